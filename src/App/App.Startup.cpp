@@ -1,0 +1,42 @@
+#include "App.Startup.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <spdlog/spdlog.h>
+
+#include "Platform.Singletons.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+void PrepareApplicationEnvironment() {
+  // Web views share one GL context; must be set before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+}
+
+int RunClient(int argc, char** argv) {
+  PrepareApplicationEnvironment();
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vantora");
+    QApplication::setApplicationVersion(VANTORA_VERSION_TEXT);
+    TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT},
+                                     false, true, "App");
+    QMainWindow window;
+    window.setWindowTitle("Vantora");
+    window.resize(480, 120);
+    window.show();
+    rc = QApplication::exec();
+    TMyDebug::Instance().DebugOutput("Vantora.Stop|종료", {}, false, true, "App");
+    TSingletonRegistry::DestroyAll();
+  }
+  spdlog::shutdown();
+  return rc;
+}
+
+}  // namespace vantora

@@ -1,0 +1,51 @@
+#include "Utils.JsonHelper.h"
+
+#include <cmath>
+
+#include "Utils.Json.h"
+
+namespace vantora {
+
+bool IsJsonText(std::string_view AText) { return TJsonUtil::IsJson(AText); }
+
+bool IsJsonArrayText(std::string_view AText) {
+  return IsJsonText(AText) && !AText.empty() && AText.front() == '[';
+}
+
+TDateTime SafeDateOf(TDateTime AValue) {
+  int y, m, d;
+  if (!TryDecodeDate(AValue, y, m, d)) return AValue;
+  TDateTime r = 0;
+  if (!TryEncodeDate(y, m, d, r)) return AValue;
+  return r;
+}
+
+TDateTime UnixSecondsToDateTime(int64_t ASeconds) {
+  const TDateTime v = static_cast<double>(ASeconds) / SecsPerDay + UnixDateDelta;
+  return IsValidDateTime(v) ? v : 0;
+}
+
+int32_t UnixDateOf(uint32_t ASeconds) {
+  const TDateTime v = static_cast<double>(ASeconds) / SecsPerDay + UnixDateDelta;
+  if (!IsValidDateTime(v)) return 0;
+  const double r = std::round((SafeDateOf(v) - UnixDateDelta) * SecsPerDay);
+  if (r < -2147483648.0 || r > 2147483647.0) return 0;
+  return static_cast<int32_t>(r);
+}
+
+int32_t DateToUnix(TDateTime AValue) {
+  if (!IsValidDateTime(AValue)) return 0;
+  const double r = std::round((SafeDateOf(AValue) - UnixDateDelta) * SecsPerDay);
+  if (r < -2147483648.0 || r > 2147483647.0) return 0;
+  return static_cast<int32_t>(r);
+}
+
+bool IsSameDateOrLater(TDateTime A, TDateTime B) { return DateOf(A) >= DateOf(B); }
+
+bool IsTodayOrEarlier(TDateTime AValue) { return IsSameDateOrLater(Now(), AValue); }
+
+std::string FormatDateText(bool AWithDash, TDateTime AValue) {
+  return FormatDateTime(AWithDash ? "yyyy-mm-dd" : "yyyymmdd", AValue);
+}
+
+}  // namespace vantora

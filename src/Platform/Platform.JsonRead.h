@@ -1,0 +1,69 @@
+#pragma once
+// Lenient element readers shared by every JSON codec. Outside data is always read
+// through these, never through boost::json's as_int64() and friends.
+//
+// Conversions:
+//  - text: strings as they are; integers as digits; floats as decimal text; booleans as
+//    "true"/"false".
+//  - integers: strings parsed as integers, else as decimals and truncated (other strings
+//    raise EConvertError); floats truncated; 32-bit reads keep the low 32 bits; booleans 1/0.
+//  - floats: strings parsed as decimals (others raise); integers and booleans converted.
+//  - date-times: ISO-8601 strings converted to local time (others give 0); numbers are
+//    day counts.
+//  - booleans: only the string "true" is true; numbers are true when not zero.
+//  - an array or object where a value is read, a value where an array or object is read,
+//    or null, raises EJsonException.
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Platform.Types.h"
+
+namespace vantora {
+
+namespace json = boost::json;
+
+std::string ReadStr(const json::value& AValue);
+int32_t ReadInt(const json::value& AValue);
+int64_t ReadInt64(const json::value& AValue);
+uint64_t ReadUInt64(const json::value& AValue);
+uint32_t ReadUInt32(const json::value& AValue);
+double ReadFloat(const json::value& AValue);
+TDateTime ReadDateTime(const json::value& AValue);
+bool ReadBool(const json::value& AValue);
+const json::array& ReadArray(const json::value& AValue);
+const json::object& ReadObject(const json::value& AValue);
+json::array& ReadArray(json::value& AValue);
+json::object& ReadObject(json::value& AValue);
+
+// Positional forms; the caller has checked the array's length.
+inline std::string ReadStr(const json::array& A, size_t I) { return ReadStr(A[I]); }
+inline int32_t ReadInt(const json::array& A, size_t I) { return ReadInt(A[I]); }
+inline int64_t ReadInt64(const json::array& A, size_t I) { return ReadInt64(A[I]); }
+inline uint64_t ReadUInt64(const json::array& A, size_t I) { return ReadUInt64(A[I]); }
+inline uint32_t ReadUInt32(const json::array& A, size_t I) { return ReadUInt32(A[I]); }
+inline double ReadFloat(const json::array& A, size_t I) { return ReadFloat(A[I]); }
+inline TDateTime ReadDateTime(const json::array& A, size_t I) { return ReadDateTime(A[I]); }
+inline bool ReadBool(const json::array& A, size_t I) { return ReadBool(A[I]); }
+inline const json::array& ReadArray(const json::array& A, size_t I) { return ReadArray(A[I]); }
+inline const json::object& ReadObject(const json::array& A, size_t I) { return ReadObject(A[I]); }
+
+// Member forms for JSON objects: a missing or null member gives the default.
+std::string ReadStr(const json::object& O, std::string_view AKey, std::string_view ADefault = {});
+int32_t ReadInt(const json::object& O, std::string_view AKey, int32_t ADefault = 0);
+int64_t ReadInt64(const json::object& O, std::string_view AKey, int64_t ADefault = 0);
+double ReadFloat(const json::object& O, std::string_view AKey, double ADefault = 0);
+bool ReadBool(const json::object& O, std::string_view AKey, bool ADefault = false);
+TDateTime ReadDateTime(const json::object& O, std::string_view AKey, TDateTime ADefault = 0);
+// The member as an array or object, or nullptr when missing, null or of another kind.
+const json::array* FindArray(const json::object& O, std::string_view AKey);
+const json::object* FindObject(const json::object& O, std::string_view AKey);
+
+// Parses JSON text; raises EJsonException with the parser's message on bad text.
+json::value ParseJson(std::string_view AText);
+
+}  // namespace vantora

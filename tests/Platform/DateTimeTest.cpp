@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "Platform.DateTime.h"
+#include "TestSupport.h"
+
+using namespace vantora;
+
+TEST(DateTime, EncodeDecodeRoundTrip) {
+  EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0.0);
+  EXPECT_DOUBLE_EQ(EncodeDate(1970, 1, 1), 25569.0);
+  const TDateTime v = EncodeDateTime(2024, 2, 29, 23, 59, 58, 999);
+  int y, m, d, h, n, s, z;
+  DecodeDateTime(v, y, m, d, h, n, s, z);
+  EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, z}), (std::vector<int>{2024, 2, 29, 23, 59, 58, 999}));
+  EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+  EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);     // Tuesday, Sunday = 1
+  EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 3, 10)), 7); // Sunday, ISO
+}
+
+TEST(DateTime, RoundingCarriesIntoTheNextDay) {
+  // Just below midnight rounds to the next day's 00:00:00.000, never to 24:00.
+  const TDateTime v = EncodeDate(2024, 3, 5) + (MSecsPerDay - 0.2) / MSecsPerDay;
+  EXPECT_EQ(DateTimeToIsoText(v), "2024-03-06T00:00:00.000Z");
+}
+
+TEST(DateTime, IsoTextAlwaysHasThreeMillisecondDigits) {
+  EXPECT_EQ(DateTimeToIsoText(EncodeDateTime(2024, 1, 2, 3, 4, 5, 5)), "2024-01-02T03:04:05.005Z");
+  EXPECT_EQ(DateTimeToIsoText(EncodeDateTime(2024, 1, 2, 3, 4, 5, 700)), "2024-01-02T03:04:05.700Z");
+}
+
+TEST(DateTime, IsoReaderFractionRules) {
+  struct Case {
+    const char* Text;
+    TIsoFraction Mode;
+    int Ms;
+  } cases[] = {
+      {"2024-01-02T03:04:05.005Z", TIsoFraction::Fraction, 5},
+      {"2024-01-02T03:04:05.005Z", TIsoFraction::WholeMilliseconds, 5},
+      {"2024-01-02T03:04:05.5Z", TIsoFraction::Fraction, 500},
+      {"2024-01-02T03:04:05.5Z", TIsoFraction::WholeMilliseconds, 5},
+      {"2024-01-02T03:04:05.123456Z", TIsoFraction::Fraction, 123},
+  };
+  for (const auto& c : cases) {
+    const auto r = ParseIsoDateTime(c.Text, c.Mode);
+    ASSERT_TRUE(r) << c.Text;
+    int h, n, s, z;
+    DecodeTime(r->Value, h, n, s, z);
+    EXPECT_EQ(z, c.Ms) << c.Text;
+    EXPECT_TRUE(r->HasZone);
+  }
+  for (const char* bad : {"", "abc", "2024-13-01", "2024-01-02T25:00", "2024-01-02X"})
+    EXPECT_FALSE(ParseIsoDateTime(bad)) << bad;
+}
+
+TEST(DateTime, ZoneConversionsUseTheLocalZone) {
+  // Tests run with TZ = KST (UTC+9).
+  const TDateTime utc = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(DateTimeToIsoText(UTCToLocal(utc)), "2024-01-01T09:00:00.000Z");
+  EXPECT_NEAR(LocalToUTC(UTCToLocal(utc)), utc, 1e-9);
+  EXPECT_NEAR(IsoTextToLocal("2024-01-01T00:00:00.000Z"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00+09:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2)), 86400);
+  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2), false), 86400 - 9 * 3600);
+}
+
+TEST(DateTime, ProcessClockCanBePinnedAndAdvanced) {
+  {
+    test::TFakeClock clock(EncodeDateTime(2024, 3, 5, 8, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(Now(), EncodeDateTime(2024, 3, 5, 8, 30, 0, 0));
+    clock.AdvanceMs(1500);
+    EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", Now()), "08:30:01.500");
+    EXPECT_DOUBLE_EQ(Date(), EncodeDate(2024, 3, 5));
+  }
+  EXPECT_FALSE(TProcessClock::IsFixed());
+  EXPECT_GT(Now(), EncodeDate(2026, 1, 1));
+}
+
+TEST(DateTime, FormatPatterns) {
+  const TDateTime v = EncodeDateTime(2024, 3, 5, 7, 8, 9, 12);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss:zzz", v), "2024-03-05 07:08:09:012");
+  EXPECT_EQ(FormatDateTime("yyyymmdd", v), "20240305");
+  EXPECT_EQ(FormatDateTime("hh:mm", v), "07:08");  // mm after an hour is minutes
+  EXPECT_EQ(FormatDateTime("yy/m/d 'at' h", v), "24/3/5 at 7");
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <cmath>
+
+#include "Platform.DateTime.h"
+#include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
+
+using namespace vantora;
+
+TEST(JsonWriter, PlainNumbersAndRawUtf8) {
+  const json::value v = json::parse(R"([1.5,3.0,-0.25,1e21,12345678901234567890,-7,true,null,"한\"\n"])");
+  EXPECT_EQ(JsonWrite(v), "[1.5,3,-0.25,1e+21,12345678901234567890,-7,true,null,\"한\\\"\\n\"]");
+  json::array a{0.1, 100.0, std::nan("")};
+  EXPECT_EQ(JsonWrite(a), "[0.1,100,null]");
+  json::object o;
+  o["k"] = json::array{1, json::object{{"x", 2}}};
+  EXPECT_EQ(JsonWrite(o), R"({"k":[1,{"x":2}]})");
+  EXPECT_EQ(JsonWrite(o, true), "{\n  \"k\": [\n    1,\n    {\n      \"x\": 2\n    }\n  ]\n}");
+}
+
+TEST(JsonWriter, DoublesReadBackExactly) {
+  for (double d : {0.1, 1.0 / 3, 123456.789, 1e-7, 2.2250738585072014e-308, 1.7976931348623157e308}) {
+    const json::value back = json::parse(JsonWrite(json::value(d)));
+    EXPECT_EQ(ReadFloat(back), d);
+  }
+}
+
+TEST(JsonRead, LenientConversions) {
+  const json::array a = json::parse(
+      R"(["12", "12.9", 12.9, 4294967297, true, "abc", "-3", 1.0, "true", "True", 0, null, [1], {}, "2024-01-01T00:00:00Z", 45000.5])")
+                            .as_array();
+  EXPECT_EQ(ReadInt(a, 0), 12);
+  EXPECT_EQ(ReadInt(a, 1), 12);
+  EXPECT_EQ(ReadInt(a, 2), 12);
+  EXPECT_EQ(ReadInt(a, 3), 1);  // low 32 bits
+  EXPECT_EQ(ReadInt64(a, 3), 4294967297LL);
+  EXPECT_EQ(ReadInt(a, 4), 1);
+  EXPECT_THROW(ReadInt(a, 5), EConvertError);
+  EXPECT_THROW(ReadFloat(a, 5), EConvertError);
+  EXPECT_EQ(ReadInt(a, 6), -3);
+  EXPECT_EQ(ReadInt(a, 7), 1);
+  EXPECT_TRUE(ReadBool(a, 8));
+  EXPECT_FALSE(ReadBool(a, 9));
+  EXPECT_FALSE(ReadBool(a, 10));
+  EXPECT_TRUE(ReadBool(a, 7));
+  EXPECT_EQ(ReadStr(a, 2), "12.9");
+  EXPECT_EQ(ReadStr(a, 4), "true");
+  EXPECT_EQ(ReadStr(a, 3), "4294967297");
+  EXPECT_THROW(ReadInt(a, 11), EJsonException);
+  EXPECT_THROW(ReadStr(a, 12), EJsonException);
+  EXPECT_THROW(ReadInt(a, 13), EJsonException);
+  EXPECT_THROW(ReadArray(a, 0), EJsonException);
+  EXPECT_EQ(ReadArray(a, 12).size(), 1u);
+  // Tests run in KST: midnight UTC is 09:00 local.
+  EXPECT_NEAR(ReadDateTime(a, 14), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+  EXPECT_DOUBLE_EQ(ReadDateTime(a, 15), 45000.5);
+  EXPECT_DOUBLE_EQ(ReadDateTime(a, 5), 0.0);
+  EXPECT_EQ(ReadUInt64(a, 3), 4294967297ULL);
+  EXPECT_THROW(ReadInt64(json::value(1e30)), EConvertError);
+}
+
+TEST(JsonRead, ObjectMembersDefaultWhenMissingOrNull) {
+  const json::object o = json::parse(R"({"i":"5","n":null,"s":7,"a":[1]})").as_object();
+  EXPECT_EQ(ReadInt(o, "i"), 5);
+  EXPECT_EQ(ReadInt(o, "n", 9), 9);
+  EXPECT_EQ(ReadInt(o, "missing"), 0);
+  EXPECT_EQ(ReadStr(o, "s"), "7");
+  EXPECT_EQ(ReadStr(o, "missing"), "");
+  EXPECT_NE(FindArray(o, "a"), nullptr);
+  EXPECT_EQ(FindArray(o, "s"), nullptr);
+  EXPECT_EQ(FindObject(o, "a"), nullptr);
+  EXPECT_THROW(ParseJson("[1,"), EJsonException);
+}

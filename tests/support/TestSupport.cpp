@@ -1,0 +1,122 @@
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Platform.MessageManager.h"
+#include "Platform.Singletons.h"
+#include "Utils.LogFileEx.h"
+
+namespace vantora::test {
+
+TTempBaseFolder::TTempBaseFolder() {
+  static std::atomic<int> counter{0};
+  if (const char* old = std::getenv("VANTORA_HOME")) {
+    FHadOldHome = true;
+    FOldHome = old;
+  }
+  FPath = std::filesystem::temp_directory_path() /
+          ("vantora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(FPath);
+  std::filesystem::create_directories(FPath);
+  ::setenv("VANTORA_HOME", FPath.c_str(), 1);
+}
+
+TTempBaseFolder::~TTempBaseFolder() {
+  if (FHadOldHome)
+    ::setenv("VANTORA_HOME", FOldHome.c_str(), 1);
+  else
+    ::unsetenv("VANTORA_HOME");
+  std::error_code ec;
+  std::filesystem::remove_all(FPath, ec);
+}
+
+bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!ACondition()) {
+    if (timer.elapsed() > ATimeoutMs) return ACondition();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Let other threads run when the loop has nothing to do.
+    QThread::yieldCurrentThread();
+  }
+  return true;
+}
+
+void PumpFor(int AMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < AMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+int TRecordingDialogService::MessageBox(const std::string& AText, const std::string& ACaption,
+                                        uint32_t AType) {
+  Calls.push_back({"MessageBox", AText, ACaption, AType, 0});
+  return Answer;
+}
+int TRecordingDialogService::MessageBoxTimeout(const std::string& AText,
+                                               const std::string& ACaption, uint32_t AType,
+                                               uint32_t AMilliseconds) {
+  Calls.push_back({"MessageBoxTimeout", AText, ACaption, AType, AMilliseconds});
+  return Answer;
+}
+int TRecordingDialogService::MessageDlg(const std::string& AText, TMsgDlgType AType,
+                                        TMsgDlgButtons AButtons, TMsgDlgBtn) {
+  Calls.push_back({"MessageDlg", AText, "", static_cast<uint32_t>(AType), AButtons});
+  return Answer;
+}
+void TRecordingDialogService::ShowMessage(const std::string& AText, const std::string& ATitle) {
+  Calls.push_back({"ShowMessage", AText, ATitle, 0, 0});
+}
+
+void TVantoraTest::SetUp() {
+  TSingletonRegistry::DestroyAll();
+  TMessageManager::DefaultManager().UnsubscribeAll();
+  TProcessClock::Reset();
+  SetDialogService(nullptr);
+  FBase = std::make_unique<TTempBaseFolder>();
+}
+
+void TVantoraTest::TearDown() {
+  TSingletonRegistry::DestroyAll();
+  TMessageManager::DefaultManager().UnsubscribeAll();
+  TProcessClock::Reset();
+  SetDialogService(nullptr);
+  FBase.reset();
+}
+
+void TVantoraTest::FlushLogs() {
+  if (TSingleton<TMyLogEx>::Assigned()) TMyLogEx::Instance().Flush();
+}
+
+std::string ReadText(const std::filesystem::path& AFile) {
+  std::ifstream in(AFile, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> ListFiles(const std::filesystem::path& AFolder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!std::filesystem::exists(AFolder, ec)) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(AFolder))
+    if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), AFolder).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace vantora::test

@@ -32,19 +32,22 @@ const std::vector<std::string>& Frames() {
           f.push_back("[196,[10,\"" + std::string(code) + "\",1,[\"" + code + "\",\"종목" +
                       std::to_string(i % 4000) + "\"," + std::to_string(p) + "," +
                       std::to_string(p - 500) + "," + std::to_string(p + 700) + "," +
-                      std::to_string(p - 900) + "," + std::to_string(vol(rng)) + ",1.25,-0.5,45600.375]]]");
+                      std::to_string(p - 900) + "," + std::to_string(vol(rng)) +
+                      ",1.25,-0.5,45600.375]]]");
           break;
         case 4:
         case 5:
         case 6:  // channel publication of an execution
           f.push_back("[3,\"CS\",24,[\"" + std::string(code) + "\"," + std::to_string(p) + "," +
-                      std::to_string(vol(rng)) + ",2," + std::to_string(p * 3) + ",0.87,45600.3912]]");
+                      std::to_string(vol(rng)) + ",2," + std::to_string(p * 3) +
+                      ",0.87,45600.3912]]");
           break;
         case 7:  // status command
           f.push_back("[260,[1,\"ok\"]]");
           break;
         default:  // a short list
-          f.push_back("[192,[30,[[\"" + std::string(code) + "\",1,2,3],[\"000660\",4,5,6],[\"035720\",7,8,9]]]]");
+          f.push_back("[192,[30,[[\"" + std::string(code) +
+                      "\",1,2,3],[\"000660\",4,5,6],[\"035720\",7,8,9]]]]");
       }
     }
     return f;
@@ -71,24 +74,19 @@ void BM_BareParse(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * TotalBytes());
 }
 
-// The receive path's own steps: the text test, a parse with a reused parser, and the
-// lenient reads of the command number and data array.
+// The receive path's own steps: the text test, a parse with the reused frame parser, and
+// the lenient reads of the command number and data array.
 void BM_CheckAndParse(benchmark::State& state) {
   const auto& frames = Frames();
-  boost::json::parser parser;
-  unsigned char buf[4096];
+  TJsonFrameParser parser;
   for (auto _ : state) {
     int64_t sum = 0;
     for (const auto& f : frames) {
       if (!IsJsonArrayText(f)) continue;
-      parser.reset(boost::json::storage_ptr(
-          boost::json::make_shared_resource<boost::json::monotonic_resource>(buf, sizeof buf)));
-      boost::system::error_code ec;
-      parser.write(f, ec);
-      if (ec) continue;
-      const boost::json::value v = parser.release();
+      boost::json::value v;
+      if (!parser.TryParse(f, v)) continue;
       const auto& a = ReadArray(v);
-      if (a.size() >= 2) sum += ReadInt(a, 0);
+      if (a.size() >= 2 && a[1].is_array()) sum += ReadInt(a, 0) + ReadArray(a, 1).size();
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include <spdlog/spdlog.h>
 #include <QApplication>
 #include <QMainWindow>
 #include <cstdlib>
-#include <spdlog/spdlog.h>
 
 #include "Platform.Singletons.h"
 #include "Utils.MyDebug.h"
@@ -25,8 +25,8 @@ int RunClient(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantora");
     QApplication::setApplicationVersion(VANTORA_VERSION_TEXT);
-    TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT},
-                                     false, true, "App");
+    TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT}, false,
+                                     true, "App");
     QMainWindow window;
     window.setWindowTitle("Vantora");
     window.resize(480, 120);

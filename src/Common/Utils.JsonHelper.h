@@ -125,8 +125,7 @@ json::value ToValue(const T& v) {
     static_assert(boost::describe::has_describe_members<T>::value,
                   "ToJson needs a described record");
     json::object o;
-    boost::mp11::mp_for_each<
-        boost::describe::describe_members<T, boost::describe::mod_any_access>>(
+    boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_any_access>>(
         [&](auto D) { o[D.name] = ToValue(v.*D.pointer); });
     return o;
   }
@@ -173,10 +172,11 @@ void FromValue(const json::value& jv, T& out) {
     static_assert(boost::describe::has_describe_members<T>::value,
                   "FromJson needs a described record");
     const auto& o = ReadObject(jv);
-    boost::mp11::mp_for_each<
-        boost::describe::describe_members<T, boost::describe::mod_any_access>>([&](auto D) {
-      if (const auto* m = o.if_contains(D.name); m && !m->is_null()) FromValue(*m, out.*D.pointer);
-    });
+    boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_any_access>>(
+        [&](auto D) {
+          if (const auto* m = o.if_contains(D.name); m && !m->is_null())
+            FromValue(*m, out.*D.pointer);
+        });
   }
 }
 

@@ -23,8 +23,8 @@ namespace {
 // One file set of one tag: "{module}.{NN}.{tag}.log", rotated by size.
 class TTagFileSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  TTagFileSink(std::filesystem::path AFolder, std::string AModule, std::string ATag,
-               int ACount, int64_t AMaxBytes)
+  TTagFileSink(std::filesystem::path AFolder, std::string AModule, std::string ATag, int ACount,
+               int64_t AMaxBytes)
       : FFolder(std::move(AFolder)),
         FModule(std::move(AModule)),
         FTag(std::move(ATag)),
@@ -202,8 +202,8 @@ class TLogWriter {
     auto it = FLoggers.find(ATag);
     if (it != FLoggers.end()) return it->second;
     auto sink = std::make_shared<TTagFileSink>(FFolder, FModule, ATag, FCount, FMaxBytes);
-    auto logger = std::make_shared<spdlog::async_logger>(
-        ATag, sink, FPool, spdlog::async_overflow_policy::block);
+    auto logger = std::make_shared<spdlog::async_logger>(ATag, sink, FPool,
+                                                         spdlog::async_overflow_policy::block);
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::err);
     FLoggers.emplace(ATag, logger);

@@ -132,8 +132,8 @@ bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime& AResult) {
   if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 ||
       ADay > DaysInMonth(AYear, AMonth))
     return false;
-  AResult = static_cast<double>(DaysFromCivil(AYear, static_cast<unsigned>(AMonth),
-                                              static_cast<unsigned>(ADay))) +
+  AResult = static_cast<double>(
+                DaysFromCivil(AYear, static_cast<unsigned>(AMonth), static_cast<unsigned>(ADay))) +
             UnixDateDelta;
   return true;
 }
@@ -148,7 +148,8 @@ bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime& AResult)
 
 TDateTime EncodeDate(int AYear, int AMonth, int ADay) {
   TDateTime r = 0;
-  if (!TryEncodeDate(AYear, AMonth, ADay, r)) throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDate(AYear, AMonth, ADay, r))
+    throw EConvertError("Invalid argument to date encode");
   return r;
 }
 

@@ -13,10 +13,10 @@ namespace vantora {
 // The one source of "now". Tests pin or shift it; production reads the system clock.
 class TProcessClock {
  public:
-  static TDateTime Now();             // local wall-clock time
+  static TDateTime Now();                  // local wall-clock time
   static void SetFixed(TDateTime AValue);  // freeze "now" at a value
-  static void Advance(double ADays);  // move a frozen clock (or offset the real one)
-  static void Reset();                // back to the system clock
+  static void Advance(double ADays);       // move a frozen clock (or offset the real one)
+  static void Reset();                     // back to the system clock
   static bool IsFixed();
 };
 
@@ -82,9 +82,9 @@ enum class TIsoFraction {
 };
 
 struct TIsoDateTime {
-  TDateTime Value = 0;     // the wall-clock value as written
-  bool HasZone = false;    // a "Z" or an offset was given
-  int OffsetMinutes = 0;   // the offset east of UTC
+  TDateTime Value = 0;    // the wall-clock value as written
+  bool HasZone = false;   // a "Z" or an offset was given
+  int OffsetMinutes = 0;  // the offset east of UTC
 };
 
 // Reads "YYYY-MM-DD", optionally followed by "T" or " " and "HH:MM[:SS[.fff]]",

@@ -49,8 +49,8 @@ void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AD
   static std::atomic<unsigned> counter{0};
   auto tmp = AFileName;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                        AOwnerOnly ? 0600 : 0644);
+  const int fd =
+      ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, AOwnerOnly ? 0600 : 0644);
   if (fd < 0) throw EInOutError("Cannot create " + tmp.string() + ": " + ErrnoText(errno));
   const bool ok = WriteAll(fd, AData) && ::fsync(fd) == 0;
   const int err = errno;

@@ -9,7 +9,8 @@ namespace vantora {
 namespace {
 
 [[noreturn]] void Fail(std::string_view AFormat) {
-  throw EConvertError("Format '" + std::string(AFormat) + "' invalid or incompatible with argument");
+  throw EConvertError("Format '" + std::string(AFormat) +
+                      "' invalid or incompatible with argument");
 }
 
 size_t Utf8Length(std::string_view s) {
@@ -235,7 +236,12 @@ std::string Format(std::string_view AFormat, std::span<const TFormatArg> AArgs) 
           piece = FormatNumberText(v, prec < 0 ? 2 : prec);
         } else if (type == 'e') {
           char buf[64];
-          std::snprintf(buf, sizeof buf, "%.*E", prec < 0 ? 14 : (prec > 18 ? 17 : prec - 1 < 0 ? 0 : prec - 1), v);
+          std::snprintf(buf, sizeof buf, "%.*E",
+                        prec < 0 ? 14
+                                 : (prec > 18      ? 17
+                                    : prec - 1 < 0 ? 0
+                                                   : prec - 1),
+                        v);
           piece = buf;
         } else {
           char buf[64];

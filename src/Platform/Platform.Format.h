@@ -19,10 +19,9 @@ class TFormatArg {
  public:
   using TValue = std::variant<int64_t, uint64_t, double, std::string_view, std::string>;
 
-  template <class T,
-            std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> &&
-                                 !std::is_same_v<T, bool> && !std::is_same_v<T, char>,
-                             int> = 0>
+  template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> &&
+                                          !std::is_same_v<T, bool> && !std::is_same_v<T, char>,
+                                      int> = 0>
   TFormatArg(T AValue) : FValue(static_cast<int64_t>(AValue)) {}
   template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> &&
                                           !std::is_same_v<T, bool>,

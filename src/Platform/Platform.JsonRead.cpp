@@ -1,6 +1,7 @@
 #include "Platform.JsonRead.h"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/parser.hpp>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -140,7 +141,8 @@ double ReadFloat(const json::value& v) {
     case json::kind::string: {
       double d = 0;
       if (ParseDecimal(v.get_string(), d)) return d;
-      throw EConvertError("'" + std::string(v.get_string()) + "' is not a valid floating point value");
+      throw EConvertError("'" + std::string(v.get_string()) +
+                          "' is not a valid floating point value");
     }
     default:
       TypeError(v, "number");
@@ -240,6 +242,42 @@ json::value ParseJson(std::string_view AText) {
   json::value v = json::parse(AText, ec);
   if (ec) throw EJsonException("Invalid JSON: " + ec.message());
   return v;
+}
+
+struct TJsonFrameParser::TImpl {
+  json::parser Parser;
+};
+
+TJsonFrameParser::TJsonFrameParser() : FImpl(new TImpl) {}
+TJsonFrameParser::~TJsonFrameParser() { delete FImpl; }
+
+json::value TJsonFrameParser::Parse(std::string_view AText) {
+  json::value v;
+  boost::system::error_code ec;
+  FImpl->Parser.reset();
+  FImpl->Parser.write(AText, ec);
+  if (!ec) v = FImpl->Parser.release();
+  if (ec) {
+    FImpl->Parser.reset();
+    throw EJsonException("Invalid JSON: " + ec.message());
+  }
+  return v;
+}
+
+bool TJsonFrameParser::TryParse(std::string_view AText, json::value& AValue) noexcept {
+  try {
+    boost::system::error_code ec;
+    FImpl->Parser.reset();
+    FImpl->Parser.write(AText, ec);
+    if (ec) {
+      FImpl->Parser.reset();
+      return false;
+    }
+    AValue = FImpl->Parser.release();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace vantora

@@ -66,4 +66,23 @@ const json::object* FindObject(const json::object& O, std::string_view AKey);
 // Parses JSON text; raises EJsonException with the parser's message on bad text.
 json::value ParseJson(std::string_view AText);
 
+// A parser kept for a receive path: reusing its internal buffers saves an allocation
+// round per frame. Values use the default memory resource, so copies kept by stores
+// never point into parser memory.
+class TJsonFrameParser {
+ public:
+  TJsonFrameParser();
+  ~TJsonFrameParser();
+  TJsonFrameParser(const TJsonFrameParser&) = delete;
+  TJsonFrameParser& operator=(const TJsonFrameParser&) = delete;
+  // Raises EJsonException on bad text.
+  json::value Parse(std::string_view AText);
+  // False on bad text; AValue is untouched then.
+  bool TryParse(std::string_view AText, json::value& AValue) noexcept;
+
+ private:
+  struct TImpl;
+  TImpl* FImpl;
+};
+
 }  // namespace vantora

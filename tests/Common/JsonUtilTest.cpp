@@ -14,14 +14,10 @@ TEST(JsonUtil, TextTests) {
     const char* Text;
     bool Json, Array, Object, ArrayText;
   } cases[] = {
-      {"  {}  ", true, false, true, false},
-      {"", false, false, false, false},
-      {"abc", false, false, false, false},
-      {"[1}", true, true, false, true},
-      {"  [1]", true, true, false, false},
-      {"\t[1]\r\n", true, true, false, false},
-      {"[1]\n", true, true, false, true},
-      {"{\"a\":1]", true, false, true, false},
+      {"  {}  ", true, false, true, false}, {"", false, false, false, false},
+      {"abc", false, false, false, false},  {"[1}", true, true, false, true},
+      {"  [1]", true, true, false, false},  {"\t[1]\r\n", true, true, false, false},
+      {"[1]\n", true, true, false, true},   {"{\"a\":1]", true, false, true, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TJsonUtil::IsJson(c.Text), c.Json) << c.Text;

@@ -14,7 +14,8 @@ namespace {
 
 class LogRoute : public test::TVantoraTest {
  protected:
-  std::filesystem::path LogFile(const std::string& ATag, const std::filesystem::path& AFolder = {}) {
+  std::filesystem::path LogFile(const std::string& ATag,
+                                const std::filesystem::path& AFolder = {}) {
     const auto folder = AFolder.empty() ? Base() / "logs" : AFolder;
     return folder / (ExecutableName() + ".00." + ATag + ".log");
   }
@@ -52,7 +53,7 @@ TEST_F(LogRoute, OverloadsAndFormatErrors) {
   // The tagged overload swallows the mismatch and loses the line.
   EXPECT_NO_THROW(dbg.DebugOutput("%d", {"text"}, false, true, "T4"));
   dbg.DebugOutput(std::string("100% lone"), false, true, "T5");  // text as format: dropped
-  dbg.DebugOutput(std::string("100% kept"), true);                // written unchanged
+  dbg.DebugOutput(std::string("100% kept"), true);               // written unchanged
   dbg.DebugOutput(std::string("after"), false, true, "T5");
   EXPECT_NE(Read("T1").find("same 7"), std::string::npos);
   EXPECT_NE(Read("T2").find("same 7"), std::string::npos);
@@ -67,7 +68,8 @@ TEST_F(LogRoute, OverloadsAndFormatErrors) {
 
 TEST_F(LogRoute, NotificationsReachTheDebugFront) {
   std::vector<std::string> seen;
-  TMyDebug::Instance().OnLog = [&](const void* s, int type, const std::string& m, const std::string& t) {
+  TMyDebug::Instance().OnLog = [&](const void* s, int type, const std::string& m,
+                                   const std::string& t) {
     EXPECT_EQ(s, &TMyLogEx::Instance());
     seen.push_back(std::to_string(type) + "|" + m + "|" + t);
   };
@@ -103,7 +105,8 @@ TEST_F(LogRoute, RotationKeepsTheCountAndSize) {
   EXPECT_EQ(files, (std::vector<std::string>{m + ".00.R.log", m + ".01.R.log", m + ".02.R.log"}));
   for (const auto& f : files) EXPECT_LE(std::filesystem::file_size(Base() / "logs" / f), 1024u);
   // The newest line is in file 00.
-  EXPECT_NE(test::ReadText(Base() / "logs" / (m + ".00.R.log")).find(text + "59"), std::string::npos);
+  EXPECT_NE(test::ReadText(Base() / "logs" / (m + ".00.R.log")).find(text + "59"),
+            std::string::npos);
 }
 
 TEST_F(LogRoute, DisabledLogWritesNothing) {
@@ -121,7 +124,8 @@ TEST_F(LogRoute, DisabledLogWritesNothing) {
 TEST_F(LogRoute, OldDatedFoldersAreDeleted) {
   test::TFakeClock clock(EncodeDateTime(2024, 3, 10, 12, 0, 0, 0));
   const auto general = Base() / "logs" / "general";
-  for (const char* d : {"20240306", "20240307", "20240310"}) std::filesystem::create_directories(general / d / "x");
+  for (const char* d : {"20240306", "20240307", "20240310"})
+    std::filesystem::create_directories(general / d / "x");
   TMyLogEx::Instance().DeleteOldLogFiles();
   EXPECT_FALSE(std::filesystem::exists(general / "20240306"));  // four days ago
   EXPECT_TRUE(std::filesystem::exists(general / "20240307"));   // three days ago: kept

@@ -11,11 +11,12 @@ TEST(DateTime, EncodeDecodeRoundTrip) {
   const TDateTime v = EncodeDateTime(2024, 2, 29, 23, 59, 58, 999);
   int y, m, d, h, n, s, z;
   DecodeDateTime(v, y, m, d, h, n, s, z);
-  EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, z}), (std::vector<int>{2024, 2, 29, 23, 59, 58, 999}));
+  EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, z}),
+            (std::vector<int>{2024, 2, 29, 23, 59, 58, 999}));
   EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
-  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);     // Tuesday, Sunday = 1
-  EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 3, 10)), 7); // Sunday, ISO
+  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);      // Tuesday, Sunday = 1
+  EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 3, 10)), 7);  // Sunday, ISO
 }
 
 TEST(DateTime, RoundingCarriesIntoTheNextDay) {
@@ -26,7 +27,8 @@ TEST(DateTime, RoundingCarriesIntoTheNextDay) {
 
 TEST(DateTime, IsoTextAlwaysHasThreeMillisecondDigits) {
   EXPECT_EQ(DateTimeToIsoText(EncodeDateTime(2024, 1, 2, 3, 4, 5, 5)), "2024-01-02T03:04:05.005Z");
-  EXPECT_EQ(DateTimeToIsoText(EncodeDateTime(2024, 1, 2, 3, 4, 5, 700)), "2024-01-02T03:04:05.700Z");
+  EXPECT_EQ(DateTimeToIsoText(EncodeDateTime(2024, 1, 2, 3, 4, 5, 700)),
+            "2024-01-02T03:04:05.700Z");
 }
 
 TEST(DateTime, IsoReaderFractionRules) {
@@ -58,8 +60,10 @@ TEST(DateTime, ZoneConversionsUseTheLocalZone) {
   const TDateTime utc = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
   EXPECT_EQ(DateTimeToIsoText(UTCToLocal(utc)), "2024-01-01T09:00:00.000Z");
   EXPECT_NEAR(LocalToUTC(UTCToLocal(utc)), utc, 1e-9);
-  EXPECT_NEAR(IsoTextToLocal("2024-01-01T00:00:00.000Z"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
-  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00+09:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+  EXPECT_NEAR(IsoTextToLocal("2024-01-01T00:00:00.000Z"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0),
+              1e-9);
+  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00+09:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0),
+              1e-9);
   EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
   EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2)), 86400);
   EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2), false), 86400 - 9 * 3600);

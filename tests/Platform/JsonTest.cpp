@@ -10,7 +10,8 @@
 using namespace vantora;
 
 TEST(JsonWriter, PlainNumbersAndRawUtf8) {
-  const json::value v = json::parse(R"([1.5,3.0,-0.25,1e21,12345678901234567890,-7,true,null,"한\"\n"])");
+  const json::value v =
+      json::parse(R"([1.5,3.0,-0.25,1e21,12345678901234567890,-7,true,null,"한\"\n"])");
   EXPECT_EQ(JsonWrite(v), "[1.5,3,-0.25,1e+21,12345678901234567890,-7,true,null,\"한\\\"\\n\"]");
   json::array a{0.1, 100.0, std::nan("")};
   EXPECT_EQ(JsonWrite(a), "[0.1,100,null]");
@@ -21,16 +22,18 @@ TEST(JsonWriter, PlainNumbersAndRawUtf8) {
 }
 
 TEST(JsonWriter, DoublesReadBackExactly) {
-  for (double d : {0.1, 1.0 / 3, 123456.789, 1e-7, 2.2250738585072014e-308, 1.7976931348623157e308}) {
+  for (double d :
+       {0.1, 1.0 / 3, 123456.789, 1e-7, 2.2250738585072014e-308, 1.7976931348623157e308}) {
     const json::value back = json::parse(JsonWrite(json::value(d)));
     EXPECT_EQ(ReadFloat(back), d);
   }
 }
 
 TEST(JsonRead, LenientConversions) {
-  const json::array a = json::parse(
-      R"(["12", "12.9", 12.9, 4294967297, true, "abc", "-3", 1.0, "true", "True", 0, null, [1], {}, "2024-01-01T00:00:00Z", 45000.5])")
-                            .as_array();
+  const json::array a =
+      json::parse(
+          R"(["12", "12.9", 12.9, 4294967297, true, "abc", "-3", 1.0, "true", "True", 0, null, [1], {}, "2024-01-01T00:00:00Z", 45000.5])")
+          .as_array();
   EXPECT_EQ(ReadInt(a, 0), 12);
   EXPECT_EQ(ReadInt(a, 1), 12);
   EXPECT_EQ(ReadInt(a, 2), 12);
@@ -72,4 +75,15 @@ TEST(JsonRead, ObjectMembersDefaultWhenMissingOrNull) {
   EXPECT_EQ(FindArray(o, "s"), nullptr);
   EXPECT_EQ(FindObject(o, "a"), nullptr);
   EXPECT_THROW(ParseJson("[1,"), EJsonException);
+}
+
+TEST(JsonRead, FrameParserIsReusableAfterBadText) {
+  TJsonFrameParser p;
+  json::value v;
+  EXPECT_TRUE(p.TryParse("[1,[2]]", v));
+  const json::value kept = v;  // copies own their memory
+  EXPECT_FALSE(p.TryParse("[1,", v));
+  EXPECT_THROW(p.Parse("{]"), EJsonException);
+  EXPECT_EQ(JsonWrite(p.Parse(R"(["a"])")), R"(["a"])");
+  EXPECT_EQ(JsonWrite(kept), "[1,[2]]");
 }

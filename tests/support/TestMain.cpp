@@ -1,9 +1,9 @@
 // Test main: pins the time zone, creates the application object, runs every test.
 #include <gtest/gtest.h>
 
+#include <spdlog/spdlog.h>
 #include <cstdlib>
 #include <ctime>
-#include <spdlog/spdlog.h>
 
 #include "Platform.Singletons.h"
 

@@ -1,0 +1,662 @@
+#pragma once
+// The keyed item collection family that holds every server data set: a dictionary from a
+// text key to the item plus a list that keeps insertion order, an optional size bound, the
+// five callbacks of the concrete collection (key, to-array, from-array, notify, is-same),
+// change announcements, snapshot iteration, whole-set resynchronisation from a JSON array
+// and persistence as one JSON file named after the data id.
+//
+// Items are shared: a snapshot or a view that holds an item keeps it alive after the
+// collection has dropped it. Every operation that touches the dictionary or the list takes
+// the collection's re-entrant lock; callbacks of iterations run outside it.
+
+#include <algorithm>
+#include <atomic>
+#include <boost/json/array.hpp>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Data.Types.Base.h"
+#include "Platform.DateTime.h"
+#include "Platform.JsonRead.h"
+#include "Platform.MessageManager.h"
+
+namespace vantora {
+
+namespace json = boost::json;
+
+// One item changed; ItemJA is the item's array form, valid for the delivery only.
+class TMsgCustomItemChange : public TMessageBase {
+ public:
+  TMsgCustomItemChange(int32_t ADataId, std::string AItemId, TItemChangeType AChangeType,
+                       json::array AItemJA, const void* ASender = nullptr)
+      : DataId(ADataId),
+        ItemId(std::move(AItemId)),
+        ChangeType(AChangeType),
+        ItemJA(std::move(AItemJA)),
+        Sender(ASender) {}
+  int32_t DataId;
+  std::string ItemId;
+  TItemChangeType ChangeType;
+  json::array ItemJA;
+  const void* Sender;  // the collection that announced the change
+};
+
+// The bracket and load messages carry the data id as their value.
+class TMsgCustomItemsLoaded : public TMessage<int32_t> {
+ public:
+  using TMessage<int32_t>::TMessage;
+  int32_t DataId() const { return Value(); }
+};
+class TMsgCustomItemsBeginUpdate : public TMessage<int32_t> {
+ public:
+  using TMessage<int32_t>::TMessage;
+  int32_t DataId() const { return Value(); }
+};
+class TMsgCustomItemsEndUpdate : public TMessage<int32_t> {
+ public:
+  using TMessage<int32_t>::TMessage;
+  int32_t DataId() const { return Value(); }
+};
+
+template <class T>
+class TCustomItems;
+template <class T>
+class TCustomItemsWithMsg;
+
+// One record held by a collection.
+template <class T>
+class TCustomItem {
+ public:
+  using TProc = std::function<void()>;
+
+  explicit TCustomItem(TProc ACreateProc = {}, TProc ADestroyProc = {})
+      : FData{},
+        FTimeStamp(Now()),
+        FCreateProc(std::move(ACreateProc)),
+        FDestroyProc(std::move(ADestroyProc)) {}
+
+  const T& Data() const { return FData; }
+  T& Data() { return FData; }
+  void SetData(const T& AData) { FData = AData; }
+  // When the item was made or last given to AddOrUpdate.
+  TDateTime TimeStamp() const { return FTimeStamp; }
+  void SetTimeStamp(TDateTime AValue) { FTimeStamp = AValue; }
+
+ private:
+  friend class TCustomItems<T>;
+  friend class TCustomItemsWithMsg<T>;
+
+  T FData;
+  // Mark of the resynchronisation passes: 0 = not confirmed in the current pass.
+  TDateTime FInternalTimeStamp = 0;
+  TDateTime FTimeStamp;
+  TProc FCreateProc;
+  TProc FDestroyProc;
+  std::string FKey;  // the dictionary key it was added under
+};
+
+template <class T>
+using TCustomItemPtr = std::shared_ptr<TCustomItem<T>>;
+
+template <class T>
+using TCustomItemKey = std::function<std::string(const T& AData)>;
+template <class T>
+using TCustomItemToJA = std::function<void(const T& AData, json::array& AJA)>;
+template <class T>
+using TCustomItemFromJA = std::function<T(const json::array& AJA)>;
+template <class T>
+using TCustomItemNotify =
+    std::function<void(TItemChangeType AChangeType, const TCustomItemPtr<T>& AItem)>;
+template <class T>
+using TCustomItemIsSame = std::function<bool(const T& A, const T& B)>;
+
+namespace custom_detail {
+
+// <data folder>/<data id>.json
+std::filesystem::path DefaultDataFile(int32_t ADataId);
+// The data file as one JSON array; false when the file does not exist. Raises for a file
+// that cannot be read, is no JSON or holds another value than an array.
+bool ReadArrayFile(const std::filesystem::path& AFileName, json::array& AOut);
+// Keeps the first backup ("<name>.backup", never replaced) and writes the array compact
+// through a temporary file; true when the data file was written.
+bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA) noexcept;
+std::string ArrayText(const json::array& AJA, bool APretty);
+
+}  // namespace custom_detail
+
+template <class T>
+class TCustomItems {
+ public:
+  using TItem = TCustomItem<T>;
+  using TItemPtr = TCustomItemPtr<T>;
+  using TIter = std::function<void(const TItemPtr& AItem, bool& AStop)>;
+  using TIterEx = std::function<void(const TItemPtr& AItem, int32_t APos, bool& AStop)>;
+  using TIterSort = std::function<int(const TItemPtr& A, const TItemPtr& B)>;
+  using TIterItem = std::function<void(const std::string& AKey, const TItemPtr& AItem)>;
+
+  // AMaxItemCount 0 or negative: no bound.
+  TCustomItems(int32_t ADataId, std::string ADataName, TCustomItemKey<T> AKeyFunc,
+               TCustomItemToJA<T> AItemToJA, TCustomItemFromJA<T> AItemFromJA,
+               TCustomItemNotify<T> AItemNotifyProc, TCustomItemIsSame<T> AItemIsSameFunc,
+               int32_t AMaxItemCount = -1)
+      : FKeyFunc(std::move(AKeyFunc)),
+        FToJAProc(std::move(AItemToJA)),
+        FFromJAFunc(std::move(AItemFromJA)),
+        FNotifyProc(std::move(AItemNotifyProc)),
+        FIsSameFunc(std::move(AItemIsSameFunc)),
+        FFileName(custom_detail::DefaultDataFile(ADataId)),
+        FDataId(ADataId),
+        FDataName(std::move(ADataName)),
+        FMaxItemCount(AMaxItemCount) {}
+
+  // Drops the remaining items, announcing each removal unless events are disabled.
+  // A descendant whose callbacks or overrides use its own members calls DestroyItems()
+  // in its destructor, so the removals are announced while those members still exist.
+  virtual ~TCustomItems() { DestroyItems(); }
+
+  TCustomItems(const TCustomItems&) = delete;
+  TCustomItems& operator=(const TCustomItems&) = delete;
+
+  // --- properties
+  const std::filesystem::path& FileName() const { return FFileName; }
+  void SetFileName(const std::filesystem::path& AValue) { FFileName = AValue; }
+  int32_t DataId() const { return FDataId; }
+  const std::string& DataName() const { return FDataName; }
+  int32_t MaxItemCount() const { return FMaxItemCount; }
+  int32_t GetCount() const {
+    std::lock_guard g(FLock);
+    return static_cast<int32_t>(FList.size());
+  }
+  int32_t Count() const { return GetCount(); }
+  bool DisableEvent() const { return FDisableEvent; }
+  void SetDisableEvent(bool AValue) { FDisableEvent = AValue; }
+  bool IsChanged() const { return FIsChanged; }
+  void SetIsChanged(bool AValue) { FIsChanged = AValue; }
+  bool IsFirstTime() const { return FIsFirstTime; }
+  void SetIsFirstTime(bool AValue) { FIsFirstTime = AValue; }
+  bool IsDestroying() const { return FIsDestroying; }
+  bool IsBatch() const { return FIsBatch; }
+  void SetIsBatch(bool AValue) { FIsBatch = AValue; }
+
+  // The item at a list position, or nullptr outside 0..Count-1.
+  TItemPtr GetItems(int32_t AIndex) const {
+    std::lock_guard g(FLock);
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= FList.size()) return nullptr;
+    return FList[static_cast<size_t>(AIndex)];
+  }
+
+  // --- callbacks
+  virtual std::string ItemKey(const T& AData) const { return FKeyFunc ? FKeyFunc(AData) : ""; }
+  std::string ItemKey(const TItemPtr& AItem) const { return AItem ? ItemKey(AItem->FData) : ""; }
+  // Appends the record's fields to AJA.
+  virtual void ItemToJA(const T& AData, json::array& AJA) const {
+    if (FToJAProc) FToJAProc(AData, AJA);
+  }
+  // Appends the fields of the item with that key, if any.
+  void ItemToJA(const std::string& AKey, json::array& AJA) const {
+    IterateItem(AKey,
+                [&](const std::string&, const TItemPtr& AItem) { ItemToJA(AItem->FData, AJA); });
+  }
+  json::array ItemToJA(const T& AData) const {
+    json::array a;
+    ItemToJA(AData, a);
+    return a;
+  }
+  std::string ItemToJson(const T& AData) const {
+    return custom_detail::ArrayText(ItemToJA(AData), false);
+  }
+  virtual T ItemFromJA(const json::array& AJA) const {
+    return FFromJAFunc ? FFromJAFunc(AJA) : T{};
+  }
+  bool ItemIsSame(const T& A, const T& B) const { return FIsSameFunc ? FIsSameFunc(A, B) : false; }
+
+  // --- lookup
+  bool Exists(const std::string& AKey) const {
+    std::lock_guard g(FLock);
+    return FDic.find(AKey) != FDic.end();
+  }
+  bool Exists(const T& AData) const { return Exists(ItemKey(AData)); }
+  TItemPtr Item(const std::string& AKey) const {
+    std::lock_guard g(FLock);
+    const auto it = FDic.find(AKey);
+    return it == FDic.end() ? nullptr : it->second;
+  }
+  TItemPtr Item(const T& AData) const { return Item(ItemKey(AData)); }
+
+  // --- changes
+  // Adds the item unless its key is present already (then nothing happens).
+  void Add(const TItemPtr& AItem) {
+    if (!AItem) return;
+    std::lock_guard g(FLock);
+    std::string key = ItemKey(AItem);
+    if (FDic.find(key) != FDic.end()) return;
+    AItem->FKey = std::move(key);
+    FList.push_back(AItem);
+    ItemAdded(AItem);
+  }
+
+  TItemPtr AddOrUpdate(const T& AData) {
+    bool changed = false;
+    return AddOrUpdate(AData, changed);
+  }
+  // Adds a new key or copies the record into the existing item; an update is announced
+  // only when the is-same callback finds the records different. Never moves an item.
+  TItemPtr AddOrUpdate(const T& AData, bool& AIsChanged) {
+    TItemPtr item;
+    {
+      std::lock_guard g(FLock);
+      item = Item(AData);
+      if (!item) {
+        item = std::make_shared<TItem>();
+        item->FData = AData;
+        item->FInternalTimeStamp = Now();
+        AIsChanged = true;
+        Add(item);
+        item->FTimeStamp = Now();
+        return item;
+      }
+      AIsChanged = !ItemIsSame(item->FData, AData);
+      item->FData = AData;
+      item->FInternalTimeStamp = Now();
+      item->FTimeStamp = item->FInternalTimeStamp;
+    }
+    if (AIsChanged) Updated(item);
+    return item;
+  }
+
+  // Announces the item as updated.
+  void Updated(const TItemPtr& AItem) {
+    if (AItem) DoNotify(TItemChangeType::icUpdate, AItem);
+  }
+
+  void Remove(const std::string& AKey) {
+    std::lock_guard g(FLock);
+    if (TItemPtr item = Item(AKey)) Remove(item);
+  }
+  void Remove(const TItemPtr& AItem) {
+    if (!AItem) return;
+    std::lock_guard g(FLock);
+    const auto it = std::find(FList.begin(), FList.end(), AItem);
+    if (it == FList.end()) return;
+    FList.erase(it);
+    ItemRemoved(AItem);
+  }
+  void Remove(const T& AData) { Remove(ItemKey(AData)); }
+
+  // One change sent by the server. Add and update both go to AddOrUpdate (the key decides);
+  // a removal goes by the key the server sent. A failing conversion changes nothing.
+  void ProcessItemChange(TItemChangeType AChangeType, const json::array& AJA,
+                         const std::string& AItemId) {
+    const T data = ItemFromJA(AJA);
+    switch (AChangeType) {
+      case TItemChangeType::icAdd:
+      case TItemChangeType::icUpdate:
+        AddOrUpdate(data);
+        break;
+      case TItemChangeType::icRemove:
+        Remove(AItemId);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // One item sent by the server; with AForceUpdated an unchanged item is announced too.
+  TItemPtr ProcessItem(const json::array& AJA, bool AForceUpdated) {
+    const T data = ItemFromJA(AJA);
+    bool changed = false;
+    TItemPtr item = AddOrUpdate(data, changed);
+    if (!changed && AForceUpdated) Updated(item);
+    return item;
+  }
+
+  // Removes every item; with ADisableEvent no removal is announced.
+  void Clear(bool ADisableEvent) {
+    std::lock_guard g(FLock);
+    const bool old = FDisableEvent.exchange(ADisableEvent);
+    try {
+      RemoveAll();
+    } catch (...) {
+      FDisableEvent = old;
+      FIsFirstTime = true;
+      throw;
+    }
+    FDisableEvent = old;
+    FIsFirstTime = true;
+  }
+
+  // --- iteration over a snapshot, callbacks outside the lock. A raising callback is
+  // skipped over; setting AStop ends the run after that call.
+  void Iterate(const TIter& AIter) const {
+    if (!AIter) return;
+    for (const auto& item : Snapshot()) {
+      bool stop = false;
+      try {
+        AIter(item, stop);
+      } catch (...) {
+        continue;
+      }
+      if (stop) break;
+    }
+  }
+  // APos counts the calls that returned normally.
+  void Iterate(const TIterEx& AIter) const {
+    if (!AIter) return;
+    RunIterEx(Snapshot(), AIter);
+  }
+  // Over a snapshot sorted by ASort (no order without it).
+  void Iterate(const TIterEx& AIter, const TIterSort& ASort) const {
+    if (!AIter) return;
+    std::vector<TItemPtr> snap;
+    {
+      std::lock_guard g(FLock);
+      snap = FList;
+      // A merge sort stays inside the array even when the comparison is inconsistent.
+      if (ASort)
+        std::stable_sort(snap.begin(), snap.end(),
+                         [&](const TItemPtr& A, const TItemPtr& B) { return ASort(A, B) < 0; });
+    }
+    RunIterEx(snap, AIter);
+  }
+  // Last to first; APos is the snapshot index.
+  void IterateDesc(const TIterEx& AIter) const {
+    if (!AIter) return;
+    const auto snap = Snapshot();
+    for (size_t i = snap.size(); i-- > 0;) {
+      bool stop = false;
+      try {
+        AIter(snap[i], static_cast<int32_t>(i), stop);
+      } catch (...) {
+        continue;
+      }
+      if (stop) break;
+    }
+  }
+  void IterateItem(const std::string& AKey, const TIterItem& AIter) const {
+    if (!AIter) return;
+    if (TItemPtr item = Item(AKey)) AIter(AKey, item);
+  }
+
+  // --- whole set
+  // Mark and sweep: items of the array are added or updated in element order, items not in
+  // it are removed, then items-loaded. The update bracket closes also when an element fails;
+  // the exception then reaches the caller.
+  virtual void FromJA(const json::array& AJA) {
+    BeginUpadate();
+    try {
+      const TDateTime stamp = Now();
+      MarkAll();
+      for (const auto& element : AJA) {
+        T data = ItemFromJA(ReadArray(element));
+        TItemPtr updated;
+        {
+          std::lock_guard g(FLock);
+          TItemPtr item = Item(data);
+          if (!item) {
+            item = std::make_shared<TItem>();
+            item->FData = std::move(data);
+            item->FInternalTimeStamp = stamp;
+            Add(item);
+            continue;
+          }
+          const bool same = ItemIsSame(item->FData, data);
+          item->FData = std::move(data);
+          item->FInternalTimeStamp = stamp;
+          if (!same) updated = std::move(item);
+        }
+        if (updated) DoNotify(TItemChangeType::icUpdate, updated);
+      }
+      SweepUnmarked();
+      SendMsgItemsLoaded();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
+
+  // Appends every item's array, in list order.
+  virtual void ToJA(json::array& AJA) const {
+    std::lock_guard g(FLock);
+    AJA.reserve(AJA.size() + FList.size());
+    for (const auto& item : FList) AJA.push_back(ItemToJA(item->FData));
+  }
+  // Appends item arrays until AJA holds AMaxCount elements (no bound when AMaxCount <= 0).
+  void ToJA(json::array& AJA, int32_t AMaxCount) const {
+    for (const auto& item : Snapshot()) {
+      AJA.push_back(ItemToJA(item->FData));
+      if (AMaxCount > 0 && AJA.size() >= static_cast<size_t>(AMaxCount)) break;
+    }
+  }
+  json::array ToJA() const {
+    json::array a;
+    ToJA(a);
+    return a;
+  }
+  std::string ToJson(bool ACompact) const { return custom_detail::ArrayText(ToJA(), !ACompact); }
+
+  // Groups several operations under the collection lock.
+  void Lock() const { FLock.lock(); }
+  void Unlock() const { FLock.unlock(); }
+
+  // --- persistence
+  // Reads the data file into the collection; a missing or bad file changes nothing more
+  // than the elements read before the failure.
+  virtual void Load() {
+    std::lock_guard g(FLock);
+    try {
+      json::array a;
+      if (custom_detail::ReadArrayFile(FFileName, a)) FromJA(a);
+    } catch (...) {
+    }
+  }
+  // Writes every item to the data file. The collection counts as saved only when the
+  // file was written, so a failed save is tried again by the next CheckSave.
+  virtual void Save() {
+    std::lock_guard g(FLock);
+    try {
+      if (custom_detail::SaveArrayFile(FFileName, ToJA())) FIsChanged = false;
+    } catch (...) {
+    }
+  }
+  virtual void CheckSave(bool AForce) {
+    std::lock_guard g(FLock);
+    if (AForce || FIsChanged) Save();
+  }
+
+  // --- update bracket and announcements, supplied by the descendant
+  virtual void BeginUpadate() = 0;
+  virtual void EndUpdate() = 0;
+  virtual void SendMsgItemsLoaded() = 0;
+  virtual void SendMsgItemChange(TItemChangeType AChangeType, const TItemPtr& AItem) = 0;
+
+ protected:
+  // Every add, update and remove: marks the collection changed and, unless events are
+  // disabled, stamps the item and tells the notify callback.
+  virtual void DoNotify(TItemChangeType AChangeType, const TItemPtr& AItem) {
+    FIsChanged = true;
+    if (FDisableEvent) return;
+    if (AItem) AItem->FInternalTimeStamp = Now();
+    if (FNotifyProc) FNotifyProc(AChangeType, AItem);
+  }
+
+  // Resynchronisation marks: clear every item's mark / remove every unmarked item.
+  void MarkAll() {
+    for (const auto& item : Snapshot()) item->FInternalTimeStamp = 0;
+  }
+  void SweepUnmarked() {
+    for (const auto& item : Snapshot())
+      if (item->FInternalTimeStamp == 0) Remove(item);
+  }
+
+  // Removes every item as the destructor does; never raises. For destructors of
+  // descendants whose announcements use their own overrides.
+  void DestroyItems() noexcept {
+    FIsDestroying = true;
+    try {
+      std::lock_guard g(FLock);
+      RemoveAll();
+    } catch (...) {
+    }
+  }
+
+  mutable std::recursive_mutex FLock;
+
+ private:
+  std::vector<TItemPtr> Snapshot() const {
+    std::lock_guard g(FLock);
+    return FList;
+  }
+
+  static void RunIterEx(const std::vector<TItemPtr>& ASnap, const TIterEx& AIter) {
+    int32_t pos = 0;
+    for (const auto& item : ASnap) {
+      bool stop = false;
+      try {
+        AIter(item, pos, stop);
+      } catch (...) {
+        continue;
+      }
+      if (stop) break;
+      ++pos;
+    }
+  }
+
+  // List events. An added item enters the dictionary and is announced; beyond the bound
+  // the earliest inserted item is dropped (one per insertion), also when the announcement
+  // raised.
+  void ItemAdded(const TItemPtr& AItem) {
+    FDic[AItem->FKey] = AItem;
+    std::exception_ptr error;
+    try {
+      DoNotify(TItemChangeType::icAdd, AItem);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (FMaxItemCount > 0 && FList.size() > static_cast<size_t>(FMaxItemCount)) {
+      TItemPtr oldest = FList.front();
+      FList.erase(FList.begin());
+      ItemRemoved(oldest);
+    }
+    if (error) std::rethrow_exception(error);
+  }
+  // A removed item leaves the dictionary and is announced; receivers still see its data.
+  void ItemRemoved(const TItemPtr& AItem) {
+    const auto it = FDic.find(AItem->FKey);
+    if (it != FDic.end() && it->second == AItem) FDic.erase(it);
+    DoNotify(TItemChangeType::icRemove, AItem);
+  }
+  // The list is emptied first, then each item is announced in list order; the first
+  // exception of an announcement is raised once every item is gone.
+  void RemoveAll() {
+    std::vector<TItemPtr> items;
+    items.swap(FList);
+    std::exception_ptr error;
+    for (const auto& item : items) {
+      try {
+        ItemRemoved(item);
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+    }
+    FDic.clear();
+    if (error) std::rethrow_exception(error);
+  }
+
+  std::unordered_map<std::string, TItemPtr> FDic;
+  std::vector<TItemPtr> FList;
+  TCustomItemKey<T> FKeyFunc;
+  TCustomItemToJA<T> FToJAProc;
+  TCustomItemFromJA<T> FFromJAFunc;
+  TCustomItemNotify<T> FNotifyProc;
+  TCustomItemIsSame<T> FIsSameFunc;
+  std::filesystem::path FFileName;
+  int32_t FDataId;
+  std::string FDataName;
+  std::atomic<bool> FDisableEvent{false};
+  std::atomic<bool> FIsChanged{false};
+  int32_t FMaxItemCount;
+  bool FIsFirstTime = true;
+  bool FIsDestroying = false;
+  bool FIsBatch = false;
+};
+
+// The variant that announces every change, load and update bracket through the default
+// message manager, with the collection as sender.
+template <class T>
+class TCustomItemsWithMsg : public TCustomItems<T> {
+ public:
+  using typename TCustomItems<T>::TItemPtr;
+
+  TCustomItemsWithMsg(int32_t ADataId, std::string ADataName, TCustomItemKey<T> AKeyFunc,
+                      TCustomItemToJA<T> AItemToJA, TCustomItemFromJA<T> AItemFromJA,
+                      TCustomItemNotify<T> AItemNotifyProc, TCustomItemIsSame<T> AItemIsSameFunc,
+                      int32_t AMaxItemCount = -1)
+      : TCustomItems<T>(
+            ADataId, std::move(ADataName), std::move(AKeyFunc), std::move(AItemToJA),
+            std::move(AItemFromJA),
+            [this](TItemChangeType AChangeType, const TItemPtr& AItem) {
+              Announce(AChangeType, AItem);
+            },
+            std::move(AItemIsSameFunc), AMaxItemCount),
+        FRealItemNotifyProc(std::move(AItemNotifyProc)) {}
+
+  // Announces the removal of the remaining items while the messages can still be built.
+  ~TCustomItemsWithMsg() override { this->DestroyItems(); }
+
+  void SendMsgItemChange(TItemChangeType AChangeType, const TItemPtr& AItem) override {
+    auto& manager = TMessageManager::DefaultManager();
+    // Building the item's array is the costly part; skip it when nobody listens.
+    if (!AItem || manager.ListenerCount<TMsgCustomItemChange>() == 0) return;
+    TMsgCustomItemChange msg(this->DataId(), this->ItemKey(AItem), AChangeType,
+                             this->ItemToJA(AItem->Data()), this);
+    manager.SendMessage(msg);
+  }
+  void SendMsgBeginUpadate() {
+    TMessageManager::DefaultManager().SendMessage(TMsgCustomItemsBeginUpdate(this->DataId()));
+  }
+  void SendMsgEndUpdate() {
+    TMessageManager::DefaultManager().SendMessage(TMsgCustomItemsEndUpdate(this->DataId()));
+  }
+  void SendMsgItemsLoaded() override {
+    TMessageManager::DefaultManager().SendMessage(TMsgCustomItemsLoaded(this->DataId()));
+  }
+
+  // Begin-update, then every item counts as unconfirmed until an add or update stamps it.
+  void BeginUpadate() override {
+    SendMsgBeginUpadate();
+    this->MarkAll();
+  }
+  // Removes the items that were not confirmed since BeginUpadate, then end-update.
+  void EndUpdate() override {
+    this->SweepUnmarked();
+    SendMsgEndUpdate();
+  }
+
+  // Reads the file without announcing single changes, then items-loaded.
+  void Load() override {
+    this->SetDisableEvent(true);
+    TCustomItems<T>::Load();
+    this->SetDisableEvent(false);
+    SendMsgItemsLoaded();
+  }
+
+ private:
+  void Announce(TItemChangeType AChangeType, const TItemPtr& AItem) {
+    if (AItem) AItem->FInternalTimeStamp = Now();
+    SendMsgItemChange(AChangeType, AItem);
+    if (FRealItemNotifyProc) FRealItemNotifyProc(AChangeType, AItem);
+  }
+
+  TCustomItemNotify<T> FRealItemNotifyProc;
+};
+
+}  // namespace vantora

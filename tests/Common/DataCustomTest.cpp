@@ -1,0 +1,487 @@
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Data.Custom.h"
+#include "Platform.BaseFolder.h"
+#include "Platform.JsonRead.h"
+#include "TestSupport.h"
+
+using namespace vantora;
+using namespace vantora::test;
+
+namespace {
+
+// Code is the key; Name does not count for the is-same test.
+struct TRec {
+  std::string Code;
+  int32_t Value = 0;
+  std::string Name;
+};
+
+TRec Rec(std::string ACode, int32_t AValue, std::string AName = "") {
+  return TRec{std::move(ACode), AValue, std::move(AName)};
+}
+
+json::array RecJA(const std::string& ACode, int32_t AValue, const std::string& AName = "") {
+  return json::array{json::value(ACode), AValue, json::value(AName)};
+}
+
+class TRecItems : public TCustomItemsWithMsg<TRec> {
+ public:
+  explicit TRecItems(int32_t AMax = -1, int32_t ADataId = 7)
+      : TCustomItemsWithMsg<TRec>(
+            ADataId, "시험", [](const TRec& d) { return d.Code; },
+            [](const TRec& d, json::array& a) {
+              a.push_back(json::value(d.Code));
+              a.push_back(d.Value);
+              a.push_back(json::value(d.Name));
+            },
+            [this](const json::array& a) {
+              ++FromJACalls;
+              if (FailOn && a.size() >= 1 && ReadStr(a, 0) == *FailOn)
+                throw EConvertError("bad record");
+              TRec r;
+              if (a.size() >= 3) {
+                r.Code = ReadStr(a, 0);
+                r.Value = ReadInt(a, 1);
+                r.Name = ReadStr(a, 2);
+              }
+              return r;
+            },
+            [this](TItemChangeType k, const TCustomItemPtr<TRec>& i) {
+              Notified.push_back(static_cast<int>(k));
+              (void)i;
+            },
+            [](const TRec& a, const TRec& b) { return a.Code == b.Code && a.Value == b.Value; },
+            AMax) {}
+  // The notify callback reads members of this class: drop the items while they exist.
+  ~TRecItems() override { DestroyItems(); }
+
+  int FromJACalls = 0;
+  const std::string* FailOn = nullptr;
+  std::vector<int> Notified;
+
+  std::vector<std::string> Codes() const {
+    std::vector<std::string> out;
+    Iterate([&](const TItemPtr& i, bool&) { out.push_back(i->Data().Code); });
+    return out;
+  }
+};
+
+// Records the collection messages as short texts: "add:A", "update:A", "remove:A",
+// "begin", "end", "loaded".
+class TMsgLog {
+ public:
+  TMsgLog() {
+    auto& mm = TMessageManager::DefaultManager();
+    FSubs.push_back(
+        SubscribeScoped<TMsgCustomItemChange>(mm, [this](const TMsgCustomItemChange& m) {
+          static const char* kinds[] = {"add:", "update:", "remove:"};
+          Log.push_back(kinds[static_cast<int>(m.ChangeType)] + m.ItemId);
+          LastJA = m.ItemJA;
+          if (RaiseOn == Log.back()) throw std::runtime_error("subscriber failed");
+        }));
+    FSubs.push_back(SubscribeScoped<TMsgCustomItemsBeginUpdate>(
+        mm,
+        [this](const TMsgCustomItemsBeginUpdate& m) { Log.push_back("begin" + Id(m.DataId())); }));
+    FSubs.push_back(SubscribeScoped<TMsgCustomItemsEndUpdate>(
+        mm, [this](const TMsgCustomItemsEndUpdate& m) { Log.push_back("end" + Id(m.DataId())); }));
+    FSubs.push_back(SubscribeScoped<TMsgCustomItemsLoaded>(
+        mm, [this](const TMsgCustomItemsLoaded& m) { Log.push_back("loaded" + Id(m.DataId())); }));
+  }
+  std::vector<std::string> Take() { return std::exchange(Log, {}); }
+
+  std::vector<std::string> Log;
+  json::array LastJA;
+  std::string RaiseOn;
+
+ private:
+  // Only a foreign data id shows in the text.
+  static std::string Id(int32_t AId) { return AId == 7 ? "" : "#" + std::to_string(AId); }
+  std::vector<TMessageSubscription> FSubs;
+};
+
+using TStrings = std::vector<std::string>;
+
+class DataCustomTest : public TVantoraTest {};
+
+void Fill(TRecItems& AItems, std::initializer_list<const char*> ACodes) {
+  for (const char* c : ACodes) AItems.AddOrUpdate(Rec(c, 1));
+}
+
+}  // namespace
+
+TEST_F(DataCustomTest, SizeBoundDropsTheEarliestInsertedItem) {
+  TRecItems items(3);
+  Fill(items, {"A", "B", "C"});
+  TMsgLog log;
+  // An update does not move A: it is still the next one dropped.
+  items.AddOrUpdate(Rec("A", 2));
+  items.AddOrUpdate(Rec("D", 1));
+  EXPECT_EQ(log.Take(), (TStrings{"update:A", "add:D", "remove:A"}));
+  EXPECT_EQ(items.Count(), 3);
+  EXPECT_EQ(items.Codes(), (TStrings{"B", "C", "D"}));
+  EXPECT_FALSE(items.Exists("A"));
+}
+
+TEST_F(DataCustomTest, BoundHoldsWhenTheAddAnnouncementRaises) {
+  TRecItems items(2);
+  Fill(items, {"A", "B"});
+  TMsgLog log;
+  log.RaiseOn = "add:C";
+  EXPECT_THROW(items.AddOrUpdate(Rec("C", 1)), std::runtime_error);
+  EXPECT_EQ(log.Take(), (TStrings{"add:C", "remove:A"}));
+  EXPECT_EQ(items.Codes(), (TStrings{"B", "C"}));
+}
+
+TEST_F(DataCustomTest, SameRecordIsCopiedButNotAnnounced) {
+  TFakeClock clock(EncodeDateTime(2024, 3, 5, 9, 0, 0, 0));
+  TRecItems items;
+  items.AddOrUpdate(Rec("A", 1, "old"));
+  clock.AdvanceMs(1500);
+  TMsgLog log;
+  bool changed = true;
+  const auto item = items.AddOrUpdate(Rec("A", 1, "new"), changed);
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_EQ(item->Data().Name, "new");
+  EXPECT_DOUBLE_EQ(item->TimeStamp(), Now());
+
+  items.AddOrUpdate(Rec("A", 2, "new"), changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(log.Take(), TStrings{"update:A"});
+  EXPECT_EQ(log.LastJA, RecJA("A", 2, "new"));
+}
+
+TEST_F(DataCustomTest, ProcessItemForcedUpdate) {
+  struct Case {
+    bool Force;
+    int Value;
+    TStrings Expected;
+  } cases[] = {
+      {true, 1, {"update:A"}},
+      {false, 1, {}},
+      {true, 2, {"update:A"}},
+      {false, 2, {"update:A"}},
+  };
+  for (const auto& c : cases) {
+    TRecItems items;
+    items.AddOrUpdate(Rec("A", 1));
+    TMsgLog log;
+    items.ProcessItem(RecJA("A", c.Value), c.Force);
+    EXPECT_EQ(log.Take(), c.Expected) << c.Force << " " << c.Value;
+  }
+}
+
+TEST_F(DataCustomTest, ProcessItemChange) {
+  TRecItems items;
+  Fill(items, {"A", "B"});
+  TMsgLog log;
+
+  // A removal goes by the key the server sent; the array is still converted.
+  items.FromJACalls = 0;
+  items.ProcessItemChange(TItemChangeType::icRemove, RecJA("A", 1), "X");
+  EXPECT_EQ(items.FromJACalls, 1);
+  EXPECT_TRUE(log.Take().empty());
+  items.ProcessItemChange(TItemChangeType::icRemove, RecJA("A", 1), "B");
+  EXPECT_EQ(log.Take(), TStrings{"remove:B"});
+
+  // The key decides between add and update, not the server's kind.
+  items.ProcessItemChange(TItemChangeType::icAdd, RecJA("A", 1), "A");
+  EXPECT_TRUE(log.Take().empty());
+  items.ProcessItemChange(TItemChangeType::icAdd, RecJA("A", 5), "A");
+  items.ProcessItemChange(TItemChangeType::icUpdate, RecJA("C", 1), "C");
+  items.ProcessItemChange(static_cast<TItemChangeType>(9), RecJA("D", 1), "D");
+  EXPECT_EQ(log.Take(), (TStrings{"update:A", "add:C"}));
+
+  // A failing conversion passes to the caller before anything changed.
+  const std::string bad = "C";
+  items.FailOn = &bad;
+  EXPECT_THROW(items.ProcessItemChange(TItemChangeType::icRemove, RecJA("C", 1), "C"),
+               EConvertError);
+  EXPECT_THROW(items.ProcessItem(RecJA("C", 3), true), EConvertError);
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_EQ(items.Codes(), (TStrings{"A", "C"}));
+}
+
+TEST_F(DataCustomTest, FromJAAnnouncesInOrder) {
+  TRecItems items;
+  Fill(items, {"A", "B", "C"});
+  TMsgLog log;
+  const json::array ja{RecJA("B", 2), RecJA("C", 1), RecJA("D", 1), RecJA("D", 3)};
+  items.FromJA(ja);
+  EXPECT_EQ(log.Take(),
+            (TStrings{"begin", "update:B", "add:D", "update:D", "remove:A", "loaded", "end"}));
+  EXPECT_EQ(items.Codes(), (TStrings{"B", "C", "D"}));
+  EXPECT_EQ(items.Item("D")->Data().Value, 3);
+
+  items.FromJA(json::array{});
+  EXPECT_EQ(log.Take(), (TStrings{"begin", "remove:B", "remove:C", "remove:D", "loaded", "end"}));
+  EXPECT_EQ(items.Count(), 0);
+}
+
+TEST_F(DataCustomTest, FailedFromJAKeepsExactlyTheProcessedElements) {
+  struct Case {
+    const char* Name;
+    json::array Input;
+  } cases[] = {
+      {"element not an array", json::array{RecJA("B", 2), json::value(5), RecJA("C", 1)}},
+      {"conversion fails", json::array{RecJA("B", 2), RecJA("bad", 1), RecJA("C", 1)}},
+  };
+  const std::string bad = "bad";
+  for (const auto& c : cases) {
+    TRecItems items;
+    items.FailOn = &bad;
+    Fill(items, {"A", "B", "C"});
+    TMsgLog log;
+    EXPECT_ANY_THROW(items.FromJA(c.Input)) << c.Name;
+    EXPECT_EQ(log.Take(), (TStrings{"begin", "update:B", "remove:A", "remove:C", "end"})) << c.Name;
+    EXPECT_EQ(items.Codes(), TStrings{"B"}) << c.Name;
+  }
+}
+
+TEST_F(DataCustomTest, LoadMessages) {
+  const auto file = DataFolder() / "7.json";
+  struct Case {
+    const char* Name;
+    const char* Content;  // nullptr: no file
+    TStrings Expected;
+    TStrings Codes;
+  } cases[] = {
+      {"missing", nullptr, {"loaded"}, {"A"}},
+      {"malformed", "[[\"B\",1,\"\"]", {"loaded"}, {"A"}},
+      {"not an array", "{\"a\":1}", {"loaded"}, {"A"}},
+      {"readable",
+       "\xEF\xBB\xBF[[\"B\",1,\"x\"],[\"C\",2,\"\"]]",
+       {"begin", "loaded", "end", "loaded"},
+       {"B", "C"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(file);
+    if (c.Content) {
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << c.Content;
+    }
+    TRecItems items;
+    items.AddOrUpdate(Rec("A", 1));
+    items.SetIsChanged(false);
+    TMsgLog log;
+    items.Load();
+    EXPECT_EQ(log.Take(), c.Expected) << c.Name;
+    EXPECT_EQ(items.Codes(), c.Codes) << c.Name;
+    EXPECT_FALSE(items.DisableEvent()) << c.Name;
+    // A load that changed the items leaves the collection changed.
+    EXPECT_EQ(items.IsChanged(), c.Codes != TStrings{"A"}) << c.Name;
+  }
+}
+
+TEST_F(DataCustomTest, ThreeSavesKeepTheFirstBackup) {
+  TRecItems items;
+  const auto file = DataFolder() / "7.json";
+  const auto backup = DataFolder() / "7.backup";
+  ASSERT_EQ(items.FileName(), file);
+
+  items.AddOrUpdate(Rec("A", 1, "가"));
+  items.Save();
+  EXPECT_EQ(ReadText(file), R"([["A",1,"가"]])");
+  EXPECT_FALSE(std::filesystem::exists(backup));
+  EXPECT_FALSE(items.IsChanged());
+
+  items.AddOrUpdate(Rec("B", 2));
+  items.Save();
+  EXPECT_EQ(ReadText(backup), R"([["A",1,"가"]])");
+  EXPECT_EQ(ReadText(file), R"([["A",1,"가"],["B",2,""]])");
+
+  items.Remove(std::string("A"));
+  items.Save();
+  EXPECT_EQ(ReadText(backup), R"([["A",1,"가"]])");
+  EXPECT_EQ(ReadText(file), R"([["B",2,""]])");
+  // Nothing but the data file and its backup: no temporary file is left behind.
+  EXPECT_EQ(ListFiles(DataFolder()), (TStrings{"7.backup", "7.json"}));
+
+  TRecItems reloaded;
+  reloaded.Load();
+  EXPECT_EQ(reloaded.Codes(), TStrings{"B"});
+}
+
+TEST_F(DataCustomTest, FailedSaveStaysChangedAndIsRetried) {
+  TRecItems items;
+  // A plain file where the data folder should be: the folder cannot be made.
+  const auto blocker = Base() / "blocked";
+  std::ofstream(blocker) << "x";
+  items.SetFileName(blocker / "7.json");
+  items.AddOrUpdate(Rec("A", 1));
+  items.Save();
+  EXPECT_TRUE(items.IsChanged());
+
+  std::filesystem::remove(blocker);
+  items.CheckSave(false);
+  EXPECT_FALSE(items.IsChanged());
+  EXPECT_EQ(ReadText(blocker / "7.json"), R"([["A",1,""]])");
+
+  // Nothing changed and not forced: no write.
+  std::filesystem::remove(blocker / "7.json");
+  items.CheckSave(false);
+  EXPECT_FALSE(std::filesystem::exists(blocker / "7.json"));
+  items.CheckSave(true);
+  EXPECT_TRUE(std::filesystem::exists(blocker / "7.json"));
+}
+
+TEST_F(DataCustomTest, ClearWithAndWithoutEvents) {
+  struct Case {
+    bool Disable;
+    TStrings Expected;
+  } cases[] = {{true, {}}, {false, {"remove:A", "remove:B"}}};
+  for (const auto& c : cases) {
+    TRecItems items;
+    Fill(items, {"A", "B"});
+    items.SetIsChanged(false);
+    TMsgLog log;
+    items.Clear(c.Disable);
+    EXPECT_EQ(log.Take(), c.Expected);
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_FALSE(items.Exists("A"));
+    EXPECT_TRUE(items.IsChanged());
+    EXPECT_FALSE(items.DisableEvent());
+  }
+}
+
+TEST_F(DataCustomTest, DisabledEventsApplyChangesSilently) {
+  TRecItems items;
+  items.SetDisableEvent(true);
+  TMsgLog log;
+  Fill(items, {"A", "B"});
+  items.AddOrUpdate(Rec("A", 9));
+  items.Remove(std::string("B"));
+  items.ProcessItem(RecJA("A", 9), true);
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_TRUE(items.Notified.empty());
+  EXPECT_TRUE(items.IsChanged());
+  EXPECT_EQ(items.Codes(), TStrings{"A"});
+  EXPECT_EQ(items.Item("A")->Data().Value, 9);
+
+  items.SetDisableEvent(false);
+  items.AddOrUpdate(Rec("C", 1));
+  items.Remove(std::string("C"));
+  EXPECT_EQ(items.Notified, (std::vector<int>{0, 2}));
+  EXPECT_EQ(log.Take(), (TStrings{"add:C", "remove:C"}));
+}
+
+TEST_F(DataCustomTest, IterationWithRaisingCallbackAndStop) {
+  TRecItems items;
+  Fill(items, {"A", "B", "C"});
+  using TItemPtr = TRecItems::TItemPtr;
+
+  TStrings seen;
+  items.Iterate([&](const TItemPtr& i, bool&) {
+    seen.push_back(i->Data().Code);
+    if (i->Data().Code == "B") throw std::runtime_error("x");
+  });
+  EXPECT_EQ(seen, (TStrings{"A", "B", "C"}));
+
+  TStrings pos;
+  items.Iterate([&](const TItemPtr& i, int32_t p, bool&) {
+    pos.push_back(i->Data().Code + std::to_string(p));
+    if (i->Data().Code == "B") throw std::runtime_error("x");
+  });
+  EXPECT_EQ(pos, (TStrings{"A0", "B1", "C1"}));
+
+  int calls = 0;
+  items.Iterate([&](const TItemPtr&, bool& stop) {
+    ++calls;
+    stop = true;
+  });
+  EXPECT_EQ(calls, 1);
+
+  pos.clear();
+  items.IterateDesc([&](const TItemPtr& i, int32_t p, bool& stop) {
+    pos.push_back(i->Data().Code + std::to_string(p));
+    stop = p == 1;
+  });
+  EXPECT_EQ(pos, (TStrings{"C2", "B1"}));
+
+  pos.clear();
+  items.Iterate(
+      [&](const TItemPtr& i, int32_t p, bool&) {
+        pos.push_back(i->Data().Code + std::to_string(p));
+      },
+      [](const TItemPtr& a, const TItemPtr& b) { return b->Data().Code.compare(a->Data().Code); });
+  EXPECT_EQ(pos, (TStrings{"C0", "B1", "A2"}));
+
+  // Removing an item that is still due in the run neither crashes nor dangles.
+  seen.clear();
+  items.Iterate([&](const TItemPtr& i, bool&) {
+    seen.push_back(i->Data().Code);
+    if (i->Data().Code == "A") items.Remove(std::string("B"));
+  });
+  EXPECT_EQ(seen, (TStrings{"A", "B", "C"}));
+  EXPECT_EQ(items.Codes(), (TStrings{"A", "C"}));
+}
+
+TEST_F(DataCustomTest, PositionsKeysAndArrays) {
+  TRecItems items;
+  Fill(items, {"A", "B", "C"});
+  EXPECT_EQ(items.GetItems(-1), nullptr);
+  EXPECT_EQ(items.GetItems(items.Count()), nullptr);
+  EXPECT_EQ(items.GetItems(1)->Data().Code, "B");
+  EXPECT_EQ(items.ItemKey(TRecItems::TItemPtr{}), "");
+  EXPECT_EQ(items.ItemToJson(Rec("Z", 3, "é")), R"(["Z",3,"é"])");
+
+  json::array one;
+  items.ItemToJA(std::string("B"), one);
+  items.ItemToJA(std::string("nope"), one);
+  EXPECT_EQ(one, RecJA("B", 1));
+
+  json::array some{json::value(0)};
+  items.ToJA(some, 2);
+  EXPECT_EQ(some.size(), 2u);
+  json::array all;
+  items.ToJA(all, 0);
+  EXPECT_EQ(all, items.ToJA());
+  EXPECT_EQ(items.ToJson(true), R"([["A",1,""],["B",1,""],["C",1,""]])");
+
+  // An item already present under its key is not added again.
+  auto dup = std::make_shared<TCustomItem<TRec>>();
+  dup->SetData(Rec("A", 5));
+  items.Add(dup);
+  EXPECT_EQ(items.Item("A")->Data().Value, 1);
+  EXPECT_EQ(items.Count(), 3);
+}
+
+TEST_F(DataCustomTest, DestructionAnnouncesRemovals) {
+  TMsgLog log;
+  {
+    TRecItems items(-1, 9);
+    Fill(items, {"A", "B"});
+    log.Take();
+  }
+  EXPECT_EQ(log.Take(), (TStrings{"remove:A", "remove:B"}));
+  {
+    TRecItems items;
+    Fill(items, {"A"});
+    items.SetDisableEvent(true);
+    log.Take();
+  }
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(DataCustomTest, ItemsOutliveTheirRemoval) {
+  TRecItems items;
+  Fill(items, {"A"});
+  const auto held = items.Item("A");
+  std::string seenInRemove;
+  auto sub = SubscribeScoped<TMsgCustomItemChange>(TMessageManager::DefaultManager(),
+                                                   [&](const TMsgCustomItemChange& m) {
+                                                     if (m.ChangeType == TItemChangeType::icRemove)
+                                                       seenInRemove = ReadStr(m.ItemJA, 0);
+                                                   });
+  items.Clear(false);
+  EXPECT_EQ(seenInRemove, "A");
+  EXPECT_EQ(held->Data().Code, "A");
+}

@@ -1,0 +1,280 @@
+#include "Protocols.h"
+
+#include "Platform.DateTime.h"
+#include "Platform.Format.h"
+
+namespace vantora {
+
+namespace {
+
+json::value ChangeTypeValue(TItemChangeType AChangeType) {
+  return static_cast<int64_t>(static_cast<uint8_t>(AChangeType));
+}
+
+json::array LogicItemChange(std::string_view AStockCode, TItemChangeType AChangeType,
+                            json::array AItemJA) {
+  json::array r;
+  r.reserve(3);
+  r.emplace_back(AStockCode);
+  r.push_back(ChangeTypeValue(AChangeType));
+  r.emplace_back(std::move(AItemJA));
+  return r;
+}
+
+}  // namespace
+
+std::string TMyProtocolsEx::ChannelId(std::string_view APrefix, std::string_view AName,
+                                      std::string_view ASep) {
+  return Format("%s%s%s", {APrefix, ASep, AName});
+}
+
+std::string TMyProtocolsEx::ChannelIdFastCheData(std::string_view AStockCode) {
+  return ChannelId("FC", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdSlowCheData(std::string_view AStockCode) {
+  return ChannelId("SC", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdDayMA(std::string_view AStockCode) {
+  return ChannelId("DA", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdNewHighPriceData(std::string_view AStockCode) {
+  return ChannelId("NH", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdPrevDayCandle(std::string_view AStockCode) {
+  return ChannelId("PC", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdRealtimeStock(std::string_view AStockCode) {
+  return ChannelId("RS", AStockCode, "|");
+}
+std::string TMyProtocolsEx::ChannelIdSPDetail(std::string_view AStockCode) {
+  return ChannelId("SP", AStockCode, "/");
+}
+std::string TMyProtocolsEx::ChannelIdDailySP(std::string_view AStockCode) {
+  return ChannelId("SD", AStockCode, "/");
+}
+std::string TMyProtocolsEx::ChannelIdExtChart(std::string_view AStockCode) {
+  return ChannelId("ECH", AStockCode, "/");
+}
+std::string TMyProtocolsEx::ChannelIdUserId(std::string_view AUserId,
+                                            std::string_view ADeviceTypeName) {
+  return ChannelId("UID", std::string(AUserId) + "_" + std::string(ADeviceTypeName), "|");
+}
+
+std::string TMyProtocolsEx::DateTimeText(TDateTime ALocal) {
+  return DateTimeToIsoText(LocalToUTC(ALocal));
+}
+
+void TMyProtocolsEx::UpdateDataItemsJA(json::array* ABaseJA, int32_t ADataId,
+                                       json::array AItemsJA) {
+  if (!ABaseJA) return;
+  ABaseJA->emplace_back(ADataId);
+  ABaseJA->emplace_back(std::move(AItemsJA));
+}
+
+void TMyProtocolsEx::UpdateDataItemJA(json::array* ABaseJA, int32_t ADataId,
+                                      std::string_view AItemId, json::array AItemJA,
+                                      int32_t AExtraI) {
+  if (!ABaseJA) return;
+  ABaseJA->emplace_back(ADataId);
+  ABaseJA->emplace_back(AItemId);
+  ABaseJA->emplace_back(std::move(AItemJA));
+  ABaseJA->emplace_back(AExtraI);
+}
+
+void TMyProtocolsEx::UpdateDataItemChangeJA(json::array* ABaseJA, int32_t ADataId,
+                                            std::string_view AItemId, TItemChangeType AChangeType,
+                                            json::array AItemJA) {
+  if (!ABaseJA) return;
+  ABaseJA->emplace_back(ADataId);
+  ABaseJA->emplace_back(AItemId);
+  ABaseJA->push_back(ChangeTypeValue(AChangeType));
+  ABaseJA->emplace_back(std::move(AItemJA));
+}
+
+void TMyProtocolsEx::UpdateStockSPItemUpdate(json::array* ABaseJA, std::string_view AStockCode,
+                                             const json::array* ADataJA) {
+  if (!ABaseJA || !ADataJA) return;
+  ABaseJA->emplace_back(AStockCode);
+  ABaseJA->emplace_back(*ADataJA);
+}
+
+void TMyProtocolsEx::UpdateSPLogicItemChange(json::array* ABaseJA, std::string_view AStockCode,
+                                             TItemChangeType AChangeType, json::array AItemJA) {
+  if (!ABaseJA) return;
+  for (auto& v : LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)))
+    ABaseJA->push_back(std::move(v));
+}
+
+void TMyProtocolsEx::UpdateVPLogicItemChange(json::array* ABaseJA, std::string_view AStockCode,
+                                             TItemChangeType AChangeType, json::array AItemJA) {
+  UpdateSPLogicItemChange(ABaseJA, AStockCode, AChangeType, std::move(AItemJA));
+}
+
+void TMyProtocolsEx::UpdateCRRankLogicItemChange(json::array* ABaseJA, std::string_view AStockCode,
+                                                 TItemChangeType AChangeType, json::array AItemJA) {
+  UpdateSPLogicItemChange(ABaseJA, AStockCode, AChangeType, std::move(AItemJA));
+}
+
+void TMyProtocolsEx::UpdateVolRankLogicItemChange(json::array* ABaseJA, std::string_view AStockCode,
+                                                  TItemChangeType AChangeType,
+                                                  json::array AItemJA) {
+  UpdateSPLogicItemChange(ABaseJA, AStockCode, AChangeType, std::move(AItemJA));
+}
+
+void TMyProtocolsEx::UpdateValueChange(json::array* ABaseJA, std::string_view AItemId,
+                                       int32_t AValueId, json::array ADataJA) {
+  if (!ABaseJA) return;
+  ABaseJA->emplace_back(AItemId);
+  ABaseJA->emplace_back(AValueId);
+  ABaseJA->emplace_back(std::move(ADataJA));
+}
+
+json::array TMyProtocolsEx::CloneDataJA(const json::array* ADataJA) {
+  return ADataJA ? json::array(*ADataJA) : json::array();
+}
+
+json::array TMyProtocolsEx::NewCmdDayCandlesReq(std::string_view AStockCode) {
+  return NewCmdJA(cmd::ReqDayCandles, json::array{AStockCode});
+}
+
+json::array TMyProtocolsEx::NewCmdDayCandleMiniReq(std::string_view AStockCode,
+                                                   int32_t ACandleCount) {
+  return NewCmdJA(cmd::ReqDayCandleMini, json::array{AStockCode, ACandleCount});
+}
+
+json::array TMyProtocolsEx::NewCmdPrevDayCandleReq(std::string_view AStockCode) {
+  return NewCmdJA(cmd::ReqPrevDayCandle, json::array{AStockCode});
+}
+
+json::array TMyProtocolsEx::NewCmdWhiteCL(json::array ADataJA) {
+  return NewCmdJA(cmd::WhiteCL, std::move(ADataJA));
+}
+json::array TMyProtocolsEx::NewCmdBliackList(json::array ADataJA) {
+  return NewCmdJA(cmd::BlackList, std::move(ADataJA));
+}
+json::array TMyProtocolsEx::NewCmdSPLogicItems(json::array ADataJA) {
+  return NewCmdJA(cmd::SPLogicItems, std::move(ADataJA));
+}
+json::array TMyProtocolsEx::NewCmdVPLogicItems(json::array ADataJA) {
+  return NewCmdJA(cmd::VPLogicItems, std::move(ADataJA));
+}
+
+json::array TMyProtocolsEx::NewCmdSPLogicItemChange(std::string_view AStockCode,
+                                                    TItemChangeType AChangeType,
+                                                    json::array AItemJA) {
+  return NewCmdJA(cmd::SPLogicItemChange,
+                  LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdChannelSPLogicItemChange(std::string_view AStockCode,
+                                                           TItemChangeType AChangeType,
+                                                           json::array AItemJA) {
+  return NewCmdChannelPublishJA(ChannelSPLogic, cmd::SPLogicItemChange,
+                                LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdVPLogicItemChange(std::string_view AStockCode,
+                                                    TItemChangeType AChangeType,
+                                                    json::array AItemJA) {
+  return NewCmdJA(cmd::VPLogicItemChange,
+                  LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdChannelVPLogicItemChange(std::string_view AStockCode,
+                                                           TItemChangeType AChangeType,
+                                                           json::array AItemJA) {
+  return NewCmdChannelPublishJA(ChannelVPLogic, cmd::VPLogicItemChange,
+                                LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdCRRankLogicItemChange(std::string_view AStockCode,
+                                                        TItemChangeType AChangeType,
+                                                        json::array AItemJA) {
+  return NewCmdJA(cmd::CRRankLogicItemChange,
+                  LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdChannelCRRankLogicItemChange(std::string_view AStockCode,
+                                                               TItemChangeType AChangeType,
+                                                               json::array AItemJA) {
+  return NewCmdChannelPublishJA(ChannelCRRankLogic, cmd::CRRankLogicItemChange,
+                                LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdVolRankLogicItemChange(std::string_view AStockCode,
+                                                         TItemChangeType AChangeType,
+                                                         json::array AItemJA) {
+  return NewCmdJA(cmd::VolRankLogicItemChange,
+                  LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+json::array TMyProtocolsEx::NewCmdChannelVolRankLogicItemChange(std::string_view AStockCode,
+                                                                TItemChangeType AChangeType,
+                                                                json::array AItemJA) {
+  return NewCmdChannelPublishJA(ChannelVolRankLogic, cmd::VolRankLogicItemChange,
+                                LogicItemChange(AStockCode, AChangeType, std::move(AItemJA)));
+}
+
+json::array TMyProtocolsEx::NewCmdDataItemsReq(int32_t ADataId, int32_t AMaxCount) {
+  return NewCmdJA(cmd::ReqDataItems, json::array{ADataId, AMaxCount});
+}
+
+json::array TMyProtocolsEx::NewCmdDataItems(int32_t ADataId, json::array AItemsJA) {
+  json::array data;
+  UpdateDataItemsJA(&data, ADataId, std::move(AItemsJA));
+  return NewCmdJA(cmd::DataItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelDataItems(int32_t ADataId, json::array AItemsJA) {
+  json::array data;
+  UpdateDataItemsJA(&data, ADataId, std::move(AItemsJA));
+  return NewCmdChannelPublishJA(ChannelData, cmd::DataItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdDataItemReq(int32_t ADataId, std::string_view AItemId,
+                                              int32_t AExtraI) {
+  return NewCmdJA(cmd::ReqDataItem, json::array{ADataId, AItemId, AExtraI});
+}
+
+json::array TMyProtocolsEx::NewCmdDataItemChange(int32_t ADataId, std::string_view AItemId,
+                                                 TItemChangeType AChangeType, json::array AItemJA) {
+  json::array data;
+  UpdateDataItemChangeJA(&data, ADataId, AItemId, AChangeType, std::move(AItemJA));
+  return NewCmdJA(cmd::DataItemChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelDataItemChange(int32_t ADataId, std::string_view AItemId,
+                                                        TItemChangeType AChangeType,
+                                                        json::array AItemJA) {
+  json::array data;
+  UpdateDataItemChangeJA(&data, ADataId, AItemId, AChangeType, std::move(AItemJA));
+  return NewCmdChannelPublishJA(ChannelData, cmd::DataItemChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdDataItem(int32_t ADataId, std::string_view AItemId,
+                                           json::array AItemJA, int32_t AExtraI) {
+  json::array data;
+  UpdateDataItemJA(&data, ADataId, AItemId, std::move(AItemJA), AExtraI);
+  return NewCmdJA(cmd::DataItem, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdValueChange(std::string_view AItemId, int32_t AValueId,
+                                              json::array ADataJA) {
+  json::array data;
+  UpdateValueChange(&data, AItemId, AValueId, std::move(ADataJA));
+  return NewCmdJA(cmd::ValueChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelValueChange(std::string_view AItemId, int32_t AValueId,
+                                                     json::array ADataJA) {
+  json::array data;
+  UpdateValueChange(&data, AItemId, AValueId, std::move(ADataJA));
+  return NewCmdChannelPublishJA(ChannelStock, cmd::ValueChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdTerminateApp(std::string_view AMsg) {
+  return NewCmdJA(cmd::TerminateApp, json::array{AMsg});
+}
+
+json::array TMyProtocolsEx::NewCmdChannelTerminateApp(std::string_view AMsg) {
+  return NewCmdChannelTerminateApp(NewCmdTerminateApp(AMsg));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelTerminateApp(const json::array& ACmdJA) {
+  return NewCmdChannelPublishJA(ChannelSystem, cmd::TerminateApp, ACmdJA);
+}
+
+}  // namespace vantora

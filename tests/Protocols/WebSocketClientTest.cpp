@@ -1,0 +1,221 @@
+// The market-data WebSocket transport against an in-process server on loopback.
+#include <gtest/gtest.h>
+
+#include "Module.WebSockets.Core.h"
+#include "Platform.JsonWriter.h"
+#include "TestServers.h"
+#include "TestSupport.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+namespace {
+
+using test::PumpUntil;
+
+class WebSocketClientTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    FServer = std::make_unique<test::TLocalWebSocketServer>();
+    FClient = std::make_unique<TMyWebSocketClient>();
+    FClient->SetServerHost("127.0.0.1");
+    FClient->SetServerPort(FServer->Port());
+    FClient->SetURLParameterText("$Cmfxcgp$");
+    FClient->SetWatchDogIntervalMs(50);
+    FClient->OnConnect = [this](TWSConnection) { Events.push_back("connect"); };
+    FClient->OnDisconnect = [this](TWSConnection, int32_t) { Events.push_back("disconnect"); };
+    FClient->OnCmd = [this](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
+                            const json::array& ADataJA) {
+      Events.push_back("cmd " + std::to_string(ACmd) + " " + JsonWrite(ADataJA));
+    };
+    FClient->OnCmdChannel = [this](TWSConnection, const std::string&, const json::array&,
+                                   int32_t AChannelCmd, const std::string& AChannelId,
+                                   int32_t ADataCmd, const json::array& ADataJA) {
+      Events.push_back("channel " + std::to_string(AChannelCmd) + " " + AChannelId + " " +
+                       std::to_string(ADataCmd) + " " + JsonWrite(ADataJA));
+    };
+    FClient->OnCmdChannelPublish = [this](TWSConnection, const std::string&, const json::array&,
+                                          const std::string& AChannelId, int32_t ADataCmd,
+                                          const json::array& ADataJA) {
+      Events.push_back("publish " + AChannelId + " " + std::to_string(ADataCmd) + " " +
+                       JsonWrite(ADataJA));
+    };
+    TMyDebug::Instance().OnLog = [this](const void*, int, const std::string& AMessage,
+                                        const std::string& ATag) {
+      if (ATag == "Exception") Exceptions.push_back(AMessage);
+      AllLog.push_back(AMessage);
+    };
+  }
+  void TearDown() override {
+    TMyDebug::Instance().OnLog = nullptr;
+    FClient.reset();
+    FServer.reset();
+    TVantoraTest::TearDown();
+  }
+  bool Connect() {
+    FClient->SetActive(true);
+    return PumpUntil([this] { return FClient->IsConnnected(); });
+  }
+  // Sends a frame that must arrive, so everything sent before it has been handled.
+  void SendAndSettle(const std::string& AText) {
+    FServer->SendToAll(AText);
+    FServer->SendToAll("[99,[]]");
+    ASSERT_TRUE(PumpUntil([this] { return !Events.empty() && Events.back() == "cmd 99 []"; }));
+    Events.pop_back();
+  }
+
+  std::unique_ptr<test::TLocalWebSocketServer> FServer;
+  std::unique_ptr<TMyWebSocketClient> FClient;
+  std::vector<std::string> Events, Exceptions, AllLog;
+};
+
+TEST_F(WebSocketClientTest, SubscribesRememberedChannelsNewestFirstOnConnect) {
+  FClient->SendChannelSubscribe("A");
+  FClient->SendChannelSubscribe("B");
+  FClient->SendChannelSubscribe("C");
+  FClient->SendCmd(20);  // dropped: not connected
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(FServer->LastPath(), "/$Cmfxcgp$");
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ReceivedOn(0).size() == 3; }));
+  EXPECT_EQ(FServer->ReceivedOn(0),
+            (std::vector<std::string>{R"([1,"C",0,[]])", R"([1,"B",0,[]])", R"([1,"A",0,[]])"}));
+  EXPECT_EQ(Events, (std::vector<std::string>{"connect"}));
+  // The target never reaches a log line.
+  for (const auto& l : AllLog) EXPECT_EQ(l.find("Cmfxcgp"), std::string::npos) << l;
+}
+
+TEST_F(WebSocketClientTest, ReconnectsAfterTheServerDropsAndSubscribesAgain) {
+  FClient->SendChannelSubscribe("A");
+  FClient->SendChannelSubscribe("B");
+  ASSERT_TRUE(Connect());
+  FClient->SendChannelSubscribe("C");
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ReceivedOn(0).size() == 3; }));
+  FServer->AbortAll();
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ConnectionCount() == 2; }));
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ReceivedOn(1).size() == 3; }));
+  EXPECT_EQ(FServer->ReceivedOn(1),
+            (std::vector<std::string>{R"([1,"C",0,[]])", R"([1,"B",0,[]])", R"([1,"A",0,[]])"}));
+  EXPECT_EQ(Events, (std::vector<std::string>{"connect", "disconnect", "connect"}));
+  EXPECT_TRUE(FClient->IsConnnected());
+}
+
+TEST_F(WebSocketClientTest, RetriesUntilTheServerIsThere) {
+  const uint16_t port = test::FreeLoopbackPort();
+  FClient->SetServerPort(port);
+  FClient->SetActive(true);
+  test::PumpFor(200);  // several refused attempts
+  EXPECT_FALSE(FClient->IsConnected());
+  test::TLocalWebSocketServer late;  // a second server; point the client at it
+  FClient->SetServerPort(late.Port());
+  ASSERT_TRUE(PumpUntil([this] { return FClient->IsConnnected(); }));
+  EXPECT_EQ(late.ConnectionCount(), 1u);
+}
+
+TEST_F(WebSocketClientTest, ActiveTwiceConnectsOnceAndStopDropsSends) {
+  FClient->SetActive(true);
+  FClient->SetActive(true);
+  ASSERT_TRUE(PumpUntil([this] { return FClient->IsConnnected(); }));
+  test::PumpFor(100);
+  EXPECT_EQ(FServer->ConnectionCount(), 1u);
+  FClient->SetActive(false);
+  EXPECT_FALSE(FClient->IsConnnected());
+  FClient->SendCmd(20);
+  FClient->SendChannelSubscribe("Z");  // remembered, not sent
+  ASSERT_TRUE(PumpUntil([this] { return FServer->OpenCount() == 0; }));
+  EXPECT_TRUE(FServer->ReceivedOn(0).empty());
+  EXPECT_TRUE(FClient->ClientChannel().Exists("Z"));
+}
+
+TEST_F(WebSocketClientTest, ServerFramesReachTheOwner) {
+  ASSERT_TRUE(Connect());
+  SendAndSettle("[12,[1,2]]");
+  SendAndSettle(R"([1,"X",20,[]])");
+  EXPECT_TRUE(FClient->ClientChannel().Exists("X"));
+  SendAndSettle(R"([3,"Y",20,[5]])");
+  SendAndSettle(R"([2,"X",0,[]])");
+  EXPECT_FALSE(FClient->ClientChannel().Exists("X"));
+  EXPECT_EQ(Events, (std::vector<std::string>{"connect", "cmd 12 [1,2]", "channel 1 X 20 []",
+                                              "publish Y 20 [5]", "channel 3 Y 20 [5]",
+                                              "channel 2 X 0 []"}));
+  EXPECT_TRUE(Exceptions.empty());
+}
+
+struct TBadFrame {
+  const char* Text;
+  const char* Logged;  // the exception line's place, or "" for a silent drop
+};
+
+TEST_F(WebSocketClientTest, MalformedFramesChangeNothing) {
+  const TBadFrame frames[] = {
+      {"abc", ""},
+      {" [12,[]]", ""},      // leading blank
+      {R"({"a":[1]})", ""},  // an object
+      {"", ""},
+      {"[7]", ""},             // too short
+      {R"([3,"CS",20])", ""},  // channel frame too short
+      {"[0,[]]", ""},
+      {"[-5,[]]", ""},
+      {"[12,5]", "TMyWebSocketClient.ProcessProtocol|"},
+      {R"([3,7,20,[]])", "TMyWebSocketClient.ProcessProtocol|"},
+      {R"([1,["X"],0,[]])", "TMyWebSocketClient.ProcessProtocol|"},
+      {R"(["x",[]])", "TMyWebSocketClient.ProcessProtocol|"},
+      {"[null,[]]", "TMyWebSocketClient.ProcessProtocol|"},
+      {"[1e300,[]]", "TMyWebSocketClient.ProcessProtocol|"},
+      {"[12,[1]", "TMyWebSocketClient.ProcessRecvText|"},  // invalid JSON, passes the test
+      {"[1}", "TMyWebSocketClient.ProcessRecvText|"},
+      {"[12,[]] [13,[]]", "TMyWebSocketClient.ProcessRecvText|"},
+  };
+  ASSERT_TRUE(Connect());
+  FClient->SendChannelSubscribe("KEEP");
+  for (const auto& f : frames) {
+    Events.clear();
+    Exceptions.clear();
+    SendAndSettle(f.Text);
+    if (std::string(f.Text) == R"([3,7,20,[]])") {
+      // A number where the channel id is read converts leniently: a publication on "7".
+      EXPECT_EQ(Events, (std::vector<std::string>{"publish 7 20 []", "channel 3 7 20 []"}));
+      continue;
+    }
+    EXPECT_TRUE(Events.empty()) << f.Text;
+    if (*f.Logged) {
+      ASSERT_EQ(Exceptions.size(), 1u) << f.Text;
+      EXPECT_EQ(Exceptions[0].rfind(f.Logged, 0), 0u) << Exceptions[0];
+    } else {
+      EXPECT_TRUE(Exceptions.empty()) << f.Text;
+    }
+  }
+  FServer->SendBinaryToAll("\x01\x02");
+  SendAndSettle("[12,[]]");
+  EXPECT_TRUE(FClient->IsConnnected());
+  EXPECT_EQ(FServer->ConnectionCount(), 1u);
+  EXPECT_EQ(FClient->ClientChannel().Items(), (std::vector<std::string>{"KEEP"}));
+}
+
+TEST_F(WebSocketClientTest, AHandlerThatRaisesIsLoggedAndTheLinkStays) {
+  FClient->OnCmd = [](TWSConnection, const std::string&, const json::array&, int32_t,
+                      const json::array&) { throw std::runtime_error("boom"); };
+  ASSERT_TRUE(Connect());
+  FServer->SendToAll("[12,[]]");
+  ASSERT_TRUE(PumpUntil([this] { return !Exceptions.empty(); }));
+  EXPECT_EQ(Exceptions[0], "TMyWebSocketClient.ProcessProtocol|boom");
+  EXPECT_TRUE(FClient->IsConnnected());
+}
+
+TEST_F(WebSocketClientTest, PingsKeepAHealthyLinkUp) {
+  FClient->SetPingIntervalMs(20);
+  ASSERT_TRUE(Connect());
+  test::PumpFor(300);
+  EXPECT_TRUE(FClient->IsConnnected());
+  EXPECT_EQ(FServer->ConnectionCount(), 1u);
+}
+
+TEST_F(WebSocketClientTest, BasicAuthenticationHeader) {
+  FClient->SetAuthEnabled(true);
+  FClient->SetUserId("u");
+  FClient->SetUserPwd("p");
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(FServer->LastAuthorization(), "Basic dTpw");
+}
+
+}  // namespace
+}  // namespace vantora

@@ -488,6 +488,15 @@ class TCustomItems {
     if (FNotifyProc) FNotifyProc(AChangeType, AItem);
   }
 
+  // Reorders the item list in place (stable, so an inconsistent comparison stays safe);
+  // walks, saves and GetItems follow the new order, later items are appended at the end.
+  void SortItems(const TIterSort& ASort) {
+    if (!ASort) return;
+    std::lock_guard g(FLock);
+    std::stable_sort(FList.begin(), FList.end(),
+                     [&](const TItemPtr& A, const TItemPtr& B) { return ASort(A, B) < 0; });
+  }
+
   // Resynchronisation marks: clear every item's mark / remove every unmarked item.
   void MarkAll() {
     for (const auto& item : Snapshot()) item->FInternalTimeStamp = 0;

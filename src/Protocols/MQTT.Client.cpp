@@ -1,0 +1,466 @@
+#include "MQTT.Client.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "Platform.DateTime.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+namespace {
+
+const std::string MQTag = "MQ_EX";
+
+void LogMQ(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs, bool AShow = false) {
+  TMyDebug::Instance().DebugOutput(AFormat, AArgs, AShow, true, MQTag);
+}
+
+void LogMQException(std::string_view AWhere, const std::exception& E) {
+  LogExceptionLine(AWhere, E, MQTag);
+}
+
+int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void InitLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+bool HasWildcard(std::string_view ATopic) {
+  return ATopic.find_first_of("+#") != std::string_view::npos;
+}
+
+}  // namespace
+
+TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
+  InitLibrary();
+  FWatchDogTimer = new QTimer(FContext.get());
+  FWatchDogTimer->setInterval(FWatchDogIntervalMs);
+  QObject::connect(FWatchDogTimer, &QTimer::timeout, FContext.get(), [this] {
+    try {
+      DoWatchdogTimer();
+    } catch (const std::exception& e) {
+      LogMQException("TMQTTClientBase.DoWatchdogTimer", e);
+    }
+  });
+  FMiscTimer = new QTimer(FContext.get());
+  FMiscTimer->setInterval(1000);
+  QObject::connect(FMiscTimer, &QTimer::timeout, FContext.get(), [this] {
+    try {
+      DoMiscTimer();
+    } catch (const std::exception& e) {
+      LogMQException("TMQTTClientBase.DoMiscTimer", e);
+    }
+  });
+}
+
+TMQTTClientBase::~TMQTTClientBase() {
+  FIsDestroying = true;
+  StopWatchDog();
+  ReleaseClient();
+  FContext.reset();
+}
+
+void TMQTTClientBase::SetWatchDogIntervalMs(int AValue) {
+  FWatchDogIntervalMs = std::max(10, AValue);
+  FWatchDogTimer->setInterval(FWatchDogIntervalMs);
+}
+
+void TMQTTClientBase::SetActive(bool AValue) {
+  if (AValue == FActive) return;
+  if (AValue)
+    Start();
+  else
+    Stop();
+}
+
+void TMQTTClientBase::Start() {
+  if (FActive) return;
+  FActive = true;
+  ConnectClient();
+}
+
+void TMQTTClientBase::Stop() {
+  if (!FActive) return;
+  FActive = false;
+  DisconnectClient();
+}
+
+void TMQTTClientBase::Reconnect(int ADelayMS) {
+  LogMQ("[%s][%s] Reconnect|ServerHost=%s|ServerPort=%d|중지전",
+        {ClassName(), FName, FServerHost, FServerPort});
+  if (FActive) Stop();
+  QTimer::singleShot(std::max(0, ADelayMS), FContext.get(), [this] {
+    try {
+      Start();
+      LogMQ("[%s][%s] Reconnect|ServerHost=%s|ServerPort=%d|시작후",
+            {ClassName(), FName, FServerHost, FServerPort});
+    } catch (const std::exception& e) {
+      LogMQException("TMQTTClientBase.Reconnect", e);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// The libmosquitto handle and its socket
+
+void TMQTTClientBase::CreateClient() {
+  if (FMosq) return;
+  // A fresh handle gets a random client id; the session starts clean every time.
+  FMosq = mosquitto_new(nullptr, true, this);
+  if (!FMosq) throw Exception("mosquitto_new failed");
+  mosquitto_int_option(FMosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+  mosquitto_connect_v5_callback_set(FMosq, &TMQTTClientBase::OnLibConnect);
+  mosquitto_disconnect_v5_callback_set(FMosq, &TMQTTClientBase::OnLibDisconnect);
+  mosquitto_message_v5_callback_set(FMosq, &TMQTTClientBase::OnLibMessage);
+  FConnectCalled = false;
+}
+
+void TMQTTClientBase::ReleaseClient() {
+  DropSocket();
+  if (!FMosq) return;
+  try {
+    mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+    mosquitto_loop_write(FMosq, 1);
+  } catch (...) {
+  }
+  mosquitto_destroy(FMosq);
+  FMosq = nullptr;
+  FIsConnected = false;
+}
+
+void TMQTTClientBase::ConnectClient() {
+  // A changed address needs a new handle: connecting a handle a second time leaks its
+  // internal socket pair, so a handle is connected once and reconnected after that.
+  if (FMosq && FConnectCalled && (FConnectedHost != FServerHost || FConnectedPort != FServerPort))
+    ReleaseClient();
+  CreateClient();
+  DropSocket();
+  mosquitto_username_pw_set(FMosq, FUserName.empty() ? nullptr : FUserName.c_str(),
+                            FPassword.empty() ? nullptr : FPassword.c_str());
+  FAttemptStartedMs = NowMs();
+  int rc;
+  if (!FConnectCalled) {
+    rc = mosquitto_connect_async(FMosq, FServerHost.c_str(), FServerPort, KeepAliveSeconds);
+    FConnectCalled = true;
+    FConnectedHost = FServerHost;
+    FConnectedPort = FServerPort;
+  } else {
+    rc = mosquitto_reconnect_async(FMosq);
+  }
+  if (rc != MOSQ_ERR_SUCCESS) {
+    DoMQTTError(mosquitto_strerror(rc));
+    return;
+  }
+  AttachSocket();
+}
+
+void TMQTTClientBase::DisconnectClient() {
+  StopWatchDog();
+  if (!FMosq) return;
+  if (FSocket >= 0 &&
+      mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr) == MOSQ_ERR_SUCCESS) {
+    // Sends the DISCONNECT now when it can; the notifiers finish it otherwise.
+    mosquitto_loop_write(FMosq, 1);
+    UpdateWriteNotifier();
+  }
+}
+
+void TMQTTClientBase::AttachSocket() {
+  if (!FMosq) return;
+  const int fd = mosquitto_socket(FMosq);
+  if (fd < 0) return;
+  if (fd != FSocket || !FReadNotifier) {
+    DropSocket();
+    FSocket = fd;
+    FReadNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, FContext.get());
+    QObject::connect(FReadNotifier, &QSocketNotifier::activated, FContext.get(), [this] {
+      try {
+        DoReadable();
+      } catch (const std::exception& e) {
+        LogMQException("TMQTTClientBase.DoReadable", e);
+      }
+    });
+    FWriteNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, FContext.get());
+    QObject::connect(FWriteNotifier, &QSocketNotifier::activated, FContext.get(), [this] {
+      try {
+        DoWritable();
+      } catch (const std::exception& e) {
+        LogMQException("TMQTTClientBase.DoWritable", e);
+      }
+    });
+    FMiscTimer->start();
+  }
+  UpdateWriteNotifier();
+}
+
+void TMQTTClientBase::DropSocket() {
+  // Called from inside the notifiers' own signals too: disable now, delete later.
+  for (QSocketNotifier** n : {&FReadNotifier, &FWriteNotifier}) {
+    if (*n) {
+      (*n)->setEnabled(false);
+      QObject::disconnect(*n, nullptr, nullptr, nullptr);
+      (*n)->deleteLater();
+      *n = nullptr;
+    }
+  }
+  FSocket = -1;
+  if (FMiscTimer) FMiscTimer->stop();
+}
+
+void TMQTTClientBase::UpdateWriteNotifier() {
+  if (!FMosq || !FWriteNotifier) return;
+  // Packets queued inside callbacks are only sent when the write side is watched.
+  FWriteNotifier->setEnabled(mosquitto_want_write(FMosq));
+}
+
+void TMQTTClientBase::DoReadable() {
+  if (!FMosq || FSocket < 0) return;
+  const int rc = mosquitto_loop_read(FMosq, 1);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    HandleLinkDown(rc, mosquitto_strerror(rc));
+    return;
+  }
+  if (FSocket >= 0 && mosquitto_socket(FMosq) != FSocket) {
+    HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
+    return;
+  }
+  UpdateWriteNotifier();
+}
+
+void TMQTTClientBase::DoWritable() {
+  if (!FMosq || FSocket < 0) return;
+  const int rc = mosquitto_loop_write(FMosq, 1);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    HandleLinkDown(rc, mosquitto_strerror(rc));
+    return;
+  }
+  UpdateWriteNotifier();
+}
+
+void TMQTTClientBase::DoMiscTimer() {
+  if (!FMosq || FSocket < 0) return;
+  // Keep-alive pings and the keep-alive time-out.
+  const int rc = mosquitto_loop_misc(FMosq);
+  if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(FMosq) < 0) {
+    HandleLinkDown(rc, mosquitto_strerror(rc));
+    return;
+  }
+  UpdateWriteNotifier();
+}
+
+void TMQTTClientBase::HandleLinkDown(int AReasonCode, const std::string& AReasonName) {
+  if (FSocket < 0 && !FIsConnected) {
+    if (FActive && !FIsDestroying) StartWatchDog();
+    return;
+  }
+  DropSocket();
+  if (FIsDestroying) return;
+  if (FIsConnected)
+    DoMQTTDisconnect(AReasonCode, AReasonName);
+  else if (FActive)
+    FWatchDogTimer->start();
+}
+
+// ---------------------------------------------------------------------------------------
+// libmosquitto callbacks: they run inside loop_read/loop_write on the main thread and must
+// not let an exception escape into C code.
+
+void TMQTTClientBase::OnLibConnect(mosquitto*, void* AObj, int ARc, int, const mqtt5__property*) {
+  auto* self = static_cast<TMQTTClientBase*>(AObj);
+  try {
+    self->DoMQTTConnect(ARc, mosquitto_reason_string(ARc));
+  } catch (const std::exception& e) {
+    LogMQException("TMQTTClientBase.DoMQTTConnect", e);
+  } catch (...) {
+  }
+}
+
+void TMQTTClientBase::OnLibDisconnect(mosquitto*, void* AObj, int ARc, const mqtt5__property*) {
+  auto* self = static_cast<TMQTTClientBase*>(AObj);
+  try {
+    const std::string name =
+        ARc >= 128 ? mosquitto_reason_string(ARc) : std::string(mosquitto_strerror(ARc));
+    self->HandleLinkDown(ARc, name);
+  } catch (const std::exception& e) {
+    LogMQException("TMQTTClientBase.DoMQTTDisconnect", e);
+  } catch (...) {
+  }
+}
+
+void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_message* AMessage,
+                                   const mqtt5__property*) {
+  auto* self = static_cast<TMQTTClientBase*>(AObj);
+  if (!AMessage || !AMessage->topic) return;
+  try {
+    self->DoMQTTPublish(AMessage->topic, std::string(static_cast<const char*>(AMessage->payload),
+                                                     AMessage->payloadlen));
+  } catch (const std::exception& e) {
+    TMyDebug::Instance().DebugOutput(
+        "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
+        {self->ClassName(), self->FName, self->FServerHost, self->FServerPort,
+         std::string_view(e.what())},
+        false, true, std::vector<std::string>{"Exception", MQTag});
+  } catch (...) {
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TMQTTClientBase::DoMQTTConnect(int AReasonCode, const std::string& AReasonName) {
+  if (FIsDestroying) return;
+  std::string lower = AReasonName;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (AReasonCode == 0 || lower == "success") {
+    TMyDebug::Instance().DebugOutput(
+        "[%s][%s] ======>Connect|Success|ServerHost=%s|ServerPort=%d|ReasonCode=%d|ReasonName=%s",
+        {ClassName(), FName, FServerHost, FServerPort, AReasonCode, AReasonName}, true, true,
+        MQTag);
+    FIsConnected = true;
+    StopWatchDog();
+    ResubscribeAll();
+    if (OnConnect) OnConnect(this);
+  } else {
+    LogMQ("[%s][%s] ======>Connect|Refused|ServerHost=%s|ServerPort=%d|ReasonCode=%d|ReasonName=%s",
+          {ClassName(), FName, FServerHost, FServerPort, AReasonCode, AReasonName});
+    StartWatchDog();
+  }
+}
+
+void TMQTTClientBase::DoMQTTDisconnect(int AReasonCode, const std::string& AReasonName) {
+  if (FIsDestroying) return;
+  LogMQ("[%s][%s] ======>Disconnect|ServerHost=%s|ServerPort=%d|ReasonCode=%d|ReasonName=%s",
+        {ClassName(), FName, FServerHost, FServerPort, AReasonCode, AReasonName});
+  FIsConnected = false;
+  try {
+    if (OnDisconnect) OnDisconnect(this);
+  } catch (const std::exception& e) {
+    LogMQException("TMQTTClientBase.DoMQTTDisconnect", e);
+  }
+  if (FActive) {
+    LogMQ("[%s][%s] ======>Disconnect|ServerHost=%s|ServerPort=%d|WatchDogTimer.Enabled",
+          {ClassName(), FName, FServerHost, FServerPort});
+    FWatchDogTimer->start();
+  }
+}
+
+void TMQTTClientBase::DoMQTTPublish(const std::string& ATopic, const std::string& AText) {
+  if (FIsDestroying) return;
+  FireOnPublish(ATopic, AText);
+}
+
+void TMQTTClientBase::FireOnPublish(const std::string& ATopic, const std::string& AText) {
+  try {
+    if (OnPublish) OnPublish(ATopic, AText);
+  } catch (...) {
+  }
+}
+
+void TMQTTClientBase::DoMQTTError(const std::string& AError) {
+  try {
+    if (OnError) OnError(this, AError);
+  } catch (...) {
+  }
+  LogMQ("[%s][%s]======>Error|ServerHost=%s|ServerPort=%d|Error=%s",
+        {ClassName(), FName, FServerHost, FServerPort, AError});
+  StartWatchDog();
+}
+
+void TMQTTClientBase::StartWatchDog() {
+  if (FIsDestroying) return;
+  // Close whatever is left of the attempt, then retry on the timer.
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        if (FMosq && !FIsConnected && FSocket >= 0) {
+          mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+          DropSocket();
+        }
+      },
+      Qt::QueuedConnection);
+  if (FActive) FWatchDogTimer->start();
+}
+
+void TMQTTClientBase::StopWatchDog() {
+  if (FWatchDogTimer) FWatchDogTimer->stop();
+}
+
+void TMQTTClientBase::DoWatchdogTimer() {
+  if (!FActive || FIsConnected) {
+    StopWatchDog();
+    return;
+  }
+  // Leave an attempt that is still under way alone.
+  if (FSocket >= 0 && NowMs() - FAttemptStartedMs < ConnectTimeoutMs) return;
+  LogMQ("[%s] WatchDogTimer|Active=True|IsConnected=%d", {FName, FIsConnected ? 1 : 0});
+  ConnectClient();
+}
+
+// ---------------------------------------------------------------------------------------
+// Publish and subscriptions
+
+void TMQTTClientBase::Publish(const std::string& ATopic, const std::string& AText) {
+  if (FIsDestroying || !FIsConnected || ATopic.empty() || !FMosq) return;
+  const int rc =
+      mosquitto_publish_v5(FMosq, nullptr, ATopic.c_str(), static_cast<int>(AText.size()),
+                           AText.data(), 0, false, nullptr);
+  UpdateWriteNotifier();
+  if (rc != MOSQ_ERR_SUCCESS) {
+    LogMQ("[%s][%s] Publish|ServerHost=%s|ServerPort=%d|Topic=%s|Error=%s",
+          {ClassName(), FName, FServerHost, FServerPort, ATopic, mosquitto_strerror(rc)});
+    return;
+  }
+  if (OnAfterPublish) OnAfterPublish(this, ATopic, AText);
+}
+
+void TMQTTClientBase::Subscribe(const std::string& ATopic, bool AForce) {
+  if (FIsDestroying || !FIsConnected || !FMosq || ATopic.empty()) return;
+  if (HasWildcard(ATopic)) {
+    LogMQ("[%s][%s] Subscribe|Wildcard refused|Topic=%s", {ClassName(), FName, ATopic});
+    return;
+  }
+  if (!AForce && FSubDic.count(ATopic)) return;
+  FSubDic[ATopic] = Now();
+  const int rc = mosquitto_subscribe_v5(FMosq, nullptr, ATopic.c_str(), 0, 0, nullptr);
+  UpdateWriteNotifier();
+  if (rc != MOSQ_ERR_SUCCESS)
+    LogMQ("[%s][%s] Subscribe|Topic=%s|Error=%s",
+          {ClassName(), FName, ATopic, mosquitto_strerror(rc)});
+}
+
+void TMQTTClientBase::UnSubscribe(const std::string& ATopic) {
+  if (FIsDestroying || !FIsConnected || !FMosq || !FSubDic.count(ATopic)) return;
+  FSubDic.erase(ATopic);
+  mosquitto_unsubscribe_v5(FMosq, nullptr, ATopic.c_str(), nullptr);
+  UpdateWriteNotifier();
+}
+
+void TMQTTClientBase::ResubscribeAll() {
+  std::vector<std::string> topics;
+  for (const auto& [topic, time] : FSubDic)
+    if (!topic.empty()) topics.push_back(topic);
+  for (const auto& t : topics) Subscribe(t, true);
+}
+
+std::string TMQTTClientBase::GetLastChannelId(std::string_view AChannelId) {
+  if (!AChannelId.empty() && AChannelId.back() == '/') AChannelId.remove_suffix(1);
+  const size_t p = AChannelId.rfind('/');
+  return std::string(p == std::string_view::npos ? AChannelId : AChannelId.substr(p + 1));
+}
+
+bool TMQTTClientBase::IsChannelSame(std::string_view AChannelId1, std::string_view AChannelId2) {
+  return !AChannelId1.empty() && AChannelId1 == AChannelId2;
+}
+
+}  // namespace vantora

@@ -1,0 +1,182 @@
+// The MQTT session base against a real mosquitto broker on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MQTT.Client.h"
+#include "TestServers.h"
+#include "TestSupport.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+namespace {
+
+using test::PumpUntil;
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+const std::string User = "dorvask";
+const std::string Password = "#!quermal!#";
+
+class TRecordingClient : public TMQTTClientBase {
+ public:
+  std::vector<int> ConnAcks;
+  std::vector<std::pair<std::string, std::string>> Received;
+  int Connects = 0, Disconnects = 0;
+  TRecordingClient(uint16_t APort, const std::string& APassword = Password) {
+    SetName("TestMQ");
+    SetServerHost("127.0.0.1");
+    SetServerPort(APort);
+    SetUserName(User);
+    SetPassword(APassword);
+    SetWatchDogIntervalMs(100);
+    OnConnect = [this](TMQTTClientBase*) { ++Connects; };
+    OnDisconnect = [this](TMQTTClientBase*) { ++Disconnects; };
+    OnPublish = [this](const std::string& t, const std::string& x) { Received.emplace_back(t, x); };
+  }
+  bool Got(const std::string& ATopic, const std::string& AText) const {
+    for (const auto& r : Received)
+      if (r.first == ATopic && r.second == AText) return true;
+    return false;
+  }
+
+ protected:
+  void DoMQTTConnect(int AReasonCode, const std::string& AReasonName) override {
+    ConnAcks.push_back(AReasonCode);
+    TMQTTClientBase::DoMQTTConnect(AReasonCode, AReasonName);
+  }
+};
+
+class MQTTClientTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    if (!test::TMosquittoBroker::Available()) GTEST_SKIP() << "mosquitto is not installed";
+    FBroker = std::make_unique<test::TMosquittoBroker>(User, Password);
+    ASSERT_TRUE(FBroker->Start());
+    TMyDebug::Instance().OnLog = [this](const void*, int, const std::string& m,
+                                        const std::string&) { Log.push_back(m); };
+  }
+  void TearDown() override {
+    TMyDebug::Instance().OnLog = nullptr;
+    FBroker.reset();
+    TVantoraTest::TearDown();
+  }
+  // Publishes from APublisher until AReceiver has the text (the subscription may still be
+  // on its way to the broker when the first one goes out).
+  static bool Deliver(TMQTTClientBase& APublisher, TRecordingClient& AReceiver,
+                      const std::string& ATopic, const std::string& AText) {
+    for (int i = 0; i < 50; ++i) {
+      APublisher.Publish(ATopic, AText);
+      if (PumpUntil([&] { return AReceiver.Got(ATopic, AText); }, 100)) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<test::TMosquittoBroker> FBroker;
+  std::vector<std::string> Log;
+};
+
+TEST_F(MQTTClientTest, SubscribePublishAndReceive) {
+  TRecordingClient sub(FBroker->Port()), pub(FBroker->Port());
+  sub.OnConnect = [&](TMQTTClientBase* c) {
+    ++sub.Connects;
+    c->Subscribe("CS");
+  };
+  sub.SetActive(true);
+  pub.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return sub.IsConnected() && pub.IsConnected(); }));
+  EXPECT_EQ(sub.ConnAcks, std::vector<int>{0});
+  EXPECT_TRUE(sub.IsSubscribed("CS"));
+  ASSERT_TRUE(Deliver(pub, sub, "CS", R"([3,"CS",24,[]])"));
+  // A second subscribe of a remembered topic sends nothing new; unsubscribe stops delivery.
+  sub.Subscribe("CS");
+  EXPECT_EQ(sub.SubscribedCount(), 1u);
+  sub.UnSubscribe("CS");
+  EXPECT_FALSE(sub.IsSubscribed("CS"));
+  for (const auto& l : Log) EXPECT_EQ(l.find(Password), std::string::npos) << l;
+}
+
+TEST_F(MQTTClientTest, AWrongPasswordIsRefusedAndRetried) {
+  TRecordingClient c(FBroker->Port(), "wrong");
+  c.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return c.ConnAcks.size() >= 2; }));
+  EXPECT_EQ(c.ConnAcks[0], 135);  // not authorized
+  EXPECT_FALSE(c.IsConnected());
+  // Retries reuse the handle: no descriptors pile up.
+  const size_t fds = OpenDescriptors();
+  ASSERT_TRUE(PumpUntil([&] { return c.ConnAcks.size() >= 8; }));
+  EXPECT_LE(OpenDescriptors(), fds + 1);
+  EXPECT_EQ(c.Connects, 0);
+  c.SetActive(false);
+  for (const auto& l : Log) EXPECT_EQ(l.find("wrong"), std::string::npos) << l;
+}
+
+TEST_F(MQTTClientTest, ReconnectsAfterTheBrokerRestartsAndSubscribesAgain) {
+  TRecordingClient sub(FBroker->Port());
+  sub.OnConnect = [&](TMQTTClientBase* c) {
+    ++sub.Connects;
+    if (sub.Connects == 1) {
+      c->Subscribe("/time/alarm/");
+      c->Subscribe("LSP");
+    }
+  };
+  sub.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return sub.IsConnected(); }));
+  FBroker->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return sub.Disconnects == 1; }));
+  EXPECT_FALSE(sub.IsConnected());
+  test::PumpFor(300);  // a few refused retries
+  ASSERT_TRUE(FBroker->Start());
+  ASSERT_TRUE(PumpUntil([&] { return sub.Connects == 2; }, 10000));
+  // The owner subscribed only on the first connect: the remembered topics came back alone.
+  TRecordingClient pub(FBroker->Port());
+  pub.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return pub.IsConnected(); }));
+  EXPECT_TRUE(Deliver(pub, sub, "/time/alarm/", "[332,[]]"));
+  EXPECT_TRUE(Deliver(pub, sub, "LSP", "[154,[]]"));
+}
+
+TEST_F(MQTTClientTest, SubscriptionsNeedAConnectionAndAPlainTopic) {
+  TRecordingClient c(FBroker->Port());
+  c.Subscribe("CS");  // offline: not remembered
+  EXPECT_FALSE(c.IsSubscribed("CS"));
+  c.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return c.IsConnected(); }));
+  for (const char* t : {"FC|+", "#", "smpl#", "a/+/b", ""}) {
+    c.Subscribe(t);
+    EXPECT_FALSE(c.IsSubscribed(t)) << t;
+  }
+  c.UnSubscribe("never");  // nothing to forget
+  c.SetActive(false);
+  EXPECT_FALSE(c.IsConnected() && c.Active());
+  ASSERT_TRUE(PumpUntil([&] { return !c.IsConnected(); }));
+  EXPECT_EQ(c.Disconnects, 1);
+}
+
+TEST_F(MQTTClientTest, ReconnectWithADelayStartsAgain) {
+  TRecordingClient c(FBroker->Port());
+  c.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return c.IsConnected(); }));
+  c.Reconnect(50);
+  EXPECT_FALSE(c.Active());
+  ASSERT_TRUE(PumpUntil([&] { return c.Connects == 2; }));
+  EXPECT_TRUE(c.Active());
+}
+
+TEST(MQTTChannelIds, LastPartAndSameness) {
+  EXPECT_EQ(TMQTTClientBase::GetLastChannelId("/sise/fast/005930/"), "005930");
+  EXPECT_EQ(TMQTTClientBase::GetLastChannelId("sise/fast/005930"), "005930");
+  EXPECT_EQ(TMQTTClientBase::GetLastChannelId("CS"), "CS");
+  EXPECT_EQ(TMQTTClientBase::GetLastChannelId(""), "");
+  EXPECT_FALSE(TMQTTClientBase::IsChannelSame("", ""));
+  EXPECT_TRUE(TMQTTClientBase::IsChannelSame("CS", "CS"));
+  EXPECT_FALSE(TMQTTClientBase::IsChannelSame("CS", "cs"));
+}
+
+}  // namespace
+}  // namespace vantora

@@ -1,5 +1,7 @@
 #include "Protocols.h"
 
+#include <algorithm>
+
 #include "Platform.DateTime.h"
 #include "Platform.Format.h"
 
@@ -131,6 +133,135 @@ void TMyProtocolsEx::UpdateValueChange(json::array* ABaseJA, std::string_view AI
 
 json::array TMyProtocolsEx::CloneDataJA(const json::array* ADataJA) {
   return ADataJA ? json::array(*ADataJA) : json::array();
+}
+
+json::array& TMyProtocolsEx::UpdateMarketTimeType(json::array& ADataJA,
+                                                  TMarketTimeType AMarketTimeType,
+                                                  TDateTime ASenderTime,
+                                                  const TMarketTimeData& AMarketTimeData) {
+  ADataJA.emplace_back(static_cast<int32_t>(AMarketTimeType));
+  ADataJA.emplace_back(DateTimeText(ASenderTime));
+  ADataJA.emplace_back(AMarketTimeData.ToJA());
+  return ADataJA;
+}
+
+json::array TMyProtocolsEx::NewCmdCheData(const TNetCheData& ANetCheData) {
+  return NewCmdJA(cmd::CheData, ANetCheData.ToJA());
+}
+json::array TMyProtocolsEx::NewCmdChannelCheData(std::string_view AChannelId,
+                                                 const TNetCheData& ANetCheData) {
+  return NewCmdChannelPublishJA(AChannelId, cmd::CheData, ANetCheData.ToJA());
+}
+json::array TMyProtocolsEx::NewCmdChannelFastCheData(const TNetCheData& ANetCheData) {
+  return NewCmdChannelCheData(ChannelIdFastCheData(ANetCheData.SC), ANetCheData);
+}
+json::array TMyProtocolsEx::NewCmdChannelSlowCheData(const TNetCheData& ANetCheData) {
+  return NewCmdChannelCheData(ChannelIdSlowCheData(ANetCheData.SC), ANetCheData);
+}
+json::array TMyProtocolsEx::NewCmdChannelFastCheData2(const TNetCheData& ANetCheData) {
+  return NewCmdChannelCheData(ChannelIdFastCheData2(), ANetCheData);
+}
+json::array TMyProtocolsEx::NewCmdChannelSlowCheData2(const TNetCheData& ANetCheData) {
+  return NewCmdChannelCheData(ChannelIdSlowCheData2(), ANetCheData);
+}
+
+std::optional<json::array> TMyProtocolsEx::NewCmdDayCandle(std::string_view AStockCode,
+                                                           const TDayCandle* ADayCandle) {
+  if (!ADayCandle) return std::nullopt;
+  return NewCmdJA(cmd::DayCandle, json::array{AStockCode, ADayCandle->ToChartJA()});
+}
+
+std::optional<json::array> TMyProtocolsEx::NewCmdDayCandles(
+    std::string_view AStockCode, const std::vector<std::shared_ptr<TDayCandle>>* ADayCandleList,
+    int32_t AMaxCount) {
+  if (!ADayCandleList) return std::nullopt;
+  const auto n = static_cast<int64_t>(ADayCandleList->size());
+  const int64_t first = std::max<int64_t>(0, n - std::max(0, AMaxCount));
+  json::array list;
+  list.reserve(static_cast<size_t>(n - first));
+  for (int64_t i = first; i < n; ++i) {
+    const auto& c = (*ADayCandleList)[static_cast<size_t>(i)];
+    list.emplace_back(c ? c->ToChartJA() : json::array());
+  }
+  return NewCmdJA(cmd::DayCandles, json::array{AStockCode, std::move(list)});
+}
+
+std::optional<json::array> TMyProtocolsEx::NewCmdPrevDayCandle(std::string_view AStockCode,
+                                                               const TDayCandle* ADayCandle,
+                                                               int32_t AStdPrice) {
+  if (!ADayCandle) return std::nullopt;
+  return NewCmdJA(cmd::PrevDayCandle, json::array{AStockCode, ADayCandle->ToChartJA(), AStdPrice});
+}
+
+json::array TMyProtocolsEx::NewCmdCandle(std::string_view AStockCode, const TCandle& ACandle) {
+  return NewCmdJA(cmd::PrevDayCandle, json::array{AStockCode, ACandle.ToJA()});
+}
+
+std::optional<json::array> TMyProtocolsEx::NewCmdChannelPrevDayCandle(
+    std::string_view AStockCode, const TDayCandle* ADayCandle) {
+  if (!ADayCandle) return std::nullopt;
+  return NewCmdChannelPublishJA(ChannelIdPrevDayCandle(AStockCode), cmd::PrevDayCandle,
+                                json::array{AStockCode, ADayCandle->ToChartJA()});
+}
+
+json::array TMyProtocolsEx::NewCmdChannelNewHighPriceData(std::string_view AStockCode,
+                                                          const TNewHighPriceData& AData) {
+  return NewCmdChannelPublishJA(ChannelIdNewHighPriceData(AStockCode), cmd::NewHighPriceData,
+                                json::array{AStockCode, AData.ToJA()});
+}
+
+json::array TMyProtocolsEx::NewCmdChannelStockGoldenCrossDataUpdate(std::string_view AStockCode,
+                                                                    const TGoldenCrossData& AData) {
+  return NewCmdChannelPublishJA(ChannelData, cmd::GoldenCross,
+                                json::array{AStockCode, AData.ToJA()});
+}
+
+json::array TMyProtocolsEx::NewCmdChannelStockDeadCrossDataUpdate(std::string_view AStockCode,
+                                                                  const TDeadCrossData& AData) {
+  return NewCmdChannelPublishJA(ChannelData, cmd::DeadCross, json::array{AStockCode, AData.ToJA()});
+}
+
+json::array TMyProtocolsEx::NewCmdMarketStatusData(const TMarketStatusData& AData) {
+  return NewCmdJA(cmd::MarketStatusData, AData.ToJA());
+}
+
+json::array TMyProtocolsEx::NewCmdChannelMarketStatusData(const TMarketStatusData& AData) {
+  return NewCmdChannelPublishJA(ChannelStock, cmd::MarketStatusData, AData.ToJA());
+}
+
+json::array TMyProtocolsEx::NewCmdChannelMarketTimeType(TMarketTimeType AMarketTimeType,
+                                                        TDateTime ASenderTime,
+                                                        const TMarketTimeData& AMarketTimeData) {
+  json::array data;
+  UpdateMarketTimeType(data, AMarketTimeType, ASenderTime, AMarketTimeData);
+  return NewCmdChannelPublishJA(ChannelSystem, cmd::ReqMarketTimeType, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdMarketTimeTypeUpdate(TMarketTimeType AMarketTimeType,
+                                                       const TMarketTimeData& AMarketTimeData) {
+  return NewCmdJA(cmd::ReqMarketTimeTypeUpdate,
+                  json::array{static_cast<int32_t>(AMarketTimeType), AMarketTimeData.ToJA()});
+}
+
+json::array TMyProtocolsEx::NewCmdLoginReq(const TLoginReqWS& ALoginReq) {
+  return NewCmdJA(cmd::LoginReq, ALoginReq.ToJA());
+}
+
+json::array TMyProtocolsEx::NewCmdReqTime(TDateTime ALocalDT) {
+  return NewCmdJA(cmd::ReqTime, json::array{DateTimeText(ALocalDT)});
+}
+
+json::array TMyProtocolsEx::NewCmdLogout(std::string_view AUserId) {
+  return NewCmdJA(cmd::Logout, json::array{AUserId});
+}
+
+json::array TMyProtocolsEx::NewCmdEchoTest(std::string_view AText, int32_t AReqLen) {
+  return NewCmdJA(cmd::EchoTest, json::array{AText, AReqLen});
+}
+
+json::array TMyProtocolsEx::NewCmdUpdateStockItemStdPrice(std::string_view AStockCode,
+                                                          int32_t AStdPrice) {
+  return NewCmdJA(cmd::UpdateStockItemStdPrice, json::array{AStockCode, AStdPrice});
 }
 
 json::array TMyProtocolsEx::NewCmdDayCandlesReq(std::string_view AStockCode) {

@@ -5,16 +5,18 @@
 
 #include <boost/json/array.hpp>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Data.Types.h"
 #include "Module.WebSockets.Core.h"
 #include "Platform.MessageManager.h"
 #include "Platform.Types.h"
 
 namespace vantora {
-
-enum class TItemChangeType : uint8_t;
 
 // Selects the fast ("FC", "/sise/fast/") or the slow ("SC", "/sise/slow/") quote channels
 // for stock subscriptions; toggled by the main window. Main thread only.
@@ -66,6 +68,13 @@ constexpr int32_t ReqTime = 330;
 constexpr int32_t ReqMarketTimeType = 340;
 constexpr int32_t ReqMarketTimeTypeUpdate = 342;
 constexpr int32_t Logout = 354;
+constexpr int32_t DayCandle = 50;
+constexpr int32_t DayCandles = 52;
+constexpr int32_t PrevDayCandle = 82;
+constexpr int32_t NewHighPriceData = 70;
+constexpr int32_t GoldenCross = 140;
+constexpr int32_t DeadCross = 142;
+constexpr int32_t MarketStatusData = 172;
 }  // namespace cmd
 
 // Data id of the daily supply/demand collection.
@@ -134,6 +143,57 @@ class TMyProtocolsEx : public TMyProtocols {
   static void UpdateValueChange(json::array* ABaseJA, std::string_view AItemId, int32_t AValueId,
                                 json::array ADataJA);
   static json::array CloneDataJA(const json::array* ADataJA);
+  // [MarketTimeType, SenderTime as text, TMarketTimeData array]; returns ADataJA.
+  static json::array& UpdateMarketTimeType(json::array& ADataJA, TMarketTimeType AMarketTimeType,
+                                           TDateTime ASenderTime,
+                                           const TMarketTimeData& AMarketTimeData);
+
+  // Execution ticks (40): the TNetCheData array form.
+  static json::array NewCmdCheData(const TNetCheData& ANetCheData);
+  static json::array NewCmdChannelCheData(std::string_view AChannelId,
+                                          const TNetCheData& ANetCheData);
+  static json::array NewCmdChannelFastCheData(const TNetCheData& ANetCheData);
+  static json::array NewCmdChannelSlowCheData(const TNetCheData& ANetCheData);
+  static json::array NewCmdChannelFastCheData2(const TNetCheData& ANetCheData);
+  static json::array NewCmdChannelSlowCheData2(const TNetCheData& ANetCheData);
+
+  // Candles. A null candle or list gives no frame.
+  static std::optional<json::array> NewCmdDayCandle(std::string_view AStockCode,
+                                                    const TDayCandle* ADayCandle);
+  // The last AMaxCount candles of the list, in the list's order.
+  static std::optional<json::array> NewCmdDayCandles(
+      std::string_view AStockCode, const std::vector<std::shared_ptr<TDayCandle>>* ADayCandleList,
+      int32_t AMaxCount);
+  static std::optional<json::array> NewCmdPrevDayCandle(std::string_view AStockCode,
+                                                        const TDayCandle* ADayCandle,
+                                                        int32_t AStdPrice);
+  static json::array NewCmdCandle(std::string_view AStockCode, const TCandle& ACandle);
+  static std::optional<json::array> NewCmdChannelPrevDayCandle(std::string_view AStockCode,
+                                                               const TDayCandle* ADayCandle);
+
+  // Per-stock publications.
+  static json::array NewCmdChannelNewHighPriceData(std::string_view AStockCode,
+                                                   const TNewHighPriceData& AData);
+  static json::array NewCmdChannelStockGoldenCrossDataUpdate(std::string_view AStockCode,
+                                                             const TGoldenCrossData& AData);
+  static json::array NewCmdChannelStockDeadCrossDataUpdate(std::string_view AStockCode,
+                                                           const TDeadCrossData& AData);
+
+  // Market status (172) and market time (340, 342).
+  static json::array NewCmdMarketStatusData(const TMarketStatusData& AData);
+  static json::array NewCmdChannelMarketStatusData(const TMarketStatusData& AData);
+  static json::array NewCmdChannelMarketTimeType(TMarketTimeType AMarketTimeType,
+                                                 TDateTime ASenderTime,
+                                                 const TMarketTimeData& AMarketTimeData);
+  static json::array NewCmdMarketTimeTypeUpdate(TMarketTimeType AMarketTimeType,
+                                                const TMarketTimeData& AMarketTimeData);
+
+  // Session: login (290), server time (330), logout (354), echo (230).
+  static json::array NewCmdLoginReq(const TLoginReqWS& ALoginReq);
+  static json::array NewCmdReqTime(TDateTime ALocalDT);
+  static json::array NewCmdLogout(std::string_view AUserId);
+  static json::array NewCmdEchoTest(std::string_view AText, int32_t AReqLen);
+  static json::array NewCmdUpdateStockItemStdPrice(std::string_view AStockCode, int32_t AStdPrice);
 
   // Requests without data.
   static json::array NewCmdDayMAItemsReq() { return NewCmdJA(cmd::ReqDayMAItems); }

@@ -189,3 +189,54 @@ TEST(Protocols, ClientChannelMemory) {
 
 }  // namespace
 }  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST(Protocols, DayCandlesCarryTheLastCandlesInOrder) {
+  std::vector<std::shared_ptr<TDayCandle>> list;
+  for (int i = 0; i < 10; ++i) {
+    auto c = std::make_shared<TDayCandle>();
+    c->O = c->H = c->L = c->C = 100 + i;
+    list.push_back(c);
+  }
+  auto closes = [](const std::optional<json::array>& f) {
+    std::vector<int64_t> r;
+    for (const auto& c : f->at(1).as_array().at(1).as_array())
+      r.push_back(c.as_array()[4].to_number<int64_t>());
+    return r;
+  };
+  EXPECT_EQ(closes(TMyProtocolsEx::NewCmdDayCandles("005930", &list, 3)),
+            (std::vector<int64_t>{107, 108, 109}));
+  EXPECT_EQ(closes(TMyProtocolsEx::NewCmdDayCandles("005930", &list, 20)).size(), 10u);
+  EXPECT_TRUE(closes(TMyProtocolsEx::NewCmdDayCandles("005930", &list, 0)).empty());
+  EXPECT_FALSE(TMyProtocolsEx::NewCmdDayCandles("005930", nullptr, 3).has_value());
+  EXPECT_FALSE(TMyProtocolsEx::NewCmdPrevDayCandle("005930", nullptr, 1).has_value());
+  EXPECT_EQ(W(*TMyProtocolsEx::NewCmdPrevDayCandle("005930", list[0].get(), 7)),
+            R"([82,["005930",[0,100,100,100,100,0],7]])");
+}
+
+TEST(Protocols, RecordBuilders) {
+  using P = TMyProtocolsEx;
+  const auto login = TLoginReqWS::Create("id", "pw", true, "guid", "1.13.8.1", 1);
+  EXPECT_EQ(W(P::NewCmdLoginReq(login)), R"([290,["id","pw",true,"guid","1.13.8.1",1]])");
+  EXPECT_EQ(W(P::NewCmdReqTime(EncodeDateTime(2024, 3, 5, 9, 0, 0, 5))),
+            R"([330,["2024-03-05T00:00:00.005Z"]])");
+  EXPECT_EQ(W(P::NewCmdLogout("id")), R"([354,["id"]])");
+  EXPECT_EQ(W(P::NewCmdEchoTest("x", 3)), R"([230,["x",3]])");
+  EXPECT_EQ(W(P::NewCmdUpdateStockItemStdPrice("005930", 70000)), R"([280,["005930",70000]])");
+  TNetCheData tick;
+  tick.SC = "005930";
+  const json::array fc = P::NewCmdChannelFastCheData(tick);
+  EXPECT_EQ(fc[1].as_string(), "FC|005930");
+  EXPECT_EQ(fc[2].as_int64(), 40);
+  EXPECT_EQ(P::NewCmdChannelSlowCheData2(tick)[1].as_string(), "/sise/slow/");
+  const json::array mt = P::NewCmdChannelMarketTimeType(
+      TMarketTimeType::mtOpen, EncodeDateTime(2024, 3, 5, 9, 0, 0, 0), TMarketTimeData{});
+  EXPECT_EQ(W(json::array{mt[0], mt[1], mt[2]}), R"([3,"SYS",340])");
+  EXPECT_EQ(mt[3].as_array()[0].as_int64(), 4);
+  EXPECT_EQ(mt[3].as_array()[1].as_string(), "2024-03-05T00:00:00.000Z");
+}
+
+}  // namespace
+}  // namespace vantora

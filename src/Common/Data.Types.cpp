@@ -1,8 +1,13 @@
 #include "Data.Types.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "Platform.DateTime.h"
+#include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Utils.JsonHelper.h"
@@ -573,6 +578,479 @@ void TMarketTimeData::ToJA(json::array* AJA) const {
   if (!AJA) return;
   for (TDateTime v : {Date, OpenTime, CloseTime})
     AJA->emplace_back(DateTimeToIsoText(LocalToUTC(v)));
+}
+
+// ---- float comparison ----
+
+bool IsSameFloat(double A, double B) {
+  constexpr double Resolution = 1e-12;
+  const double eps = std::max(std::min(std::fabs(A), std::fabs(B)) * Resolution, Resolution);
+  return std::fabs(A - B) <= eps;
+}
+
+bool IsSameSingle(float A, float B) {
+  constexpr float Resolution = 1e-4f;
+  const float eps = std::max(std::min(std::fabs(A), std::fabs(B)) * Resolution, Resolution);
+  return std::fabs(A - B) <= eps;
+}
+
+// ---- TSPData ----
+
+void TSPData::Clear(const std::string& AStockCode) {
+  *this = TSPData{};
+  S = AStockCode;
+}
+
+bool TSPData::IsTodayValid() const { return IsSameDay(T, Now()) && !S.empty(); }
+
+bool TSPData::IsSame(const TSPData& d) const {
+  return S == d.S && IsSameFloat(F, d.F) && IsSameFloat(K, d.K) && IsSameFloat(M, d.M) &&
+         IsSameFloat(R, d.R) && IsSameFloat(FI, d.FI) && IsSameFloat(IR, d.IR) &&
+         IsSameFloat(IT, d.IT) && IsSameFloat(BK, d.BK) && IsSameFloat(FD, d.FD) &&
+         IsSameFloat(ET, d.ET) && IsSameFloat(PR, d.PR);
+}
+
+void TSPData::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 6) return;
+  const auto& a = *AJA;
+  S = ReadStr(a, 0);
+  T = ReadFloat(a, 1);
+  F = ReadInt(a, 3);  // position 2 is the sum F + K
+  K = ReadInt(a, 4);
+  M = ReadInt(a, 5);
+  if (a.size() >= 7) R = ReadInt(a, 6);
+}
+
+void TSPData::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  AJA->emplace_back(S);
+  for (double v : {SafeDateOf(T), F + K, F, K, M, R}) AJA->emplace_back(v);
+}
+
+void TSPData::FromSimpleJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 5) return;
+  const auto& a = *AJA;
+  S = ReadStr(a, 0);
+  T = ReadDateTime(a, 1);
+  F = ReadInt(a, 2);
+  K = ReadInt(a, 3);
+  M = ReadInt(a, 4);
+  if (a.size() >= 6) R = ReadInt(a, 5);
+  if (a.size() >= 16) {
+    FI = ReadInt(a, 6);
+    IR = ReadInt(a, 7);
+    IT = ReadInt(a, 8);
+    BK = ReadInt(a, 9);
+    FD = ReadInt(a, 10);
+    ET = ReadInt(a, 11);
+    PR = ReadInt(a, 12);
+    C = ReadInt64(a, 13);
+    CH = ReadInt(a, 14);
+    CR = ReadFloat(a, 15);
+  }
+}
+
+void TSPData::ToSimpleJA(json::array* AJA) const {
+  if (!AJA) return;
+  AJA->emplace_back(S);
+  for (double v : {SafeDateOf(T), F, K, M, R}) AJA->emplace_back(v);
+}
+
+// ---- TSPSimple ----
+
+void TSPSimple::FromSPData(const TSPData& ASPData) {
+  Clear();
+  T = ASPData.T;
+  F = ASPData.F;
+  M = ASPData.M;
+  K = ASPData.K;
+  R = ASPData.R;
+}
+
+bool TSPSimple::IsSame(const TSPSimple& d) const {
+  return T == d.T && F == d.F && K == d.K && M == d.M && R == d.R;
+}
+
+void TSPSimple::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 4) return;
+  const auto& a = *AJA;
+  T = ReadFloat(a, 0);
+  F = ReadInt(a, 1);
+  K = ReadInt(a, 2);
+  M = ReadInt(a, 3);
+  if (a.size() >= 5) R = ReadInt(a, 4);
+}
+
+void TSPSimple::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {SafeDateOf(T), F, K, M, R}) AJA->emplace_back(v);
+}
+
+// ---- TSPDetail ----
+
+bool TSPDetail::IsSame(const TSPDetail& d) const {
+  return T == d.T && F == d.F && M == d.M && K == d.K && R == d.R && FI == d.FI && IR == d.IR &&
+         IT == d.IT && PF == d.PF && BK == d.BK && EF == d.EF && FD == d.FD && ET == d.ET &&
+         PR == d.PR && GV == d.GV && FR == d.FR && FN == d.FN;
+}
+
+void TSPDetail::FromJA(const json::array* AJA) {
+  Clear();
+  if (!AJA || AJA->size() < 4) return;
+  const auto& a = *AJA;
+  T = ReadFloat(a, 0);
+  F = ReadInt(a, 1);
+  K = ReadInt(a, 2);
+  M = ReadInt(a, 3);
+  if (a.size() >= 5) R = ReadInt(a, 4);
+  if (a.size() >= 20) {
+    size_t i = 5;
+    for (double* p : {&FI, &IR, &IT, &PF, &BK, &EF, &FD, &ET, &PR, &GV, &FR, &FN})
+      *p = ReadInt(a, i++);
+    C = ReadInt64(a, 17);
+    CH = ReadInt(a, 18);
+    CR = ReadFloat(a, 19);
+  }
+  if (a.size() >= 21) V = ReadInt64(a, 20);
+}
+
+void TSPDetail::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {SafeDateOf(T), F, K, M, R, FI, IR, IT, PF, BK, EF, FD, ET, PR, GV, FR, FN})
+    AJA->emplace_back(v);
+  AJA->emplace_back(C);
+  AJA->emplace_back(CH);
+  AJA->emplace_back(CR);
+  AJA->emplace_back(V);
+}
+
+// ---- TJisuSPData ----
+
+bool TJisuSPData::IsSame(const TJisuSPData& d) const {
+  return T == d.T && F == d.F && K == d.K && R == d.R && secsun == d.secsun && bosun == d.bosun &&
+         tusun == d.tusun && samosun == d.samosun && banksun == d.banksun && jongsun == d.jongsun &&
+         gisun == d.gisun && govsun == d.govsun && etcsun == d.etcsun && jisujuka == d.jisujuka &&
+         debi == d.debi && rate == d.rate && volume == d.volume && money == d.money;
+}
+
+void TJisuSPData::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 4) return;
+  const auto& a = *AJA;
+  T = ReadFloat(a, 0);
+  F = ReadInt(a, 1);
+  K = ReadInt(a, 2);
+  R = ReadInt(a, 3);
+  if (a.size() >= 18) {
+    size_t i = 4;
+    for (int32_t* p :
+         {&secsun, &bosun, &tusun, &samosun, &banksun, &jongsun, &gisun, &govsun, &etcsun})
+      *p = ReadInt(a, i++);
+    for (double* p : {&jisujuka, &debi, &rate, &volume, &money}) *p = ReadFloat(a, i++);
+  }
+}
+
+void TJisuSPData::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {SafeDateOf(T), F, K, R}) AJA->emplace_back(v);
+  for (int32_t v : {secsun, bosun, tusun, samosun, banksun, jongsun, gisun, govsun, etcsun})
+    AJA->emplace_back(v);
+  for (double v : {jisujuka, debi, rate, volume, money}) AJA->emplace_back(v);
+}
+
+// ---- TStockScoreData ----
+
+double TStockScoreData::TotalScore() const { return TruncDecimals(1, (ChartScore + SPScore) / 2); }
+
+double TStockScoreData::ScoreChangeCalc() const {
+  const double total = TotalScore();
+  if (StdScore <= 0 || total <= 0) return 0;
+  return TruncDecimals(1, total - StdScore);
+}
+
+bool TStockScoreData::IsSame(const TStockScoreData& d) const {
+  return ChartScore == d.ChartScore && SPScore == d.SPScore && ScoreDate == d.ScoreDate &&
+         StdScore == d.StdScore && StdScoreDate == d.StdScoreDate && ScoreChange == d.ScoreChange;
+}
+
+void TStockScoreData::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 2) return;
+  const auto& a = *AJA;
+  ChartScore = ReadFloat(a, 0);
+  SPScore = ReadFloat(a, 1);
+  if (a.size() >= 5) {
+    ScoreDate = ReadFloat(a, 2);
+    StdScore = ReadFloat(a, 3);
+    StdScoreDate = ReadFloat(a, 4);
+  }
+  if (a.size() >= 6) ScoreChange = ReadFloat(a, 5);
+}
+
+void TStockScoreData::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {ChartScore, SPScore, ScoreDate, StdScore, StdScoreDate, ScoreChange})
+    AJA->emplace_back(v);
+}
+
+// ---- TStockFinanceData ----
+
+bool TStockFinanceData::IsSame(const TStockFinanceData& d) const {
+  return IsSameFloat(SPLS, d.SPLS) && IsSameFloat(DEBT, d.DEBT) && IsSameFloat(PER, d.PER) &&
+         IsSameFloat(ROE, d.ROE) && IsSameFloat(PBR, d.PBR) && IsSameFloat(EPS, d.EPS) &&
+         IsSameFloat(ROA, d.ROA) && IsSameFloat(BPS, d.BPS) && IsSameFloat(SPS, d.SPS) &&
+         IsSameFloat(SaleAdd, d.SaleAdd) &&
+         IsSameSingle(static_cast<float>(LoanVol), static_cast<float>(d.LoanVol));
+}
+
+void TStockFinanceData::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 11) return;
+  const auto& a = *AJA;
+  size_t i = 0;
+  for (double* p : {&SPLS, &DEBT, &PER, &PBR, &ROE, &ROA, &EPS, &BPS, &SPS}) *p = ReadFloat(a, i++);
+  LoanVol = ReadInt(a, 9);
+  SaleAdd = TruncDecimals(2, ReadFloat(a, 10));
+}
+
+void TStockFinanceData::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {SPLS, DEBT, PER, PBR, ROE, ROA, EPS, BPS, SPS}) AJA->emplace_back(v);
+  AJA->emplace_back(LoanVol);
+  AJA->emplace_back(TruncDecimals(2, SaleAdd));
+}
+
+void TStockFinanceData::FromSimpleJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 6) return;
+  const auto& a = *AJA;
+  size_t i = 0;
+  for (double* p : {&SPLS, &DEBT, &PER, &ROE, &PBR, &EPS}) *p = ReadFloat(a, i++);
+}
+
+void TStockFinanceData::ToSimpleJA(json::array* AJA) const {
+  if (!AJA) return;
+  for (double v : {SPLS, DEBT, PER, ROE, PBR, EPS}) AJA->emplace_back(v);
+}
+
+// ---- TFinanceDataDetail ----
+
+namespace {
+std::string YearText(int AYear) { return Format("%.4d", {AYear}); }
+}  // namespace
+
+void TFinanceDataDetail::ExecCalc() {
+  BizProfitPercnt = 0;
+  NetProfitPercnt = 0;
+  if (SalesAmt > 0) {
+    BizProfitPercnt = TruncDecimals(2, BizProfit / SalesAmt * 100);
+    NetProfitPercnt = TruncDecimals(2, NetProfit / SalesAmt * 100);
+  }
+}
+
+bool TFinanceDataDetail::GetDateText(std::string& AYrText, std::string& AQtText,
+                                     bool& AIsEstimated) const {
+  AIsEstimated = DateText.find('E') != std::string::npos;
+  AYrText.clear();
+  AQtText.clear();
+  if (DateText.empty()) return false;
+  const auto slash = DateText.find('/');
+  AYrText = DateText.substr(0, slash);
+  if (slash != std::string::npos) {
+    const auto next = DateText.find('/', slash + 1);
+    AQtText = DateText.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
+  }
+  return true;
+}
+
+void TFinanceDataDetail::UpdateProps() {
+  IsThisYear = IsLastYear = false;
+  IsQt1 = IsQt2 = IsQt3 = IsQt4 = false;
+  QtIdx = -1;
+  std::string yr, qt;
+  bool estimated = false;
+  if (!GetDateText(yr, qt, estimated)) return;
+  const int thisYear = YearOf(Now());
+  IsThisYear = yr == YearText(thisYear);
+  IsLastYear = yr == YearText(thisYear - 1);
+  IsQt1 = qt == "03";
+  IsQt2 = qt == "06";
+  IsQt3 = qt == "09";
+  IsQt4 = qt == "12";
+  const bool flags[] = {IsQt1, IsQt2, IsQt3, IsQt4};
+  for (int i = 0; i < 4; ++i) {
+    if (flags[i]) {
+      QtIdx = i;
+      break;
+    }
+  }
+  const auto parsed = ParseIsoDateTime(yr);
+  DataDate = parsed ? DateOf(parsed->Value) : 0;
+  const char* mark = IsForecast ? "(E)" : "";
+  DateTextFull = DateText + mark;
+  YearTextFull = yr + mark;
+}
+
+int32_t TFinanceDataDetail::BetweenYears() const {
+  std::string yr, qt;
+  bool estimated = false;
+  if (!GetDateText(yr, qt, estimated)) return -1;
+  std::string_view s = yr;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  int32_t year = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), year);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+    throw EConvertError("'" + yr + "' is not a valid integer value");
+  return std::abs(YearOf(Now()) - year);
+}
+
+bool TFinanceDataDetail::IsValid() const {
+  return !DateText.empty() && (SalesAmt != 0 || BizProfit != 0 || NetProfit != 0);
+}
+
+bool TFinanceDataDetail::IsSame(const TFinanceDataDetail& d) const {
+  return Idx == d.Idx && DateText == d.DateText && IsSameFloat(SalesAmt, d.SalesAmt) &&
+         IsSameFloat(BizProfit, d.BizProfit) && IsSameFloat(NetProfit, d.NetProfit);
+}
+
+void TFinanceDataDetail::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 5) return;
+  const auto& a = *AJA;
+  Idx = ReadInt(a, 0);
+  DateText = ReadStr(a, 1);
+  SalesAmt = ReadFloat(a, 2);
+  BizProfit = ReadFloat(a, 3);
+  NetProfit = ReadFloat(a, 4);
+  if (a.size() >= 6) BizProfitPercnt = ReadFloat(a, 5);
+  if (a.size() >= 7) BizProfitCR = ReadFloat(a, 6);
+  if (a.size() >= 8) IsForecast = static_cast<uint8_t>(ReadInt(a, 7)) != 0;
+  ExecCalc();
+  UpdateProps();
+}
+
+void TFinanceDataDetail::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  AJA->emplace_back(Idx);
+  AJA->emplace_back(DateText);
+  for (double v : {SalesAmt, BizProfit, NetProfit, BizProfitPercnt, BizProfitCR})
+    AJA->emplace_back(v);
+  AJA->emplace_back(Flag(IsForecast));
+}
+
+// ---- TFinanceData ----
+
+void TFinanceData::Clear() {
+  Values.fill(TFinanceDataDetail{});
+  FIsIsConsecutiveLoss = false;
+}
+
+int32_t TFinanceData::GetDataCount() const {
+  int32_t n = 0;
+  for (const auto& v : Values) {
+    if (v.DateText.empty() || v.DateText == "0000/00") break;
+    ++n;
+  }
+  return n;
+}
+
+void TFinanceData::SortArrays() {
+  auto lower = [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); };
+  std::sort(Values.begin(), Values.end(), [&](const auto& A, const auto& B) {
+    return std::lexicographical_compare(B.DateText.begin(), B.DateText.end(), A.DateText.begin(),
+                                        A.DateText.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
+  });
+}
+
+void TFinanceData::CheckConsecutiveLoss() {
+  FIsIsConsecutiveLoss = IsValid() && GetDataCount() >= 4 && Values[0].BizProfit <= 0 &&
+                         Values[1].BizProfit <= 0 && Values[2].BizProfit <= 0 &&
+                         Values[3].BizProfit <= 0;
+}
+
+void TFinanceData::ExecCalc() {
+  if (!IsValid()) return;
+  SortArrays();
+  for (size_t i = 0; i < SlotCount; ++i) {
+    Values[i].ExecCalc();
+    if (i + 1 == SlotCount) break;
+    double g = 0;
+    if (Values[i].IsValid() && Values[i + 1].IsValid()) {
+      const double cur = Values[i].BizProfit;
+      const double prev = Values[i + 1].BizProfit;
+      if (prev < 0 && cur > 0)
+        g = 999999;  // turned to profit
+      else if (prev > 0 && cur < 0)
+        g = 999998;  // turned to loss
+      else if (prev != 0)
+        g = TruncDecimals(2, (cur - prev) / std::fabs(prev) * 100);
+    }
+    Values[i].BizProfitCR = g;
+  }
+}
+
+void TFinanceData::UpdateArrays(const std::vector<TFinanceDataDetail>& AArrays) {
+  try {
+    for (size_t i = 0; i < SlotCount; ++i) {
+      Values[i] = i < AArrays.size() ? AArrays[i] : TFinanceDataDetail{};
+      Values[i].Idx = static_cast<int32_t>(i);
+    }
+    SortArrays();
+  } catch (const std::exception&) {
+    // Whatever was copied stays.
+  }
+}
+
+void TFinanceData::InsertArrays(const TFinanceDataDetail& ADetail) {
+  for (size_t i = SlotCount - 1; i > 0; --i) {
+    Values[i] = Values[i - 1];
+    Values[i].Idx = static_cast<int32_t>(i);
+  }
+  Values[0] = ADetail;
+  Values[0].Idx = 0;
+  SortArrays();
+}
+
+TFinanceDataDetail TFinanceData::GetLastestValue() const {
+  return GetDataCount() > 0 ? Values[0] : TFinanceDataDetail{};
+}
+
+TFinanceDataDetail TFinanceData::GetLastestIssuedValue() const {
+  for (const auto& v : Values)
+    if (!v.IsForecast) return v;
+  return TFinanceDataDetail{};
+}
+
+bool TFinanceData::IsSame(const TFinanceData& AData) const {
+  if (PeriodType != AData.PeriodType || !IsValid() || !AData.IsValid()) return false;
+  const int32_t n = GetDataCount();
+  if (n != AData.GetDataCount()) return false;
+  return Values[0].IsSame(AData.Values[0]) && Values[n - 1].IsSame(AData.Values[n - 1]);
+}
+
+void TFinanceData::FromJA(const json::array* AJA) {
+  if (!AJA || AJA->size() < 2) return;
+  Clear();
+  PeriodType = static_cast<TFinanceDataPeriodType>(static_cast<uint8_t>(ReadInt(*AJA, 0)));
+  const json::array& entries = ReadArray(*AJA, 1);
+  const size_t n = std::min(entries.size(), SlotCount);
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      Values[i].FromJA(ReadArray(entries, i));
+    } catch (const std::exception& E) {
+      TMyDebug::Instance().DebugOutput("TFinanceData.FromJA|Exception=%s", {E.what()}, false, true,
+                                       "Exception");
+      break;
+    }
+  }
+  CheckConsecutiveLoss();
+  ExecCalc();
+  SortArrays();
+}
+
+void TFinanceData::ToJA(json::array* AJA) const {
+  if (!AJA) return;
+  AJA->emplace_back(static_cast<int64_t>(PeriodType));
+  json::array slots;
+  for (const auto& v : Values) slots.emplace_back(v.ToJA());
+  AJA->emplace_back(std::move(slots));
 }
 
 }  // namespace vantora

@@ -13,10 +13,12 @@
 //  - Date-time fields are day counts (local time); fields ending in DateU and the day start
 //    of TDayCandle are Unix seconds, converted without a zone shift.
 
+#include <array>
 #include <boost/json/array.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Data.Types.Base.h"
 #include "Platform.Types.h"
@@ -334,6 +336,192 @@ struct TMarketTimeData {
   TDateTime GetPreOpen20() const;  // 20 minutes before the open
   TDateTime GetAfterDH() const;    // start of the closing call auction
   std::string ToJsonText(bool ACompact) const;
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// ---- supply/demand, score and finance records ----
+
+// Doubles are "the same" when |a - b| <= max(min(|a|, |b|) * 1e-12, 1e-12).
+bool IsSameFloat(double A, double B);
+// The same rule in single precision with 1e-4.
+bool IsSameSingle(float A, float B);
+
+enum class TStockScoreType : uint8_t { ssChart = 0, ssSP = 1, ssTotal = 2, ssTotalChange = 3 };
+enum class TFinanceDataPeriodType : uint8_t { fdQurter = 0, ftYear = 1 };
+
+// One day's supply/demand (net buying) figures of a stock.
+// Array: [S, day of T, F + K, F, K, M, R]; simple array: [S, day of T, F, K, M, R]
+// (the simple reader takes the finer groups and the close from 16 elements). Never cleared.
+struct TSPData {
+  TDateTime T = 0;
+  std::string S;
+  double F = 0, M = 0, K = 0, R = 0;
+  double FI = 0, IR = 0, IT = 0, BK = 0, FD = 0, ET = 0, PR = 0;
+  int64_t C = 0;
+  int32_t CH = 0;
+  double CR = 0;
+
+  void Clear(const std::string& AStockCode);
+  double FK() const { return F + K; }
+  double A() const { return F + K; }
+  bool IsTodayValid() const;
+  bool IsSame(const TSPData& AData) const;
+  bool IsChanged(const TSPData& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);  // needs 6, R at 7
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+  void FromSimpleJA(const json::array* AJA);  // needs 5, R at 6, the rest at 16
+  void ToSimpleJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromSimpleJA, ToSimpleJA, ToSimpleJson)
+};
+
+// The short daily form: [day of T, F, K, M, R]; needs 4, R at 5; never cleared.
+struct TSPSimple {
+  TDateTime T = 0;
+  double F = 0, M = 0, K = 0, R = 0;
+
+  void Clear() { *this = TSPSimple{}; }
+  void FromSPData(const TSPData& ASPData);
+  bool IsValid() const { return T > 0; }
+  bool IsSame(const TSPSimple& AData) const;
+  bool IsChanged(const TSPSimple& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// The full daily form: [day of T, F, K, M, R, FI, IR, IT, PF, BK, EF, FD, ET, PR, GV, FR, FN,
+// C, CH, CR, V]. The reader clears first; needs 4, R at 5, FI..CR at 20, V at 21.
+struct TSPDetail {
+  TDateTime T = 0;
+  double F = 0, M = 0, K = 0, R = 0, FI = 0, IR = 0, IT = 0, PF = 0, BK = 0, EF = 0, FD = 0, ET = 0,
+         PR = 0, GV = 0, FR = 0, FN = 0;
+  int64_t C = 0;
+  int32_t CH = 0;
+  double CR = 0;
+  int64_t V = 0;
+
+  void Clear() { *this = TSPDetail{}; }
+  bool IsValid() const { return T > 0; }
+  double A() const { return F + K; }
+  bool IsSame(const TSPDetail& AData) const;
+  bool IsChanged(const TSPDetail& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// One day's supply/demand of a market index: [day of T, F, K, R, nine institutional groups,
+// jisujuka, debi, rate, volume, money]; needs 4, the rest at 18; never cleared.
+struct TJisuSPData {
+  TDateTime T = 0;
+  double F = 0, K = 0, R = 0;
+  int32_t secsun = 0, bosun = 0, tusun = 0, samosun = 0, banksun = 0, jongsun = 0, gisun = 0,
+          govsun = 0, etcsun = 0;
+  double jisujuka = 0, debi = 0, rate = 0, volume = 0, money = 0;
+
+  void Clear() { *this = TJisuSPData{}; }
+  bool IsValid() const { return T > 0; }
+  bool IsSame(const TJisuSPData& AData) const;
+  bool IsChanged(const TJisuSPData& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// A stock's scores: [ChartScore, SPScore, ScoreDate, StdScore, StdScoreDate, ScoreChange];
+// read at 2, 5 and 6 elements; never cleared.
+struct TStockScoreData {
+  double ChartScore = 0;
+  double SPScore = 0;
+  TDateTime ScoreDate = 0;
+  double StdScore = 0;
+  TDateTime StdScoreDate = 0;
+  double ScoreChange = 0;
+
+  void Clear() { *this = TStockScoreData{}; }
+  double TotalScore() const;
+  double ScoreChangeCalc() const;
+  bool IsSame(const TStockScoreData& AData) const;
+  bool IsChanged(const TStockScoreData& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// A stock's financial ratios: [SPLS, DEBT, PER, PBR, ROE, ROA, EPS, BPS, SPS, LoanVol, SaleAdd]
+// (needs 11); simple form [SPLS, DEBT, PER, ROE, PBR, EPS] (needs 6). Never cleared.
+struct TStockFinanceData {
+  double SPLS = 0, DEBT = 0, PER = 0, PBR = 0, ROE = 0, ROA = 0, EPS = 0, BPS = 0, SPS = 0;
+  int32_t LoanVol = 0;
+  double SaleAdd = 0;  // kept with two decimals
+
+  bool IsSame(const TStockFinanceData& AData) const;
+  bool IsChanged(const TStockFinanceData& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+  void FromSimpleJA(const json::array* AJA);
+  void ToSimpleJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromSimpleJA, ToSimpleJA, ToSimpleJson)
+};
+
+// The results of one year or quarter:
+// [Idx, DateText, SalesAmt, BizProfit, NetProfit, BizProfitPercnt, BizProfitCR, IsForecast].
+// The reader needs 5, never clears, then runs ExecCalc and UpdateProps.
+struct TFinanceDataDetail {
+  int32_t Idx = 0;
+  std::string DateText;  // "2023/12"; an estimate carries the letter E
+  double SalesAmt = 0, BizProfit = 0, NetProfit = 0;
+  double BizProfitPercnt = 0, NetProfitPercnt = 0;
+  double BizProfitCR = 0;  // growth against the period before; 999999 / 999998: turn to
+                           // profit / to loss
+  bool IsForecast = false;
+  bool IsThisYear = false, IsLastYear = false;
+  int32_t QtIdx = -1;  // 0..3 for the quarter ending in March..December, else -1
+  bool IsQt1 = false, IsQt2 = false, IsQt3 = false, IsQt4 = false;
+  TDateTime DataDate = 0;  // the year text read as a "YYYY-MM-DD" date; 0 when it is none
+  std::string DateTextFull, YearTextFull;  // with "(E)" for a forecast
+
+  void ExecCalc();     // the two profit percents
+  void UpdateProps();  // the year and quarter flags and texts from DateText
+  // Splits DateText at "/": year and quarter pieces; false when DateText is empty.
+  bool GetDateText(std::string& AYrText, std::string& AQtText, bool& AIsEstimated) const;
+  // |current year - year text|; -1 without a date text; EConvertError for a non-numeric year.
+  int32_t BetweenYears() const;
+  bool IsValid() const;
+  bool IsSame(const TFinanceDataDetail& AData) const;
+  bool IsChanged(const TFinanceDataDetail& AData) const { return !IsSame(AData); }
+  void FromJA(const json::array* AJA);
+  void ToJA(json::array* AJA) const;
+  VANTORA_JA_FORMS(FromJA, ToJA, ToJson)
+};
+
+// Yearly or quarterly results of a stock: [PeriodType, [ten detail arrays]]; after sorting,
+// slot 0 holds the newest period.
+struct TFinanceData {
+  static constexpr size_t SlotCount = 10;
+
+  bool FIsIsConsecutiveLoss = false;
+  TFinanceDataPeriodType PeriodType = TFinanceDataPeriodType::fdQurter;
+  std::array<TFinanceDataDetail, SlotCount> Values;
+
+  void Clear();  // empties the slots and the loss flag; PeriodType stays
+  bool IsValid() const { return GetDataCount() > 0; }
+  int32_t GetDataCount() const;
+  void CheckConsecutiveLoss();
+  void ExecCalc();
+  void SortArrays();
+  void UpdateArrays(const std::vector<TFinanceDataDetail>& AArrays);
+  void InsertArrays(const TFinanceDataDetail& ADetail);
+  TFinanceDataDetail GetLastestValue() const;
+  TFinanceDataDetail GetLastestIssuedValue() const;
+  bool IsSame(const TFinanceData& AData) const;
+  bool IsChanged(const TFinanceData& AData) const { return !IsSame(AData); }
+  // Fewer than 2 elements: nothing. A bad detail entry is logged and ends the read; a second
+  // element that is no array raises after Clear.
   void FromJA(const json::array* AJA);
   void ToJA(json::array* AJA) const;
   VANTORA_JA_FORMS(FromJA, ToJA, ToJson)

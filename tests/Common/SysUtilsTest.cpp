@@ -1,6 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "Platform.BaseFolder.h"
+#include "Platform.DateTime.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "Utils.Http.h"
 #include "Utils.SysUtils.h"
+#include "Utils.System.h"
 
 using namespace vantora;
 
@@ -14,4 +27,198 @@ TEST(TruncDecimals, CutsTowardZeroWithoutLosingRepresentableDigits) {
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(TruncDecimals(c.N, c.Value), c.Want) << c.N << " " << c.Value;
+}
+
+namespace {
+
+class AsyncCall : public test::TVantoraTest {
+ protected:
+  std::string ExceptionLog() {
+    FlushLogs();
+    return test::ReadText(Base() / "logs" / (ExecutableName() + ".00.Exception.log"));
+  }
+};
+
+}  // namespace
+
+TEST_F(AsyncCall, RunsLaterOnTheMainThreadNeverInsideTheCall) {
+  AsyncCallEx(0, nullptr);  // nothing to run
+  std::vector<int> order;
+  QThread* ranOn = nullptr;
+  AsyncCallEx(0, [&] {
+    order.push_back(1);
+    ranOn = QThread::currentThread();
+  });
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(test::PumpUntil([&] { return !order.empty(); }));
+  EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+
+  // From a worker thread the call still lands on the main thread, after its delay.
+  QThread* workerRanOn = nullptr;
+  std::atomic<bool> done{false};
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::thread worker([&] {
+    AsyncCallEx(100, [&] {
+      workerRanOn = QThread::currentThread();
+      done = true;
+    });
+  });
+  worker.join();
+  ASSERT_TRUE(test::PumpUntil([&] { return done.load(); }));
+  EXPECT_GE(elapsed.elapsed(), 100);
+  EXPECT_EQ(workerRanOn, QCoreApplication::instance()->thread());
+}
+
+TEST_F(AsyncCall, ExceptionIsLoggedAndDropped) {
+  bool after = false;
+  AsyncCallEx(0, [] { throw EConvertError("bad value"); });
+  AsyncCallEx(10, [&] { after = true; });
+  ASSERT_TRUE(test::PumpUntil([&] { return after; }));
+  const std::string log = ExceptionLog();
+  EXPECT_NE(log.find("AsyncCallEx|Exception=bad value\n"), std::string::npos) << log;
+  // A message that looks like a format pattern is still written as it stands.
+  AsyncCallEx(0, [] { throw std::runtime_error("100%d"); });
+  test::PumpFor(20);
+  EXPECT_NE(ExceptionLog().find("AsyncCallEx|Exception=100%d\n"), std::string::npos);
+}
+
+TEST(SysUtils, GuidAndDateTexts) {
+  const std::regex guid(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
+  std::set<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    const std::string g = NewGuidText();
+    EXPECT_TRUE(std::regex_match(g, guid)) << g;
+    seen.insert(g);
+  }
+  EXPECT_EQ(seen.size(), 20u);
+
+  const TDateTime t = EncodeDateTime(2024, 1, 2, 3, 4, 5, 6);
+  EXPECT_EQ(FormatDateTimeText(true, t), "2024-01-02 03:04:05.006");
+  EXPECT_EQ(FormatDateTimeText(false, t), "2024-01-02 03:04:05");
+  EXPECT_EQ(FormatDateTimeText(true, EncodeDateTime(2024, 12, 31, 23, 59, 59, 999)),
+            "2024-12-31 23:59:59.999");
+}
+
+TEST(SystemUtils, CpuFiguresFromProcStat) {
+  const auto a = TSystemUtils::ParseProcStat(
+      "cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 50 0 50 350 50 0 0 0 0 0\nintr 1\n");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Total, 1000u);
+  EXPECT_EQ(a->Idle, 800u);
+  const TCpuTimes b{a->Idle + 250, a->Total + 1000};  // 750 of 1000 ticks busy
+  EXPECT_EQ(TSystemUtils::CpuUsagePercent(*a, b), 75);
+  EXPECT_EQ(TSystemUtils::CpuUsagePercent(*a, *a), 0);  // no time passed
+  EXPECT_EQ(TSystemUtils::CpuUsagePercent(b, *a), 0);   // counters went back
+  EXPECT_FALSE(TSystemUtils::ParseProcStat("intr 1\n"));
+  EXPECT_FALSE(TSystemUtils::ParseProcStat("cpu 1 2\n"));
+
+  for (int i = 0; i < 2; ++i) {
+    const double usage = TSystemUtils::GetCPURUsage();
+    EXPECT_GE(usage, 0);
+    EXPECT_LE(usage, 100);
+  }
+}
+
+TEST(SystemUtils, LocalAddressAndConnectivity) {
+  const std::string ip = TSystemUtils::GetLocalIP();
+  if (!ip.empty()) {
+    EXPECT_TRUE(std::regex_match(ip, std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << ip;
+  }
+  // Only that it answers; the machine's network is what it is.
+  const bool connected = TSystemUtils::IsInternetConnected();
+  EXPECT_EQ(connected, TSystemUtils::IsInternetConnected());
+}
+
+namespace {
+
+class Http : public test::TVantoraTest {
+ protected:
+  static test::THttpResponse Route(const test::THttpRequest& r) {
+    if (r.Target == "/text") return {200, "안녕 text"};
+    if (r.Target == "/euckr") return {200, "\xc7\xd1\xb1\xdb"};  // "한글" in CP949
+    if (r.Target == "/slow") return {200, "late", "text/plain", 400};
+    if (r.Target == "/silent") {
+      test::THttpResponse s;
+      s.Silent = true;
+      return s;
+    }
+    if (r.Target == "/post") return {200, "got:" + r.Body};
+    if (r.Target == "/error") return {500, "server error body"};
+    return {404, "not here"};
+  }
+  test::TTestHttpServer FServer{&Route};
+};
+
+}  // namespace
+
+TEST_F(Http, GetTextSendsTheHeadersAndReadsOnly200) {
+  EXPECT_EQ(HTTPGetText(FServer.Url("/text"), "utf-8", "http://ref.example/"), "안녕 text");
+  const auto req = FServer.Requests().back();
+  EXPECT_EQ(req.Method, "GET");
+  EXPECT_EQ(req.Headers.at("content-type"), "text/html; charset=utf-8");
+  EXPECT_EQ(req.Headers.at("referer"), "http://ref.example/");
+  EXPECT_EQ(req.Headers.at("pragma"), "no-cache");
+  EXPECT_EQ(req.Headers.at("expires"), "0");
+
+  EXPECT_EQ(HTTPGetText(FServer.Url("/missing"), "", ""), "");
+  EXPECT_EQ(HTTPGetText(FServer.Url("/euckr"), "EUC-KR", ""), "한글");
+  // Not UTF-8: read in the Korean code page instead.
+  EXPECT_EQ(HTTPGetText(FServer.Url("/euckr"), "UTF-8", ""), "한글");
+}
+
+TEST_F(Http, TimeOutsAreFinite) {
+  // The default time-out waits for a slow answer; a short one gives up.
+  EXPECT_EQ(HTTPGetText(FServer.Url("/slow"), "", "", -1), "late");
+  EXPECT_THROW(HTTPGetText(FServer.Url("/slow"), "", "", 100), EHttpError);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_THROW(HTTPGetText(FServer.Url("/silent"), "", "", 200), EHttpError);
+  EXPECT_LT(t.elapsed(), 1500);
+}
+
+TEST_F(Http, UrlExistsWithHead) {
+  EXPECT_TRUE(HTTPUrlExists(FServer.Url("/text")));
+  EXPECT_EQ(FServer.Requests().back().Method, "HEAD");
+  EXPECT_FALSE(HTTPUrlExists(FServer.Url("/missing")));
+  // A peer that cannot be reached is the caller's error, not a "no".
+  const std::string dead =
+      "http://127.0.0.1:" + std::to_string(test::TTestHttpServer::UnusedPort());
+  EXPECT_THROW(HTTPUrlExists(dead + "/x"), EHttpError);
+  EXPECT_THROW(HTTPGetText(dead + "/x", "", ""), EHttpError);
+  // Only http and https are fetched.
+  EXPECT_THROW(HTTPUrlExists("file:///etc/passwd"), EHttpError);
+}
+
+TEST_F(Http, GetStreamFillsOrEmptiesTheCallersBuffer) {
+  std::string stream = "old content";
+  HTTPGetStream(FServer.Url("/text"), &stream, "r1");
+  EXPECT_EQ(stream, "안녕 text");
+  EXPECT_EQ(FServer.Requests().back().Headers.at("referer"), "r1");
+  HTTPGetStream(FServer.Url("/error"), &stream, "");
+  EXPECT_TRUE(stream.empty());
+  const size_t before = FServer.Requests().size();
+  HTTPGetStream(FServer.Url("/text"), nullptr, "");
+  EXPECT_EQ(FServer.Requests().size(), before);  // no stream, no request
+}
+
+TEST_F(Http, PostFileSendsBasicCredentialsWithTheFirstRequest) {
+  const auto file = Base() / "upload.bin";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string("line1\nline2\0end", 15);
+  }
+  const std::string reply =
+      HTTPPostFile(FServer.Url("/post"), {{"X-Kind", "log"}}, file.string(), "user", "p@ss:word");
+  EXPECT_EQ(reply, "got:" + std::string("line1\nline2\0end", 15));
+  const auto reqs = FServer.Requests();
+  ASSERT_EQ(reqs.size(), 1u);  // no challenge round trip
+  EXPECT_EQ(reqs[0].Method, "POST");
+  // base64("user:p@ss:word")
+  EXPECT_EQ(reqs[0].Headers.at("authorization"), "Basic dXNlcjpwQHNzOndvcmQ=");
+  EXPECT_EQ(reqs[0].Headers.at("x-kind"), "log");
+
+  EXPECT_EQ(HTTPPostFile(FServer.Url("/nope"), {}, file.string(), "u", "p"), "");
+  EXPECT_THROW(HTTPPostFile(FServer.Url("/post"), {}, (Base() / "missing").string(), "u", "p"),
+               EInOutError);
 }

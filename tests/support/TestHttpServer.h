@@ -1,0 +1,60 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests of blocking HTTP helpers. It runs on its
+// own thread (the helpers block the calling thread), answers each connection once and
+// closes it, and records every request.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantora::test {
+
+struct THttpRequest {
+  std::string Method;
+  std::string Target;                          // path and query
+  std::map<std::string, std::string> Headers;  // names lower-cased
+  std::string Body;
+};
+
+struct THttpResponse {
+  int Status = 200;
+  std::string Body;
+  std::string ContentType = "text/plain; charset=utf-8";
+  int DelayMs = 0;      // answer only after this long
+  bool Silent = false;  // never answer: the connection stays open until the server stops
+};
+
+class TTestHttpServer {
+ public:
+  using THandler = std::function<THttpResponse(const THttpRequest&)>;
+
+  explicit TTestHttpServer(THandler AHandler);
+  ~TTestHttpServer();
+
+  int Port() const { return FPort; }
+  std::string Url(const std::string& APath) const;
+  std::vector<THttpRequest> Requests() const;
+
+  // A loopback port that nothing listens on (bound once, then closed).
+  static int UnusedPort();
+
+ private:
+  void Run();
+  void Serve(int AFd);
+
+  THandler FHandler;
+  int FListenFd = -1;
+  int FPort = 0;
+  int FStopPipe[2] = {-1, -1};
+  std::vector<int> FSilentFds;
+  mutable std::mutex FLock;
+  std::vector<THttpRequest> FRequests;
+  std::thread FThread;
+};
+
+}  // namespace vantora::test

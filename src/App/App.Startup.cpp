@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <cstdlib>
 
+#include "Client.MySettings.h"
 #include "Platform.Singletons.h"
 #include "Utils.MyDebug.h"
 
@@ -27,6 +28,8 @@ int RunClient(int argc, char** argv) {
     QApplication::setApplicationVersion(VANTORA_VERSION_TEXT);
     TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT}, false,
                                      true, "App");
+    // Settings are loaded before any window exists.
+    TMySettings::Instance();
     QMainWindow window;
     window.setWindowTitle("Vantora");
     window.resize(480, 120);

@@ -120,7 +120,7 @@ class TMyWebSocketClient {
   using TCmdChannelPublishEvent = TProcessChannelPublishEvent;
 
   static constexpr int DefaultWatchDogIntervalMs = 5000;
-  static constexpr int DefaultPingIntervalMs = 10000;
+  static constexpr int DefaultPingIntervalMs = 30000;
   static constexpr int ConnectTimeoutMs = 5000;
 
   TMyWebSocketClient();

@@ -1,0 +1,120 @@
+#include "Protocols.CmdSender.h"
+
+#include "Protocols.h"
+
+namespace vantora {
+
+using P = TMyProtocolsEx;
+
+void TCmdSenderFamily::SendCmdFrame(int32_t ACmd, json::array ADataJA) {
+  SendFrame(P::NewCmdJA(ACmd, std::move(ADataJA)));
+}
+
+void TCmdSenderFamily::SendReqStockItems() { SendCmdFrame(cmd::ReqStockItems, {}); }
+void TCmdSenderFamily::SendReqStockItemsSimple() { SendCmdFrame(cmd::ReqStockItemsSimple, {}); }
+void TCmdSenderFamily::SendReqSPItems() { SendCmdFrame(cmd::ReqSPItems, {}); }
+
+void TCmdSenderFamily::SendNetCheData(const TNetCheData& ANetCheData) {
+  if (!FamilyConnected()) return;
+  SendFrame(P::NewCmdCheData(ANetCheData));
+}
+
+void TCmdSenderFamily::SendReqDayCandles(std::string_view AStockCode) {
+  SendFrame(P::NewCmdDayCandlesReq(AStockCode));
+}
+
+void TCmdSenderFamily::SendReqDayCandlesMini(std::string_view AStockCode, int32_t ACandleCount) {
+  SendFrame(P::NewCmdDayCandleMiniReq(AStockCode, ACandleCount));
+}
+
+void TCmdSenderFamily::SendReqDayMAItems() { SendCmdFrame(cmd::ReqDayMAItems, {}); }
+
+void TCmdSenderFamily::SendReqPredDayCandle(std::string_view AStockCode) {
+  if (!FamilyConnected()) return;
+  SendFrame(P::NewCmdPrevDayCandleReq(AStockCode));
+}
+
+void TCmdSenderFamily::SendReqPrevDayCandles() { SendCmdFrame(cmd::ReqPrevDayCandles, {}); }
+void TCmdSenderFamily::SendReqWhiteCL() { SendCmdFrame(cmd::ReqWhiteCL, {}); }
+void TCmdSenderFamily::SendReqBlackList() { SendCmdFrame(cmd::ReqBlackList, {}); }
+void TCmdSenderFamily::SendReqSPLogicItems() { SendCmdFrame(cmd::ReqSPLogicItems, {}); }
+void TCmdSenderFamily::SendReqVPLogicItems() { SendCmdFrame(cmd::ReqVPLogicItems, {}); }
+void TCmdSenderFamily::SendReqMarketStatusData() { SendCmdFrame(cmd::ReqMarketStatusData, {}); }
+
+void TCmdSenderFamily::SendMarketStatusData(const TMarketStatusData& AMarketStatusData) {
+  SendCmdFrame(cmd::MarketStatusData, AMarketStatusData.ToJA());
+}
+
+void TCmdSenderFamily::SendClearData() { SendCmdFrame(cmd::ClearData, {}); }
+
+void TCmdSenderFamily::SendReqDataItems(int32_t ADataId, int32_t AMaxCount) {
+  SendCmdFrame(cmd::ReqDataItems, json::array{ADataId, AMaxCount});
+}
+
+void TCmdSenderFamily::SendReqDailySPItems(int32_t AMaxCount) {
+  SendReqDataItems(DailySPDataId, AMaxCount);
+}
+
+void TCmdSenderFamily::SendDataItems(int32_t ADataId, json::array ADataJA) {
+  json::array data;
+  P::UpdateDataItemsJA(&data, ADataId, std::move(ADataJA));
+  SendCmdFrame(cmd::DataItems, std::move(data));
+}
+
+void TCmdSenderFamily::SendReqDataItem(int32_t ADataId, std::string_view AItemId, int32_t AExtraI) {
+  SendCmdFrame(cmd::ReqDataItem, json::array{ADataId, AItemId, AExtraI});
+}
+
+void TCmdSenderFamily::SendDataItemChange(int32_t ADataId, std::string_view AItemId,
+                                          TItemChangeType AChangeType, json::array ADataJA) {
+  json::array data;
+  P::UpdateDataItemChangeJA(&data, ADataId, AItemId, AChangeType, std::move(ADataJA));
+  SendCmdFrame(cmd::DataItemChange, std::move(data));
+}
+
+void TCmdSenderFamily::SendReqStockThemes() { SendCmdFrame(cmd::ReqStockThemes, {}); }
+void TCmdSenderFamily::SendReqCRRankLogicItems() { SendCmdFrame(cmd::ReqCRRankLogicItems, {}); }
+void TCmdSenderFamily::SendReqVolRankLogicItems() { SendCmdFrame(cmd::ReqVolRankLogicItems, {}); }
+
+void TCmdSenderFamily::SendValueChange(std::string_view AItemId, int32_t AValueId,
+                                       json::array ADataJA) {
+  json::array data;
+  P::UpdateValueChange(&data, AItemId, AValueId, std::move(ADataJA));
+  SendCmdFrame(cmd::ValueChange, std::move(data));
+}
+
+void TCmdSenderFamily::SendEchoTest(std::string_view AText, int32_t AReqLen) {
+  SendCmdFrame(cmd::EchoTest, json::array{AText, AReqLen});
+}
+
+void TCmdSenderFamily::SendTermiateApp(std::string_view AMsg) {
+  SendCmdFrame(cmd::TerminateApp, json::array{AMsg});
+}
+
+void TCmdSenderFamily::SendReqStockItemsCompact() { SendCmdFrame(cmd::ReqStockItemsCompact, {}); }
+
+void TCmdSenderFamily::SendUpdateStockItemStdPrice(std::string_view AStockCode, int32_t AStdPrice) {
+  SendCmdFrame(cmd::UpdateStockItemStdPrice, json::array{AStockCode, AStdPrice});
+}
+
+void TCmdSenderFamily::SendLoginReq(const TLoginReqWS& ALoginReq) {
+  SendCmdFrame(cmd::LoginReq, ALoginReq.ToJA());
+}
+
+void TCmdSenderFamily::SendReqTime(TDateTime ALocalDT) {
+  SendCmdFrame(cmd::ReqTime, json::array{P::DateTimeText(ALocalDT)});
+}
+
+void TCmdSenderFamily::SendReqMarketTimeType() { SendCmdFrame(cmd::ReqMarketTimeType, {}); }
+
+void TCmdSenderFamily::SendReqMarketTimeTypeUpdate(TMarketTimeType AMarketTimeType,
+                                                   const TMarketTimeData& AMarketTimeData) {
+  SendCmdFrame(cmd::ReqMarketTimeTypeUpdate,
+               json::array{static_cast<int32_t>(AMarketTimeType), AMarketTimeData.ToJA()});
+}
+
+void TCmdSenderFamily::SendLogout(std::string_view AUserId) {
+  SendCmdFrame(cmd::Logout, json::array{AUserId});
+}
+
+}  // namespace vantora

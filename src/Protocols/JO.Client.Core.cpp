@@ -1,0 +1,341 @@
+#include "JO.Client.Core.h"
+
+#include <QSysInfo>
+#include <algorithm>
+#include <array>
+#include <boost/json/value.hpp>
+#include <cctype>
+
+#include "Client.MySettings.h"
+#include "JO.Module.WebSockets.Core.h"
+#include "Platform.DateTime.h"
+#include "Platform.Dialogs.h"
+#include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
+#include "Utils.JsonHelper.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+namespace {
+
+constexpr int32_t CMD_LOGIN = 101;
+constexpr int32_t CMD_KICK_OUT = 102;
+constexpr int32_t CMD_LOGIN_INFO_SAVE = 103;
+constexpr int32_t CMD_SELECT_USER_INFO = 125;
+constexpr int32_t CMD_SEARCH_STOCK = 200;
+constexpr int32_t CMD_SEARCH_STOCK_RESP = 202;
+constexpr int32_t CMD_STOCK_DETAILS = 204;
+constexpr int32_t CMD_STOCK_DETAILS_RESP = 206;
+constexpr int32_t CMD_MGR_LIST = 210;
+constexpr int32_t CMD_MGR_LIST_RESP = 211;
+
+bool IsSecretKey(std::string_view AKey) {
+  static constexpr std::array<std::string_view, 8> keys = {
+      "up", "userpwd", "userpw", "pwd", "pw", "password", "passwd", "pushpassword"};
+  std::string lower(AKey);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::find(keys.begin(), keys.end(), lower) != keys.end();
+}
+
+void Redact(json::value& AValue) {
+  if (AValue.is_object()) {
+    for (auto& m : AValue.get_object()) {
+      if (IsSecretKey(m.key()) && !m.value().is_object() && !m.value().is_array())
+        m.value() = "***";
+      else
+        Redact(m.value());
+    }
+  } else if (AValue.is_array()) {
+    for (auto& e : AValue.get_array()) Redact(e);
+  }
+}
+
+std::string OperatingSystemText() {
+  return QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::kernelType().toStdString() +
+         " " + QSysInfo::kernelVersion().toStdString() + ", " + QSysInfo::buildAbi().toStdString() +
+         ")";
+}
+
+template <class E>
+bool IsSuccess(E AResult) {
+  return static_cast<int>(AResult) == 0;
+}
+
+}  // namespace
+
+std::string RedactedJsonText(const json::value& AValue) {
+  json::value copy = AValue;
+  Redact(copy);
+  return JsonWrite(copy, false);
+}
+
+std::string RedactedJsonText(const json::object& AValue) {
+  return RedactedJsonText(json::value(AValue));
+}
+
+TJOClientCore::TJOClientCore() {
+  FWebSocketClient = std::make_unique<jo::TMyWebSocketClient>();
+  const auto& settings = TMySettings::Instance();
+  FWebSocketClient->SetServerHost(settings.AccountHost());
+  FWebSocketClient->SetServerPort(static_cast<uint16_t>(settings.AccountPort()));
+  FWebSocketClient->SetURLParameterText(settings.AccountPath());
+  if (settings.AccountReconnectMs() > 0)
+    FWebSocketClient->SetReconnectInterval(settings.AccountReconnectMs());
+  if (settings.AccountPingMs() > 0) FWebSocketClient->SetPingInterval(settings.AccountPingMs());
+  HookCmdEvent();
+  TEventBusEx<>::Instance().RegisterSubscriber(this);
+}
+
+TJOClientCore::~TJOClientCore() {
+  if (TSingleton<TEventBusEx<>>::Assigned()) TEventBusEx<>::Instance().Unregister(this);
+  if (FWebSocketClient) {
+    FWebSocketClient->OnCmd = nullptr;
+    FWebSocketClient->SetActive(false);
+    FWebSocketClient.reset();
+  }
+}
+
+void TJOClientCore::HookCmdEvent() {
+  FWebSocketClient->OnCmd = [this](jo::TMyWebSocketClient::TConnection*, json::object& AJO,
+                                   const jo::TMyWebSocketProtocol& AProtocol) {
+    ProcessCmd(AJO, AProtocol);
+  };
+}
+
+void TJOClientCore::SetActive(bool AValue) {
+  if (AValue == FActive) return;
+  FActive = AValue;
+  if (AValue) {
+    HookCmdEvent();
+    FWebSocketClient->SetActive(true);
+  } else {
+    FWebSocketClient->OnCmd = nullptr;
+    FWebSocketClient->SetActive(false);
+  }
+  if (OnActive) OnActive(AValue);
+}
+
+bool TJOClientCore::IsConnected() const {
+  return FWebSocketClient && FWebSocketClient->IsConnnected();
+}
+
+void TJOClientCore::GetSubscriptions(TEventSubscriptions& AList) {
+  AList.Add(this, &TJOClientCore::OnLoginReqEvent);
+  AList.Add(this, &TJOClientCore::OnLoginInfoSaveEvent);
+#define VANTORA_JO_SUB_REQ(Cmd, Base, Prop, TReq, TResp) \
+  AList.Add(this, &TJOClientCore::On##Prop##ReqEvent);
+  VANTORA_JO_RECORD_OPS(VANTORA_JO_SUB_REQ)
+#undef VANTORA_JO_SUB_REQ
+  AList.Add(this, &TJOClientCore::OnLoginResp);
+#define VANTORA_JO_SUB_RESP(Cmd, Base, Prop, TReq, TResp) \
+  AList.Add(this, &TJOClientCore::On##Prop##Resp);
+  VANTORA_JO_RECORD_OPS(VANTORA_JO_SUB_RESP)
+#undef VANTORA_JO_SUB_RESP
+  AList.Add(this, &TJOClientCore::OnSimpleEvent);
+}
+
+// Sending -----------------------------------------------------------------------------
+
+void TJOClientCore::SendRecordText(int32_t ACmd, const std::string& AText) {
+  FWebSocketClient->SendCmd(ACmd, 0, 0, 0, AText, nullptr);
+}
+
+void TJOClientCore::OnLoginReqEvent(const TEventBusEx<TLoginReq>& AEvent) {
+  FLoginReq = AEvent.Data();
+  SendRecordText(CMD_LOGIN, ToJson(FLoginReq));
+}
+
+void TJOClientCore::OnLoginInfoSaveEvent(const TEventBusEx<TLoginInfoSave>& AEvent) {
+  FLoginInfoSave = AEvent.Data();
+  SendRecordText(CMD_LOGIN_INFO_SAVE, ToJson(FLoginInfoSave));
+}
+
+void TJOClientCore::OnLoginResp(const TEventBusEx<TLoginResp>& AEvent) {
+  if (AEvent.Data().LoginResult != TLoginResult::lrSuccess) return;
+  FLoginResp = AEvent.Data();
+  TMySettings::Instance().SetUserLevel(static_cast<int32_t>(FLoginResp.UserLevel));
+}
+
+void TJOClientCore::OnSimpleEvent(const TEventBusEx<TSimpleEventData>&) {}
+
+#define VANTORA_JO_IMPL(Cmd, Base, Prop, TReq, TResp)                         \
+  void TJOClientCore::On##Prop##ReqEvent(const TEventBusEx<TReq>& AEvent) {   \
+    F##Base##Req = AEvent.Data();                                             \
+    SendRecordText(Cmd, ToJson(F##Base##Req));                                \
+  }                                                                           \
+  void TJOClientCore::On##Prop##Resp(const TEventBusEx<TResp>& AEvent) {      \
+    if (IsSuccess(AEvent.Data().Base##Result)) F##Base##Resp = AEvent.Data(); \
+  }
+VANTORA_JO_RECORD_OPS(VANTORA_JO_IMPL)
+#undef VANTORA_JO_IMPL
+
+void TJOClientCore::RequestUserInfoData(const std::string& AUserId) {
+  FSelectUserInfoReq.UserId = AUserId;
+  TEventBusEx<>::Instance().Post(FSelectUserInfoReq);
+}
+
+void TJOClientCore::RequestExpertList() {
+  FSelectTraderListReq.UserLevel.clear();
+  TEventBusEx<>::Instance().Post(FSelectTraderListReq);
+}
+
+void TJOClientCore::RequestPrimaryData(const std::string& AUserId) {
+  RequestExpertList();
+  RequestUserInfoData(AUserId);
+}
+
+void TJOClientCore::SendLoginInfoSavePC() {
+  TLoginInfoSave info;
+  info.UserId = FLoginResp.UserId;
+  info.UserStatus = "1";
+  info.ServerIp = FWebSocketClient->ServerHost();
+  info.UserSystem = OperatingSystemText();
+  info.LoginDevice = "PC";
+  info.Version = "1.13.8.1";
+  TEventBusEx<>::Instance().Post(info);
+  TMyDebug::Instance().DebugOutput("TJOClientCore.SendLoginInfoSave|로그인 정보 저장|UserId=%s|끝",
+                                   {info.UserId}, false);
+}
+
+void TJOClientCore::SendSearchStock(const std::string& AUserId, const std::string& AFormId,
+                                    const std::string& ASearcgText) {
+  if (ASearcgText.empty()) return;
+  SendRecordText(CMD_SEARCH_STOCK, ToJson(TSearchStockReq{AUserId, AFormId, ASearcgText}));
+}
+
+void TJOClientCore::SendSelectStockDetails(const std::string& AUserId, const std::string& AFormId,
+                                           const std::string& AStockCode) {
+  if (AStockCode.empty()) return;
+  SendRecordText(CMD_STOCK_DETAILS, ToJson(TSelectStockDetailsReq{AUserId, AFormId, AStockCode}));
+}
+
+void TJOClientCore::SendCmdSelectMgrListReq() { SendRecordText(CMD_MGR_LIST, std::string()); }
+
+void TJOClientCore::RequestWSLogin(const std::string& AUserId, const std::string& AUserPwd,
+                                   bool AForceLogin) {
+  if (Links.RequestWSLogin) Links.RequestWSLogin(AUserId, AUserPwd, AForceLogin);
+}
+
+// Replies -----------------------------------------------------------------------------
+
+json::object* TJOClientCore::ListField(int32_t ACmd) {
+  switch (ACmd) {
+    case 119:
+      return &SelectUserListJO;
+    case 125:
+      return &SelectUserInfoJO;
+    case 194:
+      return &SelectGetDataJO;
+    case 130:
+      return &SelectThemeListJO;
+    case 135:
+      return &SelectThemeItemListJO;
+    case 140:
+      return &SelectTraderListJO;
+    case 141:
+      return &SelectTopStockItemListJO;
+    case 150:
+      return &SelectGroupListJO;
+    case 154:
+      return &SelectGroupUserListJO;
+    case 157:
+      return &SelectGroupAllUserListJO;
+    case 161:
+      return &SelectPushListJO;
+    case 159:
+      return &RecvPushListJO;
+    default:
+      return nullptr;
+  }
+}
+
+template <class TResp>
+void TJOClientCore::ProcessGenericReply(json::object&, const jo::TMyWebSocketProtocol& AProtocol) {
+  if (!IsJsonText(AProtocol.CmdParamText)) return;
+  // List rows are kept as a copy: the frame is gone once the reply has been handled.
+  if (json::object* field = ListField(AProtocol.MainCmd))
+    *field = AProtocol.DataJO ? *AProtocol.DataJO : json::object();
+  const TResp resp = FromJson(TResp{}, AProtocol.CmdParamText);
+  TEventBusEx<>::Instance().Post(resp);
+}
+
+void TJOClientCore::ProcessCmd(json::object& AJO, const jo::TMyWebSocketProtocol& AProtocol) {
+  switch (AProtocol.MainCmd) {
+    case CMD_LOGIN:
+      ProcessGenericReply<TLoginResp>(AJO, AProtocol);
+      break;
+    case CMD_KICK_OUT:
+      ProcessKickOut();
+      break;
+#define VANTORA_JO_CASE(Cmd, Base, Prop, TReq, TResp) \
+  case Cmd:                                           \
+    if (Cmd == CMD_SELECT_USER_INFO)                  \
+      ProcessSelectUserInfo(AProtocol);               \
+    else                                              \
+      ProcessGenericReply<TResp>(AJO, AProtocol);     \
+    break;
+      VANTORA_JO_RECORD_OPS(VANTORA_JO_CASE)
+#undef VANTORA_JO_CASE
+    case CMD_SEARCH_STOCK_RESP:
+      ProcessSearchStock(AProtocol);
+      break;
+    case CMD_STOCK_DETAILS_RESP:
+      ProcessGenericReply<TSelectStockDetailsResp>(AJO, AProtocol);
+      break;
+    case CMD_MGR_LIST_RESP:
+      ProcessSelectMgrList(AProtocol);
+      break;
+    default:
+      break;  // requests and unknown numbers
+  }
+}
+
+void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProtocol) {
+  auto& debug = TMyDebug::Instance();
+  debug.DebugOutput("ProcessSelectUserInfo|begin", false);
+  if (!IsJsonText(AProtocol.CmdParamText)) return;
+  if (!AProtocol.DataJO) return;
+  SelectUserInfoJO = *AProtocol.DataJO;
+  const json::array* rows = FindArray(SelectUserInfoJO, "+");
+  if (!rows || rows->empty()) return;
+  const json::object& record = ReadObject((*rows)[0]);
+  if (Links.StoreUserInfo) Links.StoreUserInfo(record);
+  debug.DebugOutput("ProcessSelectUserInfo|after ExtraDataCore", false);
+  if (Links.UserInfoData) Links.UserInfoData();
+  const auto resp = FromJson(TSelectUserInfoResp{}, AProtocol.CmdParamText);
+  TEventBusEx<>::Instance().Post(resp);
+  const std::string recordUserId = ReadStr(record, "ui");
+  debug.DebugOutput("ProcessSelectUserInfo|before compare|UserId=%s|UserId=%s|",
+                    {recordUserId, UserId()}, false);
+  if (recordUserId == UserId() && !FIsUserInfoDataLoaded) {
+    FIsUserInfoDataLoaded = true;
+    if (Links.UserInfoDataLoaded) Links.UserInfoDataLoaded();
+  }
+  // The record holds the user's password ("up"): it is masked before it is logged.
+  debug.DebugOutput("ProcessSelectUserInfo|UserInfoData|%s", {RedactedJsonText(record)}, true);
+}
+
+void TJOClientCore::ProcessSearchStock(const jo::TMyWebSocketProtocol& AProtocol) {
+  if (!IsJsonText(AProtocol.CmdParamText)) return;
+  const auto resp = FromJson(TSearchStockResp{}, AProtocol.CmdParamText);
+  TEventBusEx<>::Instance().Post(resp);
+  if (!resp.StockCodes.empty() && Links.SearchKeywordHistory)
+    Links.SearchKeywordHistory(Now(), resp);
+}
+
+void TJOClientCore::ProcessSelectMgrList(const jo::TMyWebSocketProtocol& AProtocol) {
+  if (!IsJsonText(AProtocol.CmdParamText)) return;
+  TSelectMgrListResp resp;
+  resp.DataJO = ReadObject(ParseJson(AProtocol.CmdParamText));
+  TEventBusEx<>::Instance().Post(resp);
+}
+
+void TJOClientCore::ProcessKickOut() {
+  SetActive(false);
+  DialogService().MessageBoxTimeout("다른 장치에서 로그인하였습니다.", "알림",
+                                    MB::OK | MB::ICONINFORMATION, 5000);
+}
+
+}  // namespace vantora

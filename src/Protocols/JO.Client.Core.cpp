@@ -29,6 +29,18 @@ constexpr int32_t CMD_STOCK_DETAILS = 204;
 constexpr int32_t CMD_STOCK_DETAILS_RESP = 206;
 constexpr int32_t CMD_MGR_LIST = 210;
 constexpr int32_t CMD_MGR_LIST_RESP = 211;
+constexpr int32_t CMD_POINT_UPDATE = 220;
+constexpr int32_t CMD_POINT_UPDATE_RESP = 221;
+constexpr int32_t CMD_POINT_HISTORY = 222;
+constexpr int32_t CMD_POINT_HISTORY_RESP = 223;
+constexpr int32_t CMD_POINT_USE = 224;
+constexpr int32_t CMD_POINT_USE_RESP = 225;
+constexpr int32_t CMD_STOCK_COMP_EX = 2140;
+constexpr int32_t CMD_STOCK_COMP_EX_RESP = 2141;
+constexpr int32_t CMD_TOP_PICKS_EX = 2145;
+constexpr int32_t CMD_TOP_PICKS_EX_RESP = 2146;
+constexpr int32_t CMD_PUSH_EX = 2150;
+constexpr int32_t CMD_PUSH_EX_RESP = 2151;
 
 bool IsSecretKey(std::string_view AKey) {
   static constexpr std::array<std::string_view, 8> keys = {
@@ -58,6 +70,11 @@ std::string OperatingSystemText() {
          ")";
 }
 
+// The frame's data object for a log line, passwords masked.
+std::string DataText(const jo::TMyWebSocketProtocol& AProtocol) {
+  return AProtocol.DataJO ? RedactedJsonText(*AProtocol.DataJO) : std::string("{}");
+}
+
 template <class E>
 bool IsSuccess(E AResult) {
   return static_cast<int>(AResult) == 0;
@@ -85,6 +102,18 @@ TJOClientCore::TJOClientCore() {
     FWebSocketClient->SetReconnectInterval(settings.AccountReconnectMs());
   if (settings.AccountPingMs() > 0) FWebSocketClient->SetPingInterval(settings.AccountPingMs());
   HookCmdEvent();
+  using TLink = std::function<void(const json::array&)> TJOClientCoreLinks::*;
+  const std::pair<int32_t, TLink> lists[] = {
+      {CMD_STOCK_COMP_EX_RESP, &TJOClientCoreLinks::StockCompExItems},
+      {CMD_TOP_PICKS_EX_RESP, &TJOClientCoreLinks::TopPicksExItems},
+      {CMD_PUSH_EX_RESP, &TJOClientCoreLinks::PushExItems}};
+  for (const auto& [cmd, link] : lists) {
+    FWebSocketClient->AddCmdJAProc(
+        cmd, [this, link](jo::TMyWebSocketClient::TConnection*, json::object&,
+                          const jo::TMyWebSocketProtocol&, int32_t, json::array& AJA) {
+          if (Links.*link) (Links.*link)(AJA);
+        });
+  }
   TEventBusEx<>::Instance().RegisterSubscriber(this);
 }
 
@@ -287,6 +316,15 @@ void TJOClientCore::ProcessCmd(json::object& AJO, const jo::TMyWebSocketProtocol
     case CMD_MGR_LIST_RESP:
       ProcessSelectMgrList(AProtocol);
       break;
+    case CMD_POINT_UPDATE_RESP:
+      ProcessPointUpdateResp(AProtocol);
+      break;
+    case CMD_POINT_HISTORY_RESP:
+      ProcessPointHistoryResp(AProtocol);
+      break;
+    case CMD_POINT_USE_RESP:
+      ProcessPointUseResp(AProtocol);
+      break;
     default:
       break;  // requests and unknown numbers
   }
@@ -336,6 +374,79 @@ void TJOClientCore::ProcessKickOut() {
   SetActive(false);
   DialogService().MessageBoxTimeout("다른 장치에서 로그인하였습니다.", "알림",
                                     MB::OK | MB::ICONINFORMATION, 5000);
+}
+
+// Points and expert lists ------------------------------------------------------------
+
+void TJOClientCore::SendDataObject(int32_t ACmd, const json::object& AData) {
+  FWebSocketClient->SendCmd(ACmd, 0, 0, 0, std::string(), &AData);
+}
+
+void TJOClientCore::SendCmdPointUpdateReq(const std::string& AUserId, int64_t ANewPoint,
+                                          int64_t ADeltaPoint, const std::string& AOpId,
+                                          TPointOpType AOpType, const std::string& AOpDesc) {
+  TPointUpdateReqData req;
+  req.UserId = AUserId;
+  req.NewPoint = ANewPoint;
+  req.DeltaPoint = ADeltaPoint;
+  req.OpId = AOpId;
+  req.OpType = AOpType;
+  req.OpDesc = AOpDesc;
+  json::object data;
+  req.ToJA(TJsonUtil::GetJA(&data, "+"));
+  SendDataObject(CMD_POINT_UPDATE, data);
+}
+
+void TJOClientCore::SendCmdPointHistory(const std::string& AUserId, int32_t AOffset,
+                                        int32_t ACount) {
+  TPointHistoryReqData req{AUserId, AOffset, ACount};
+  json::object data;
+  req.ToJA(TJsonUtil::GetJA(&data, "+"));
+  SendDataObject(CMD_POINT_HISTORY, data);
+}
+
+void TJOClientCore::SendCmdPointUse(const std::string& AUserId, TPointReqType AReqType,
+                                    int64_t AReqPoint, int64_t ATotalPoint) {
+  TPointUseReqData req{AUserId, AReqType, AReqPoint, ATotalPoint};
+  json::object data;
+  req.ToJA(TJsonUtil::GetJA(&data, "+"));
+  SendDataObject(CMD_POINT_USE, data);
+}
+
+void TJOClientCore::SendReqStockCompExItems(const std::string& AExpId) {
+  SendRecordText(CMD_STOCK_COMP_EX, AExpId);
+}
+
+void TJOClientCore::SendReqTopPicksExItems() { SendRecordText(CMD_TOP_PICKS_EX, std::string()); }
+
+void TJOClientCore::SendReqPushExItems() { SendRecordText(CMD_PUSH_EX, std::string()); }
+
+void TJOClientCore::ProcessPointUpdateResp(const jo::TMyWebSocketProtocol& AProtocol) {
+  TPointUpdateRespData resp;
+  resp.FromJO(AProtocol.DataJO);
+  if (resp.Req.ShowMsg)
+    DialogService().MessageBoxTimeout(
+        resp.Result ? "포인트 변경이 성공하였습니다." : "포인트 변경이 실패하였습니다.", "알림",
+        MB::OK | MB::ICONINFORMATION, 2000);
+  TEventBusEx<>::Instance().Post(resp);
+  TMyDebug::Instance().DebugOutput("PointUpdateResp|%s", {DataText(AProtocol)}, true, true,
+                                   "포인트");
+}
+
+void TJOClientCore::ProcessPointUseResp(const jo::TMyWebSocketProtocol& AProtocol) {
+  TPointUseRespData resp;
+  resp.FromJO(AProtocol.DataJO);
+  TEventBusEx<>::Instance().Post(resp);
+  TMyDebug::Instance().DebugOutput("ProcessPointUseResp|%s", {DataText(AProtocol)}, true, true,
+                                   "포인트");
+}
+
+void TJOClientCore::ProcessPointHistoryResp(const jo::TMyWebSocketProtocol& AProtocol) {
+  TPointHistoryRespData resp;
+  resp.FromJO(AProtocol.DataJO);
+  TEventBusEx<>::Instance().Post(resp);
+  TMyDebug::Instance().DebugOutput("ProcessPointHistoryResp|%s", {DataText(AProtocol)}, true, true,
+                                   "포인트_내역");
 }
 
 }  // namespace vantora

@@ -40,6 +40,10 @@ struct TJOClientCoreLinks {
   std::function<void()> UserInfoDataLoaded;
   // A keyword search found stocks: the search-history entry to record.
   std::function<void(TDateTime ATimeStamp, const TSearchStockResp& AResp)> SearchKeywordHistory;
+  // The expert lists (replies 2141, 2146, 2151): the whole list for the collection's FromJA.
+  std::function<void(const boost::json::array& AJA)> StockCompExItems;
+  std::function<void(const boost::json::array& AJA)> TopPicksExItems;
+  std::function<void(const boost::json::array& AJA)> PushExItems;
 };
 
 class TJOClientCore : public IEventSubscriber {
@@ -81,6 +85,18 @@ class TJOClientCore : public IEventSubscriber {
                               const std::string& AStockCode);
   void SendCmdSelectMgrListReq();
   void RequestWSLogin(const std::string& AUserId, const std::string& AUserPwd, bool AForceLogin);
+  // Points: the record's positional array under "+" of the data object.
+  void SendCmdPointUpdateReq(const std::string& AUserId, int64_t ANewPoint, int64_t ADeltaPoint,
+                             const std::string& AOpId, TPointOpType AOpType,
+                             const std::string& AOpDesc);
+  void SendCmdPointHistory(const std::string& AUserId, int32_t AOffset, int32_t ACount);
+  void SendCmdPointUse(const std::string& AUserId, TPointReqType AReqType, int64_t AReqPoint,
+                       int64_t ATotalPoint);
+  // The user's expert lists; the replies go to the links above.
+  void SendReqStockCompExItems(const std::string& AExpId);
+  void SendReqTopPicksExItems();
+  void SendReqPushExItems();
+
   // The answer to the application's "request the user information" message.
   void ProcessRequestUserinfo() { RequestUserInfoData(UserId()); }
 
@@ -129,6 +145,10 @@ class TJOClientCore : public IEventSubscriber {
   void ProcessSearchStock(const jo::TMyWebSocketProtocol& AProtocol);
   void ProcessSelectMgrList(const jo::TMyWebSocketProtocol& AProtocol);
   void ProcessKickOut();
+  void ProcessPointUpdateResp(const jo::TMyWebSocketProtocol& AProtocol);
+  void ProcessPointHistoryResp(const jo::TMyWebSocketProtocol& AProtocol);
+  void ProcessPointUseResp(const jo::TMyWebSocketProtocol& AProtocol);
+  void SendDataObject(int32_t ACmd, const boost::json::object& AData);
 
   bool FActive = false;
   std::unique_ptr<jo::TMyWebSocketClient> FWebSocketClient;

@@ -1,0 +1,97 @@
+#include "Data.Items.Market.h"
+
+#include "Platform.BaseFolder.h"
+#include "Platform.Format.h"
+
+namespace vantora {
+
+TVolRankLogicItems::TVolRankLogicItems()
+    : TCustomItemsWithMsg<TVolRankLogicData>(
+          15, "거랭 상위 100종목", [](const TVolRankLogicData& D) { return D.FStockCode; },
+          [](const TVolRankLogicData& D, json::array& A) {
+            A.push_back(json::string(D.FStockCode));
+          },
+          [](const json::array& A) {
+            TVolRankLogicData D;
+            if (!A.empty()) D.FStockCode = ReadStr(A, 0);
+            return D;
+          },
+          [](TItemChangeType, const TItemPtr&) {},
+          [](const TVolRankLogicData& A, const TVolRankLogicData& B) {
+            return A.FStockCode == B.FStockCode;
+          }) {
+  SetFileName(DataFolder() / "VOLRankLogic.json");
+}
+
+std::string TStockIndexData::Key() const {
+  return Format("%d|%s", {static_cast<int>(MarketType), DateText});
+}
+
+bool TStockIndexData::IsValid() const {
+  return (MarketType == TMarketType::mtKOSPI || MarketType == TMarketType::mtKOSDAQ) &&
+         !DateText.empty() && Inmoney[0] != 0;
+}
+
+bool TStockIndexData::operator==(const TStockIndexData& B) const {
+  for (int i = 0; i < 8; ++i)
+    if (Inmoney[i] != B.Inmoney[i]) return false;
+  return MarketType == B.MarketType && DateText == B.DateText && Jisu == B.Jisu && Debi == B.Debi &&
+         DebiRate == B.DebiRate && Volume == B.Volume && Money == B.Money;
+}
+
+TStockIndexDataItems::TStockIndexDataItems(int32_t ADataId, const std::string& ADataName)
+    : TCustomItemsWithMsg<TStockIndexData>(
+          ADataId, ADataName, [](const TStockIndexData& D) { return D.Key(); },
+          [](const TStockIndexData& D, json::array& A) {
+            A.push_back(static_cast<int64_t>(D.MarketType));
+            A.push_back(json::string(D.DateText));
+            A.push_back(D.Jisu);
+            A.push_back(D.Debi);
+            A.push_back(D.DebiRate);
+            A.push_back(static_cast<int64_t>(D.Volume));
+            A.push_back(D.Money);
+            for (uint32_t v : D.Inmoney) A.push_back(static_cast<int64_t>(v));
+          },
+          [](const json::array& A) {
+            TStockIndexData D;
+            if (A.size() < 15) return D;
+            D.MarketType = static_cast<TMarketType>(ReadInt(A, 0));
+            D.DateText = ReadStr(A, 1);
+            D.Jisu = ReadFloat(A, 2);
+            D.Debi = ReadFloat(A, 3);
+            D.DebiRate = ReadFloat(A, 4);
+            D.Volume = static_cast<uint32_t>(ReadInt(A, 5));
+            D.Money = ReadFloat(A, 6);
+            for (size_t i = 0; i < 8; ++i) D.Inmoney[i] = static_cast<uint32_t>(ReadInt(A, 7 + i));
+            return D;
+          },
+          [](TItemChangeType, const TItemPtr&) {},
+          [](const TStockIndexData& A, const TStockIndexData& B) { return A == B; }) {
+  SetFileName(DataFolder() / (std::to_string(ADataId) + ".json"));
+}
+
+TPcAdItems::TPcAdItems(int32_t ADataId, const std::string& ADataName)
+    : TCustomItemsWithMsg<TPcAdData>(
+          ADataId, ADataName, [](const TPcAdData& D) { return D.Id; },
+          [](const TPcAdData& D, json::array& A) {
+            A.push_back(json::string(D.Id));
+            A.push_back(json::string(D.ImageURL));
+            A.push_back(json::string(D.Link));
+          },
+          [](const json::array& A) {
+            TPcAdData D;
+            if (A.size() < 2) return D;
+            D.Id = ReadStr(A, 0);
+            D.ImageURL = ReadStr(A, 1);
+            // A two-element advert has no link; it is read without one.
+            if (A.size() > 2) D.Link = ReadStr(A, 2);
+            return D;
+          },
+          [](TItemChangeType, const TItemPtr&) {},
+          [](const TPcAdData& A, const TPcAdData& B) {
+            return A.Id == B.Id && A.ImageURL == B.ImageURL && A.Link == B.Link;
+          }) {
+  SetFileName(DataFolder() / (ADataName + ".json"));
+}
+
+}  // namespace vantora

@@ -517,14 +517,6 @@ class TCustomItems {
     }
   }
 
-  // Reorders the list (the dictionary is unaffected) with a strict weak order on items;
-  // later iteration, ToJA and the bound's trimming follow the new order.
-  template <class TLess>
-  void SortList(TLess ALess) {
-    std::lock_guard g(FLock);
-    std::stable_sort(FList.begin(), FList.end(), ALess);
-  }
-
   mutable std::recursive_mutex FLock;
 
  private:

@@ -128,8 +128,9 @@ void TCompositeIndexChartItems::RefineData() {
 }
 
 void TCompositeIndexChartItems::Sort() {
-  SortList([](const TItemPtr& A, const TItemPtr& B) {
-    return DateOf(A->Data().Candle.T) < DateOf(B->Data().Candle.T);
+  SortItems([](const TItemPtr& A, const TItemPtr& B) {
+    const TDateTime a = DateOf(A->Data().Candle.T), b = DateOf(B->Data().Candle.T);
+    return a < b ? -1 : (a > b ? 1 : 0);
   });
 }
 

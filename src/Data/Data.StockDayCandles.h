@@ -1,0 +1,54 @@
+#pragma once
+// The light per-stock daily candle list that each stock item feeds from live executions:
+// one candle per trading day, ascending by date, no size limit and no events.
+
+#include <boost/json/fwd.hpp>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "Data.Types.h"
+#include "Platform.Types.h"
+
+namespace vantora {
+
+class TStockDayCandles {
+ public:
+  using TDayCandlePtr = std::shared_ptr<TDayCandle>;
+
+  TStockDayCandles() = default;
+  TStockDayCandles(const TStockDayCandles&) = delete;
+  TStockDayCandles& operator=(const TStockDayCandles&) = delete;
+
+  void Lock() { FLock.lock(); }
+  void Unlock() { FLock.unlock(); }
+  int32_t Count() const;
+
+  void Add(TDayCandlePtr ADayCandle);
+  // Takes over the candle's date and prices; the caller keeps ADayCandle.
+  void AddOrUpdate(const TDayCandle* ADayCandle);
+  void AddOrUpdate(const boost::json::array* ADataJA);
+  void FromJA(const boost::json::array* ADataJA);
+
+  TDayCandlePtr Find(uint32_t ADateU) const;
+  TDayCandlePtr GetItemByDateTime(TDateTime ADateTime) const;
+  TDayCandlePtr GetItems(int32_t AIndex) const;
+  // ALastIndex places before the newest (0 = newest).
+  TDayCandlePtr GetLastItem(int32_t ALastIndex) const;
+
+  // How many of the newest min(ACount, Count) candles rise and close above AValue, counted
+  // from the newest until the first that does not.
+  int32_t GetCountGreatPlusCandle(double AValue, int32_t ACount) const;
+  bool IsGreatPlusCandle(double AValue, int32_t ACount) const;
+
+ private:
+  void SortList();
+
+  mutable std::recursive_mutex FLock;
+  std::unordered_map<uint32_t, TDayCandlePtr> FDic;
+  std::vector<TDayCandlePtr> FList;
+};
+
+}  // namespace vantora

@@ -42,12 +42,12 @@ namespace {
 constexpr int32_t MaxLow = std::numeric_limits<int32_t>::max();
 
 bool SameNewHigh(const TNewHighPriceData& A, const TNewHighPriceData& B) {
-  return A.W26 == B.W26 && A.W26DateU == B.W26DateU && A.W52 == B.W52 &&
-         A.W52DateU == B.W52DateU && A.W26Low == B.W26Low && A.W26LowDateU == B.W26LowDateU &&
-         A.W52Low == B.W52Low && A.W52LowDateU == B.W52LowDateU && A.D22 == B.D22 &&
-         A.D22DateU == B.D22DateU && A.D22Low == B.D22Low && A.D22LowDateU == B.D22LowDateU &&
-         A.D7 == B.D7 && A.D7DateU == B.D7DateU && A.D7Low == B.D7Low &&
-         A.D7LowDateU == B.D7LowDateU && A.W260 == B.W260 && A.W260DateU == B.W260DateU;
+  return A.W26 == B.W26 && A.W26DateU == B.W26DateU && A.W52 == B.W52 && A.W52DateU == B.W52DateU &&
+         A.W26Low == B.W26Low && A.W26LowDateU == B.W26LowDateU && A.W52Low == B.W52Low &&
+         A.W52LowDateU == B.W52LowDateU && A.D22 == B.D22 && A.D22DateU == B.D22DateU &&
+         A.D22Low == B.D22Low && A.D22LowDateU == B.D22LowDateU && A.D7 == B.D7 &&
+         A.D7DateU == B.D7DateU && A.D7Low == B.D7Low && A.D7LowDateU == B.D7LowDateU &&
+         A.W260 == B.W260 && A.W260DateU == B.W260DateU;
 }
 
 void AppendInt(std::string& AOut, int64_t AValue) {
@@ -122,8 +122,7 @@ void TDayCandles::MarkOwnerChanged() {
   if (FOwner) FOwner->FIsChanged = true;
 }
 
-void TDayCandles::DoDayCandleChange(TDayCandleChangeType AChangeType,
-                                    const std::string& AStockCode,
+void TDayCandles::DoDayCandleChange(TDayCandleChangeType AChangeType, const std::string& AStockCode,
                                     const TDayCandlePtr& ADayCandle) {
   if (!FOwner) return;
   // A list that is being built for the store may not be shared yet.
@@ -247,7 +246,8 @@ void TDayCandles::Update(const TNetCheData& ACheData) {
         candle->Update(ACheData.Candle);
         UpdateArray(candle);
         // The candle that holds a 26- or 52-week high may have fallen below it.
-        if (candle->T() == FNewHighPriceData.W26DateU || candle->T() == FNewHighPriceData.W52DateU) {
+        if (candle->T() == FNewHighPriceData.W26DateU ||
+            candle->T() == FNewHighPriceData.W52DateU) {
           changed = ScanNewHighPriceData(data);
         } else {
           changed = CheckNewHighLocked(*candle, data);
@@ -388,8 +388,8 @@ bool TDayCandles::ScanNewHighPriceData(TNewHighPriceData& AResult) {
     return A > B ? uint64_t(A) - B : uint64_t(B) - A;
   };
   // Whole months of 30.4375 days between the oldest and newest candle.
-  const int64_t months = static_cast<int64_t>(
-      static_cast<double>(absDiff(newest, oldest)) * 1000.0 / (30.4375 * MSecsPerDay));
+  const int64_t months = static_cast<int64_t>(static_cast<double>(absDiff(newest, oldest)) *
+                                              1000.0 / (30.4375 * MSecsPerDay));
   const bool weeks = months >= 3;
   TNewHighPriceData r{};
   r.W26Low = MaxLow;

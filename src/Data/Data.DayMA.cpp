@@ -218,8 +218,8 @@ void TDayMAItem::ToJA(json::array& AJA, int32_t ALimitCount) const {
   json::array averages;
   averages.reserve(FList.size());
   for (const auto& item : FList) item->ToJA(averages, ALimitCount);
-  AJA.emplace_back(
-      json::array{FStockCode, json::array{std::move(days), std::move(closes), std::move(averages)}});
+  AJA.emplace_back(json::array{
+      FStockCode, json::array{std::move(days), std::move(closes), std::move(averages)}});
 }
 
 json::array TDayMAItem::ToJA(int32_t ALimitCount) const {

@@ -57,8 +57,7 @@ class TMsgSendCmdChannel : public TMessageBase {
 
 class TMsgSendCmdChannelSubscribe : public TMsgSendCmdChannel {
  public:
-  TMsgSendCmdChannelSubscribe(std::string AChannelId, int32_t ADataCmd,
-                              boost::json::array ADataJA)
+  TMsgSendCmdChannelSubscribe(std::string AChannelId, int32_t ADataCmd, boost::json::array ADataJA)
       : TMsgSendCmdChannel(1, std::move(AChannelId), ADataCmd, std::move(ADataJA)) {}
 };
 

@@ -61,9 +61,9 @@ class DayCandlesTest : public TVantoraTest {
 TEST_F(DayCandlesTest, WeekendFutureAndZeroDatesAreIgnored) {
   SetToday(kFriday, 10);
   auto candles = Stock();
-  const std::vector<json::array> rejected = {Chart(kFriday + kDay, 100),  // Saturday
+  const std::vector<json::array> rejected = {Chart(kFriday + kDay, 100),      // Saturday
                                              Chart(kFriday + 2 * kDay, 100),  // Sunday
-                                             Chart(kMonday, 100),  // after today
+                                             Chart(kMonday, 100),             // after today
                                              Chart(0, 100), json::array{}};
   for (const auto& ja : rejected) candles->Update(&ja, false);
   EXPECT_EQ(candles->Count(), 0);
@@ -228,14 +228,12 @@ TEST_F(DayCandlesTest, LiveExecutionOfANewDayAddsAndScans) {
                    Chart(kFriday, 150)};
   Stock()->UpdateList(&list);
   TMsgRecorder<TMsgNewHighPriceData> msgs;
-  TDayCandlesCore::Instance().Update(
-      TNetCheData::Create("005930", Now(), 160, 170, 160, 165, 9));
+  TDayCandlesCore::Instance().Update(TNetCheData::Create("005930", Now(), 160, 170, 160, 165, 9));
   EXPECT_EQ(Stock()->Count(), 4);
   EXPECT_EQ(Stock()->LastDayCandle()->T(), kMonday);
   ASSERT_EQ(msgs.Count(), 1u);
   EXPECT_EQ(msgs.Items[0].NewHighPriceData.W26, 165);
-  EXPECT_EQ(TDayCandlesCore::Instance().GetLastDayCandleDate("005930"),
-            EncodeDate(2026, 12, 14));
+  EXPECT_EQ(TDayCandlesCore::Instance().GetLastDayCandleDate("005930"), EncodeDate(2026, 12, 14));
   EXPECT_EQ(TDayCandlesCore::Instance().GetLastDayCandleDate("000000"), 0);
 }
 

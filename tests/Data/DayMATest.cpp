@@ -234,8 +234,7 @@ TEST_F(DayMATest, LoadWithoutFileWritesAnEmptyLoadedCopy) {
 
 TEST_F(DayMATest, LoadReadsTheFileAndKeepsALoadedCopy) {
   const auto a = StockJA(kDays, kCloses, {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1});
-  WriteFileAtomic(Base() / "data" / "dayma.json",
-                  JsonWrite(json::array{json::array{"000001", a}}));
+  WriteFileAtomic(Base() / "data" / "dayma.json", JsonWrite(json::array{json::array{"000001", a}}));
   TDayMAItems::Instance().Load();
   EXPECT_EQ(TDayMAItems::Instance().Count(), 1);
   EXPECT_NE(ReadText(Base() / "data" / "dayma.loaded").find("000001"), std::string::npos);

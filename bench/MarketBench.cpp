@@ -1,0 +1,238 @@
+// The market data model at full size: 4,000 stocks with 1,300 daily candles each.
+// Builds the market in memory, saves data/stocks.json and data/candles_day.json, then
+// measures reading them against parsing the same text alone, the full new-high scan, live
+// executions through the stock master, and the resident memory of the held candles.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <boost/json/array.hpp>
+#include <boost/json/parse.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "Data.DayCandles.h"
+#include "Data.DayMA.h"
+#include "Data.StockItems.h"
+#include "Platform.BaseFolder.h"
+#include "Platform.DateTime.h"
+#include "Platform.Files.h"
+#include "Platform.JsonRead.h"
+#include "Platform.MessageManager.h"
+#include "Platform.Singletons.h"
+#include "Protocols.Messages.h"
+#include "Utils.JsonHelper.h"
+
+namespace json = boost::json;
+using namespace vantora;
+
+namespace {
+
+constexpr int kStocks = 4000;
+constexpr int kCandles = 1300;
+
+std::string Code(int AIndex) {
+  char buf[8];
+  std::snprintf(buf, sizeof(buf), "%06d", AIndex + 1);
+  return buf;
+}
+
+json::array StockJA(int AIndex, std::mt19937& ARandom) {
+  const int32_t sp = 1000 + static_cast<int32_t>(ARandom() % 200000);
+  json::array a{Code(AIndex),
+                "Stock" + std::to_string(AIndex),
+                json::array{Now(), sp, sp + 100, sp - 100, sp + 50, 123456},
+                1 + AIndex % 2,
+                sp,
+                sp,
+                sp * 13 / 10,
+                sp * 7 / 10,
+                0,
+                0,
+                0,
+                0,
+                0};
+  json::array newHigh;
+  for (int i = 0; i < 18; ++i) newHigh.emplace_back(sp + i);
+  a.push_back(std::move(newHigh));
+  a.push_back(json::array{50000 + AIndex, 1, "", 2, 0.5, 0.25, 0.125, 0, 0});
+  a.push_back(json::array{});
+  a.push_back(json::array{Code(AIndex), 46000, 100.5, 50.25, 50.25, -30.5, -70});
+  a.push_back(json::array{1700000000, sp});
+  a.push_back(json::array{1.5, 2.5, 10.1, 1.2, 8.8, 4.4, 1000, 20000, 30000, 15, 3.25});
+  a.push_back(json::array{1690000000, sp});
+  a.push_back(json::array{50.5, 60.5, 46000, 70.1, 46000, 5});
+  return a;
+}
+
+// 1,300 weekdays ending today, oldest first.
+std::vector<uint32_t> CandleDays() {
+  std::vector<uint32_t> days;
+  for (uint32_t d = day_candles::TodayU(); days.size() < kCandles; d -= 86400)
+    if (day_candles::IsWeekdayU(d)) days.insert(days.begin(), d);
+  return days;
+}
+
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct TMarket {
+  std::filesystem::path Home;
+  std::string StocksText;
+  std::string CandlesText;
+  double BytesPerCandle = 0;
+};
+
+TMarket& Market() {
+  static TMarket m;
+  return m;
+}
+
+void BuildMarket() {
+  TMarket& m = Market();
+  m.Home = std::filesystem::temp_directory_path() / ("vantora_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(m.Home);
+  ::setenv("VANTORA_HOME", m.Home.c_str(), 1);
+
+  std::mt19937 random(42);
+  json::array stocks;
+  for (int i = 0; i < kStocks; ++i) stocks.push_back(StockJA(i, random));
+  TStockItems::Instance().FromJA(&stocks);
+  TStockItems::Instance().Save();
+
+  const auto days = CandleDays();
+  malloc_trim(0);
+  const size_t before = ResidentBytes();
+  for (int i = 0; i < kStocks; ++i) {
+    json::array list;
+    list.reserve(kCandles);
+    int32_t c = 10000;
+    for (uint32_t d : days) {
+      c = std::max<int32_t>(100, c + static_cast<int32_t>(random() % 401) - 200);
+      list.push_back(json::array{d, c, c + 50, c - 50, c, 1000 + random() % 100000});
+    }
+    TDayCandlesCore::Instance().UpdateList(Code(i), &list);
+  }
+  malloc_trim(0);
+  m.BytesPerCandle =
+      static_cast<double>(ResidentBytes() - before) / (double(kStocks) * double(kCandles));
+  TDayCandlesCore::Instance().Save();
+
+  m.StocksText = ReadFileText(DataFolder() / "stocks.json");
+  m.CandlesText = ReadFileText(DataFolder() / "candles_day.json");
+}
+
+void BM_StocksParse(benchmark::State& AState) {
+  for (auto _ : AState) benchmark::DoNotOptimize(json::parse(Market().StocksText));
+  AState.SetBytesProcessed(AState.iterations() * int64_t(Market().StocksText.size()));
+}
+
+void BM_StocksRead(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    TSingleton<TStockItems>::FreeInstance();
+    TSingleton<TDayMAItems>::FreeInstance();
+    AState.ResumeTiming();
+    const json::value v = json::parse(Market().StocksText);
+    TStockItems::Instance().FromJA(&v.as_array());
+  }
+  AState.SetBytesProcessed(AState.iterations() * int64_t(Market().StocksText.size()));
+}
+
+void BM_CandlesParse(benchmark::State& AState) {
+  for (auto _ : AState) benchmark::DoNotOptimize(json::parse(Market().CandlesText));
+  AState.SetBytesProcessed(AState.iterations() * int64_t(Market().CandlesText.size()));
+}
+
+void BM_CandlesLoad(benchmark::State& AState) {
+  for (auto _ : AState) TDayCandlesCore::Instance().Load();
+  AState.SetBytesProcessed(AState.iterations() * int64_t(Market().CandlesText.size()));
+}
+
+void BM_NewHighScanAll(benchmark::State& AState) {
+  for (auto _ : AState) {
+    TDayCandlesCore::Instance().Iterate(
+        [](const TDayCandlesPtr& ACandles) { ACandles->CalcNewHighPriceData(); });
+  }
+  AState.counters["stocks/s"] =
+      benchmark::Counter(double(kStocks), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_UpdateCheData(benchmark::State& AState) {
+  auto& master = TStockItems::Instance();
+  size_t received = 0;
+  auto sub = SubscribeScoped<TMsgRTCandleChanged>(TMessageManager::DefaultManager(),
+                                                  [&](const TMsgRTCandleChanged&) { ++received; });
+  std::vector<std::string> codes;
+  for (int i = 0; i < kStocks; ++i) codes.push_back(Code(i));
+  const TDateTime now = Now();
+  int32_t tick = 0;
+  for (auto _ : AState) {
+    const int32_t c = 10000 + (tick % 100);
+    master.UpdateCheData(TNetCheData::Create(codes[size_t(tick) % codes.size()], now, 10000, 10100,
+                                             9900, c, uint32_t(tick)));
+    ++tick;
+  }
+  AState.SetItemsProcessed(AState.iterations());
+  benchmark::DoNotOptimize(received);
+}
+
+// Collects the mean times and prints the ratios of the same run at the end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& AReports) override {
+    for (const auto& r : AReports)
+      if (!r.error_occurred) FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(AReports);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto ratio = [&](const char* A, const char* B) {
+      const auto a = FTimes.find(A), b = FTimes.find(B);
+      return a == FTimes.end() || b == FTimes.end() || b->second == 0 ? 0.0 : a->second / b->second;
+    };
+    std::printf("\nstocks.json: %zu bytes; candles_day.json: %zu bytes\n",
+                Market().StocksText.size(), Market().CandlesText.size());
+    std::printf("read stocks.json (parse + FromJA) / parse alone: %.2f\n",
+                ratio("BM_StocksRead", "BM_StocksParse"));
+    std::printf("load candles_day.json / parse alone: %.2f\n",
+                ratio("BM_CandlesLoad", "BM_CandlesParse"));
+    std::printf("resident memory of the held candles: %.1f bytes per candle\n",
+                Market().BytesPerCandle);
+  }
+
+ private:
+  std::map<std::string, double> FTimes;
+};
+
+}  // namespace
+
+BENCHMARK(BM_StocksParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StocksRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandlesParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandlesLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewHighScanAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateCheData);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BuildMarket();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  TSingletonRegistry::DestroyAll();
+  std::error_code ec;
+  std::filesystem::remove_all(Market().Home, ec);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,749 @@
+#include "Data.StockItems.h"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <cmath>
+
+#include "Data.DayMA.h"
+#include "Platform.BaseFolder.h"
+#include "Platform.DateTime.h"
+#include "Platform.Files.h"
+#include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
+#include "Protocols.Messages.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+namespace {
+
+std::string UpperText(std::string AText) {
+  for (char& c : AText)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return AText;
+}
+
+int32_t CodeValue(const std::string& ACode) {
+  if (ACode.empty() || ACode.size() > 10) return 0;
+  int64_t v = 0;
+  size_t i = 0;
+  const bool negative = ACode[0] == '-';
+  if (negative || ACode[0] == '+') i = 1;
+  if (i == ACode.size()) return 0;
+  for (; i < ACode.size(); ++i) {
+    if (ACode[i] < '0' || ACode[i] > '9') return 0;
+    v = v * 10 + (ACode[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int32_t>(v);
+}
+
+// The number of elements of the stock data's array form.
+constexpr size_t StockDataLength = 13;
+
+}  // namespace
+
+// ---- TStockItem -------------------------------------------------------------------------
+
+TStockItem::TStockItem(const std::string& AStockCode, TStockItems* AOwner)
+    : FOwner(AOwner),
+      FTimeStamp(Now()),
+      FLastDayCandle(std::make_shared<TDayCandle>()),
+      FPrevDayCandle(std::make_shared<TDayCandle>()),
+      FDayCandles(std::make_unique<TStockDayCandles>()),
+      FStockCodeValue(CodeValue(AStockCode)) {
+  FStockData.S = AStockCode;
+  FSPData.Clear(AStockCode);
+  // The moving averages are looked up by code when needed; a probe without a code has none.
+  if (!AStockCode.empty()) TDayMAItems::Instance().Item(AStockCode);
+}
+
+TStockItem::~TStockItem() = default;
+
+std::string TStockItem::StockCode() const {
+  std::lock_guard lock(FLock);
+  return FStockData.S;
+}
+
+std::string TStockItem::StockName() const {
+  std::lock_guard lock(FLock);
+  return FStockData.N;
+}
+
+TCandle TStockItem::Candle() const {
+  std::lock_guard lock(FLock);
+  return FStockData.Candle();
+}
+
+bool TStockItem::IsDataValid() const {
+  std::lock_guard lock(FLock);
+  return FStockData.SP > 0;
+}
+
+bool TStockItem::IsETF() const {
+  std::lock_guard lock(FLock);
+  return FStockData.IE;
+}
+
+bool TStockItem::IsManaged() const {
+  std::lock_guard lock(FLock);
+  return FStockData.IM;
+}
+
+bool TStockItem::IsSuspended() const {
+  std::lock_guard lock(FLock);
+  return FStockData.IH;
+}
+
+bool TStockItem::IsPrior() const {
+  std::lock_guard lock(FLock);
+  return FStockData.IP;
+}
+
+bool TStockItem::IsKospi() const {
+  std::lock_guard lock(FLock);
+  return FStockData.MT == TMarketType::mtKOSPI;
+}
+
+int32_t TStockItem::ETPType() const {
+  std::lock_guard lock(FLock);
+  return FStockExtra.ETPType;
+}
+
+bool TStockItem::IsETP() const {
+  std::lock_guard lock(FLock);
+  return FStockExtra.ETPType != 0;
+}
+
+bool TStockItem::IsNormalStockEx() const {
+  std::lock_guard lock(FLock);
+  return !FStockData.IE && FStockExtra.ETPType == 0 && !FStockData.IC && !FStockData.IP &&
+         !FStockData.N.empty();
+}
+
+TStockState TStockItem::StockState() const {
+  std::lock_guard lock(FLock);
+  const int32_t ss = FStockExtra.SS;
+  return ss >= 0 && ss <= 4 ? static_cast<TStockState>(ss) : TStockState::ssNone;
+}
+
+std::string TStockItem::StockStateText() const {
+  std::lock_guard lock(FLock);
+  std::vector<std::string> parts;
+  if (FStockData.IH) parts.push_back("거래정지");
+  if (FStockData.IM) parts.push_back("관리종목");
+  const TStockState state = StockState();
+  if (state != TStockState::ssNone) parts.push_back(ToString(state));
+  std::string r;
+  for (const auto& p : parts) {
+    if (!r.empty()) r += ",";
+    r += p;
+  }
+  return r;
+}
+
+uint64_t TStockItem::MarketCapFull() const {
+  std::lock_guard lock(FLock);
+  const int64_t price = FStockData.Candle().C > 0 ? FStockData.Candle().C : FStockData.SP;
+  int64_t shares = 0;
+  int64_t value = 0;
+  if (__builtin_mul_overflow(FStockExtra.CS, int64_t{1000}, &shares) ||
+      __builtin_mul_overflow(shares, price, &value) || value < 0) {
+    return 0;
+  }
+  return static_cast<uint64_t>(value);
+}
+
+uint64_t TStockItem::MarketCap() const { return MarketCapFull() / 100000000ull; }
+
+double TStockItem::GetMA(int32_t APeriod) const {
+  const std::string code = StockCode();
+  if (code.empty()) return 0;
+  const auto entry = TDayMAItems::Instance().Find(code);
+  return entry ? entry->GetLastMA(APeriod) : 0;
+}
+
+TCandleValueType TStockItem::CompareMA(int32_t APeriod) const {
+  std::lock_guard lock(FLock);
+  if (FStockData.SP <= 0 || FStockData.S.empty()) return TCandleValueType::cvNone;
+  if (!TDayMAItems::Instance().Find(FStockData.S)) return TCandleValueType::cvNone;
+  const double ma = GetMA(APeriod);
+  if (ma <= 0) return TCandleValueType::cvNone;
+  const TCandle& c = FStockData.Candle();
+  if (c.L <= ma && ma <= c.H) return TCandleValueType::cvInCandle;
+  if (ma < c.L) return TCandleValueType::cvGreat;
+  return TCandleValueType::cvLess;
+}
+
+TCandleValueType TStockItem::HighType(int32_t AHigh, uint32_t AHighDateU) const {
+  std::lock_guard lock(FLock);
+  const TCandle& c = FStockData.Candle();
+  if (!c.IsValid()) return TCandleValueType::cvNone;
+  const TDateTime highDay = AHighDateU / SecsPerDay + UnixDateDelta;
+  const int32_t price = IsSameDay(highDay, Date()) ? c.H : c.C;
+  if (AHigh <= 0 || price <= 0) return TCandleValueType::cvNone;
+  if (AHigh < price) return TCandleValueType::cvGreat;
+  if (AHigh == price) return TCandleValueType::cvInCandle;
+  return TCandleValueType::cvLess;
+}
+
+TCandleValueType TStockItem::GetW26Type() const {
+  std::lock_guard lock(FLock);
+  return HighType(FNewHighPriceData.W26, FNewHighPriceData.W26DateU);
+}
+
+TCandleValueType TStockItem::GetW52Type() const {
+  std::lock_guard lock(FLock);
+  return HighType(FNewHighPriceData.W52, FNewHighPriceData.W52DateU);
+}
+
+TCandleValueType TStockItem::GetW260Type() const {
+  std::lock_guard lock(FLock);
+  return HighType(FNewHighPriceData.W260, FNewHighPriceData.W260DateU);
+}
+
+double TStockItem::GetW52Ratio() const {
+  std::lock_guard lock(FLock);
+  const uint64_t today = static_cast<uint64_t>(std::llround((Date() - UnixDateDelta) * SecsPerDay));
+  const TCandle& c = FStockData.Candle();
+  const double top = uint64_t{FNewHighPriceData.W52DateU} == today ? c.H : FNewHighPriceData.W52;
+  const double range = top - FNewHighPriceData.W52Low;
+  return range > 0 ? (c.C - FNewHighPriceData.W52Low) / range : 0;
+}
+
+double TStockItem::ChangeRatePercnt() const {
+  std::lock_guard lock(FLock);
+  const double rate = FStockData.ChangeRate();
+  if (FStockData.SP <= 0) {
+    TMyDebug::Instance().DebugOutput("기준가오류|%s|%s|SP=%d|ChangeRate=%.2f",
+                                     {FStockData.N, FStockData.S, FStockData.SP, rate}, true, true,
+                                     "_기준가오류");
+  }
+  return rate;
+}
+
+bool TStockItem::IsCandleUp() const {
+  std::lock_guard lock(FLock);
+  return FStockData.Candle().IsUp();
+}
+
+int32_t TStockItem::CandleHeightWithTail() const {
+  std::lock_guard lock(FLock);
+  return FStockData.Candle().H - FStockData.Candle().L;
+}
+
+int32_t TStockItem::CandleTopTailHeight() const {
+  std::lock_guard lock(FLock);
+  const TCandle& c = FStockData.Candle();
+  return c.H - (IsCandleUp() ? c.C : c.O);
+}
+
+double TStockItem::CandleTopTailPercent() const {
+  std::lock_guard lock(FLock);
+  const int32_t height = CandleHeightWithTail();
+  return height > 0 ? static_cast<double>(CandleTopTailHeight()) / height * 100 : 0;
+}
+
+void TStockItem::UpdateCheData(const TNetCheData& ACheData) {
+  std::lock_guard lock(FLock);
+  if (!IsSameDay(ACheData.Candle.T, Date())) {
+    TMyDebug::Instance().DebugOutput("%s|%s|%s", {FStockData.N, FStockData.S, ACheData.ToJson()},
+                                     true, true, "체결시간_오류");
+  }
+  FStockData.SetCandle(ACheData.Candle);
+  FLastDayCandle->Update(ACheData.Candle);
+  FDayCandles->AddOrUpdate(FLastDayCandle.get());
+}
+
+void TStockItem::InitPrices() {
+  std::lock_guard lock(FLock);
+  FStockData.InitPrices();
+}
+
+void TStockItem::ClearSPData() {
+  std::lock_guard lock(FLock);
+  FSPData.Clear(FStockData.S);
+}
+
+void TStockItem::UpdateFinanceData(const boost::json::array* AFinanceDataJA) {
+  TFinanceData data;
+  data.FromJA(AFinanceDataJA);
+  UpdateFinanceData(data);
+}
+
+void TStockItem::UpdateFinanceData(const TFinanceData& AFinanceData) {
+  std::lock_guard lock(FLock);
+  if (AFinanceData.PeriodType == TFinanceDataPeriodType::fdQurter) {
+    FFinanceDataQuarter = AFinanceData;
+    FFinanceDataQuarter.CheckConsecutiveLoss();
+  } else if (AFinanceData.PeriodType == TFinanceDataPeriodType::ftYear) {
+    FFinanceDataYear = AFinanceData;
+    FFinanceDataYear.CheckConsecutiveLoss();
+  }
+}
+
+void TStockItem::UpdateStockFinanceData(const boost::json::array* AStockFinanceDataJA) {
+  TStockFinanceData data;
+  data.FromJA(AStockFinanceDataJA);
+  UpdateStockFinanceData(data);
+}
+
+void TStockItem::UpdateStockFinanceData(const TStockFinanceData& AData) {
+  std::string code;
+  {
+    std::lock_guard lock(FLock);
+    const bool changed = FStockFinanceData.IsChanged(AData);
+    FStockFinanceData = AData;
+    if (!changed) return;
+    code = FStockData.S;
+  }
+  TMessageManager::DefaultManager().SendMessage(TMsgStockFinanceDataChanged(code));
+}
+
+void TStockItem::CheckLogConsecutiveLoss() const {
+  std::lock_guard lock(FLock);
+  if (!FFinanceDataYear.FIsIsConsecutiveLoss) return;
+  TMyDebug::Instance().DebugOutput("%s|%s|%s",
+                                   {FStockData.N, FStockData.S, FFinanceDataYear.ToJson()}, false,
+                                   true, "재무조회_연속적자");
+}
+
+void TStockItem::FromJA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  std::lock_guard lock(FLock);
+  const boost::json::array& a = *AJA;
+  FStockData.Clear();
+  if (a.size() >= StockDataLength) FStockData.FromJA(AJA);
+  if (a.size() > 13) FNewHighPriceData.FromJA(&ReadArray(a, 13));
+  if (a.size() > 14) FStockExtra.FromJA(&ReadArray(a, 14));
+  if (a.size() > 15) FFinanceDataYear.FromJA(&ReadArray(a, 15));
+  if (a.size() > 16) FSPData.FromJA(&ReadArray(a, 16));
+  if (a.size() > 17) FGoldenCrossData.FromJA(&ReadArray(a, 17));
+  if (a.size() > 18) FStockFinanceData.FromJA(&ReadArray(a, 18));
+  if (a.size() > 19) FDeadCrossData.FromJA(&ReadArray(a, 19));
+  if (a.size() > 20) FStockScoreData.FromJA(&ReadArray(a, 20));
+  CheckLogConsecutiveLoss();
+  if (FStockData.SP > 0) FTimeStamp = Now();
+}
+
+void TStockItem::FromCompactJA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  std::lock_guard lock(FLock);
+  FStockData.Clear();
+  if (!AJA->empty()) FStockData.FromCompactJA(&ReadArray(*AJA, 0));
+  FTimeStamp = Now();
+}
+
+void TStockItem::FromSimpleJA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  std::lock_guard lock(FLock);
+  const boost::json::array& a = *AJA;
+  FStockData.Clear();
+  FStockExtra = TStockExtra{};
+  FSPData = TSPData{};
+  FStockFinanceData = TStockFinanceData{};
+  FNewHighPriceData = TNewHighPriceData{};
+  FStockScoreData.Clear();
+  if (a.size() > 0) FStockData.FromJA(&ReadArray(a, 0));
+  if (a.size() > 1) FStockExtra.FromSimpleJA(&ReadArray(a, 1));
+  if (a.size() > 2) FSPData.FromSimpleJA(&ReadArray(a, 2));
+  if (a.size() > 3) FStockFinanceData.FromSimpleJA(&ReadArray(a, 3));
+  if (a.size() > 4) FNewHighPriceData.FromJA(&ReadArray(a, 4));
+  if (a.size() > 5) FStockScoreData.FromJA(&ReadArray(a, 5));
+  if (FStockData.SP > 0) FTimeStamp = Now();
+}
+
+void TStockItem::ToJA(boost::json::array* AJA) const {
+  if (!AJA) return;
+  std::lock_guard lock(FLock);
+  AJA->reserve(AJA->size() + 21);
+  FStockData.ToJA(AJA);
+  AJA->push_back(FNewHighPriceData.ToJA());
+  AJA->push_back(FStockExtra.ToJA());
+  AJA->push_back(boost::json::array());  // yearly results are never written
+  AJA->push_back(FSPData.ToJA());
+  AJA->push_back(FGoldenCrossData.ToJA());
+  AJA->push_back(FStockFinanceData.ToJA());
+  AJA->push_back(FDeadCrossData.ToJA());
+  AJA->push_back(FStockScoreData.ToJA());
+}
+
+std::string TStockItem::ToJson() const {
+  boost::json::array a;
+  ToJA(&a);
+  return JsonWrite(a);
+}
+
+// ---- TStockItems ------------------------------------------------------------------------
+
+TStockItems::TStockItems() : FFileName(DataFolder() / "stocks.json") {
+  auto& manager = TMessageManager::DefaultManager();
+  FSubscriptions.push_back(
+      SubscribeScoped<TMsgNewHighPriceData>(manager, [this](const TMsgNewHighPriceData& AMsg) {
+        IterateItem(AMsg.StockCode, [&](const TStockItemPtr& AStock) {
+          AStock->SetNewHighPriceData(AMsg.NewHighPriceData);
+        });
+      }));
+  FSubscriptions.push_back(SubscribeScoped<TMsgGoldenCrossDataUpdate>(
+      manager, [this](const TMsgGoldenCrossDataUpdate& AMsg) {
+        IterateItem(AMsg.StockCode, [&](const TStockItemPtr& AStock) {
+          AStock->SetGoldenCrossData(AMsg.GoldenCrossData);
+        });
+      }));
+  FSubscriptions.push_back(SubscribeScoped<TMsgDeadCrossDataUpdate>(
+      manager, [this](const TMsgDeadCrossDataUpdate& AMsg) {
+        IterateItem(AMsg.StockCode, [&](const TStockItemPtr& AStock) {
+          AStock->SetDeadCrossData(AMsg.DeadCrossData);
+        });
+      }));
+}
+
+TStockItems::~TStockItems() {
+  FSubscriptions.clear();
+  std::lock_guard lock(FLock);
+  FDisableEvent = true;
+  for (const auto& stock : FList) stock->FOwner = nullptr;
+  FList.clear();
+  FDic.clear();
+  FNameDic.clear();
+}
+
+int32_t TStockItems::Count() const {
+  std::lock_guard lock(FLock);
+  return static_cast<int32_t>(FList.size());
+}
+
+TStockItemPtr TStockItems::RawFind(const std::string& AStockCode) const {
+  std::lock_guard lock(FLock);
+  const auto it = FDic.find(AStockCode);
+  return it == FDic.end() ? nullptr : it->second;
+}
+
+bool TStockItems::Exists(const std::string& AStockCode) const {
+  return RawFind(AStockCode) != nullptr;
+}
+
+TStockItemPtr TStockItems::Find(const std::string& AStockCode) const {
+  auto stock = RawFind(AStockCode);
+  if (!stock || stock->StockName().empty()) return nullptr;
+  return stock;
+}
+
+TStockItemPtr TStockItems::StockItem(const std::string& AStockCode) const {
+  return Find(AStockCode);
+}
+
+TStockItemPtr TStockItems::StockItem(const std::string& AStockCode, bool AAutoCreate,
+                                     const boost::json::array* ADataJO) {
+  // A shorter array would blank the code and name of the stock it is read into.
+  const bool readable = ADataJO && ADataJO->size() >= StockDataLength;
+  TStockItemPtr stock = Find(AStockCode);
+  if (!stock && AAutoCreate) stock = RawFind(AStockCode);  // a stock without a name
+  if (stock) {
+    if (readable) {
+      stock->FromJA(ADataJO);
+      Reindex(stock);
+    }
+    return stock;
+  }
+  if (!AAutoCreate) return nullptr;
+  stock = std::make_shared<TStockItem>(AStockCode, this);
+  if (readable) stock->FromJA(ADataJO);
+  Add(stock);
+  return stock;
+}
+
+std::string TStockItems::StockName(const std::string& AStockCode) const {
+  const auto stock = Find(AStockCode);
+  return stock ? stock->StockName() : std::string();
+}
+
+std::string TStockItems::StockCode(const std::string& AStockName) const {
+  TStockItemPtr stock;
+  {
+    std::lock_guard lock(FLock);
+    const auto it = FNameDic.find(UpperText(AStockName));
+    if (it == FNameDic.end()) return {};
+    stock = it->second;
+  }
+  return stock->StockCode();
+}
+
+std::vector<TStockItemPtr> TStockItems::ToArray() const {
+  std::lock_guard lock(FLock);
+  return FList;
+}
+
+int64_t TStockItems::GetC(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->Candle().C : 0;
+}
+
+double TStockItems::GetCR(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->ChangeRatePercnt() : 0;
+}
+
+uint64_t TStockItems::GetVol(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->Candle().V : 0;
+}
+
+uint64_t TStockItems::GetStockMarketCap(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->MarketCap() : 0;
+}
+
+int32_t TStockItems::GetStockCodeValue(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->StockCodeValue() : 0;
+}
+
+TDateTime TStockItems::GetLastTradeTime(const std::string& AStockCode) const {
+  const auto stock = StockItem(AStockCode);
+  return stock ? stock->SPData().T : 0;
+}
+
+void TStockItems::Iterate(const TIterStockItem& AIter) const {
+  if (!AIter) return;
+  for (const auto& stock : ToArray()) {
+    if (stock->StockName().empty()) continue;
+    try {
+      AIter(stock);
+    } catch (...) {
+    }
+  }
+}
+
+void TStockItems::IterateItem(const std::string& AStockCode, const TIterStockItem& AIter) const {
+  if (!AIter) return;
+  if (const auto stock = Find(AStockCode)) AIter(stock);
+}
+
+void TStockItems::Announce(TItemChangeType AChangeType, const TStockItemPtr& AStock) {
+  if (FDisableEvent) return;
+  TMsgStockItemChange msg;
+  msg.ChangeType = AChangeType;
+  msg.StockItem = AStock;
+  TMessageManager::DefaultManager().SendMessage(msg);
+  if (FOnStockItemChange) FOnStockItemChange(AChangeType, AStock);
+}
+
+void TStockItems::Reindex(const TStockItemPtr& AStock) {
+  std::lock_guard lock(FLock);
+  if (!AStock->FIndexed) return;
+  const std::string name = UpperText(AStock->StockName());
+  if (name == AStock->FIndexName) return;
+  const auto it = FNameDic.find(AStock->FIndexName);
+  if (it != FNameDic.end() && it->second == AStock) FNameDic.erase(it);
+  AStock->FIndexName = name;
+  if (!name.empty()) FNameDic[name] = AStock;
+}
+
+void TStockItems::Add(const TStockItemPtr& AStockItem) {
+  if (!AStockItem) return;
+  std::lock_guard lock(FLock);
+  const std::string code = AStockItem->StockCode();
+  if (FDic.count(code)) return;
+  FList.push_back(AStockItem);
+  AStockItem->FOwner = this;
+  AStockItem->FIndexed = true;
+  AStockItem->FIndexCode = code;
+  FDic[code] = AStockItem;
+  AStockItem->FIndexName = UpperText(AStockItem->StockName());
+  if (!AStockItem->FIndexName.empty()) FNameDic[AStockItem->FIndexName] = AStockItem;
+  Announce(TItemChangeType::icAdd, AStockItem);
+}
+
+void TStockItems::RemoveAt(size_t AIndex) {
+  TStockItemPtr stock = FList[AIndex];
+  FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(AIndex));
+  // The stored keys, not the current code and name: both may have changed since.
+  const auto code = FDic.find(stock->FIndexCode);
+  if (code != FDic.end() && code->second == stock) FDic.erase(code);
+  const auto name = FNameDic.find(stock->FIndexName);
+  if (name != FNameDic.end() && name->second == stock) FNameDic.erase(name);
+  stock->FIndexed = false;
+  stock->FIndexCode.clear();
+  stock->FIndexName.clear();
+  Announce(TItemChangeType::icRemove, stock);
+  stock->FOwner = nullptr;
+}
+
+void TStockItems::Remove(const std::string& AStockCode) {
+  std::lock_guard lock(FLock);
+  if (const auto stock = RawFind(AStockCode)) Remove(stock);
+}
+
+void TStockItems::Remove(const TStockItemPtr& AStockItem) {
+  if (!AStockItem) return;
+  std::lock_guard lock(FLock);
+  const auto pos = std::find(FList.begin(), FList.end(), AStockItem);
+  if (pos == FList.end()) return;
+  RemoveAt(static_cast<size_t>(pos - FList.begin()));
+}
+
+void TStockItems::Clear() {
+  std::lock_guard lock(FLock);
+  while (!FList.empty()) RemoveAt(FList.size() - 1);
+}
+
+void TStockItems::Updated(const TStockItemPtr& AItem) {
+  if (!AItem) return;
+  AItem->SetTimeStamp(Now());
+  Reindex(AItem);
+  Announce(TItemChangeType::icUpdate, AItem);
+}
+
+void TStockItems::UpdateCheData(const TNetCheData& ACheData) {
+  if (ACheData.SC.empty()) return;
+  if (const auto stock = Find(ACheData.SC)) {
+    const TCandle old = stock->Candle();
+    const bool differs = old.IsChanged(ACheData.Candle);
+    stock->UpdateCheData(ACheData);
+    if (differs) TMessageManager::DefaultManager().SendMessage(TMsgRTCandleChanged(stock));
+  } else if (const auto nameless = RawFind(ACheData.SC)) {
+    // Applied in place: a second object for the code would never reach the master.
+    nameless->UpdateCheData(ACheData);
+  } else {
+    auto created = std::make_shared<TStockItem>(ACheData.SC, this);
+    created->UpdateCheData(ACheData);
+    Add(created);
+  }
+  FLastCheTimeStamp = ACheData.Candle.T;
+}
+
+void TStockItems::CalcMarketCaps() {
+  uint64_t total = 0;
+  Iterate([&](const TStockItemPtr& AStock) {
+    if (AStock->IsETP() || AStock->IsSPAC()) return;
+    total += AStock->MarketCap();
+  });
+  FMarketCaps = total;
+}
+
+void TStockItems::Mark() {
+  Iterate([](const TStockItemPtr& AStock) { AStock->SetTimeStamp(0); });
+}
+
+void TStockItems::Sweep() {
+  for (const auto& stock : ToArray()) {
+    if (stock->StockName().empty() || stock->TimeStamp() != 0) continue;
+    Remove(stock);
+  }
+}
+
+void TStockItems::FinishList(bool ASendReceived) {
+  Sweep();
+  CalcMarketCaps();
+  FIsLoaded = true;
+  if (ASendReceived) TMessageManager::DefaultManager().SendMessage(TMsgStockItemsReceived());
+  TMyDebug::Instance().DebugOutput("StockItems|Count=%d", {Count()}, false);
+}
+
+void TStockItems::FromJA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  Mark();
+  for (const boost::json::value& v : *AJA) {
+    if (v.is_null()) continue;
+    const boost::json::array& element = ReadArray(v);
+    // An element shorter than the stock data form would blank a listed stock's code and
+    // name; it is skipped (and its stock swept) like an element without a valid code.
+    if (element.size() < StockDataLength) continue;
+    const std::string code = ReadStr(element, 0);
+    if (code.size() != 6) continue;
+    if (const auto stock = StockItem(code, true, &element)) stock->SetTimeStamp(Now());
+  }
+  FinishList(false);
+}
+
+void TStockItems::ApplyPlainElement(const boost::json::value& AElement, TListKind AKind) {
+  const boost::json::array& element = ReadArray(AElement);
+  std::string code;
+  if (AKind == TListKind::Compact) {
+    TStockData probe;
+    if (!element.empty()) probe.FromCompactJA(&ReadArray(element, 0));
+    code = probe.S;
+  } else {
+    TStockData probe;
+    if (!element.empty()) probe.FromJA(&ReadArray(element, 0));
+    if (probe.SP <= 0) {
+      TStockItem shown("", nullptr);
+      shown.FromSimpleJA(&element);
+      TMyDebug::Instance().DebugOutput("종목이상|%s", {shown.ToJson()}, false);
+      return;
+    }
+    code = probe.S;
+  }
+  if (code.size() != 6) return;
+  // Found with or without a name: a stock without one is refreshed in place.
+  TStockItemPtr stock = RawFind(code);
+  const bool created = !stock;
+  if (created) stock = std::make_shared<TStockItem>(code, this);
+  if (AKind == TListKind::Compact) {
+    stock->FromCompactJA(&element);
+  } else {
+    stock->FromSimpleJA(&element);
+  }
+  stock->SetTimeStamp(Now());
+  if (created) {
+    Add(stock);
+  } else {
+    Reindex(stock);
+  }
+}
+
+void TStockItems::FromCompactA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  Mark();
+  for (const boost::json::value& v : *AJA) {
+    if (v.is_null()) continue;
+    ApplyPlainElement(v, TListKind::Compact);
+  }
+  FinishList(true);
+}
+
+void TStockItems::FromSimpleJA(const boost::json::array* AJA) {
+  if (!AJA) return;
+  Mark();
+  for (const boost::json::value& v : *AJA) {
+    if (v.is_null()) continue;
+    ApplyPlainElement(v, TListKind::Simple);
+  }
+  FinishList(true);
+}
+
+void TStockItems::ToJA(boost::json::array* AJA) const {
+  if (!AJA) return;
+  const auto stocks = ToArray();
+  AJA->reserve(AJA->size() + stocks.size());
+  for (const auto& stock : stocks) {
+    if (stock->StockName().empty()) continue;
+    boost::json::array a;
+    stock->ToJA(&a);
+    AJA->push_back(std::move(a));
+  }
+}
+
+void TStockItems::Save() { Save(FFileName); }
+
+void TStockItems::Save(const std::filesystem::path& AFileName) {
+  std::lock_guard lock(FLock);
+  try {
+    if (!ForceDirectories(AFileName.parent_path())) return;
+    boost::json::array a;
+    ToJA(&a);
+    std::error_code ec;
+    if (std::filesystem::exists(AFileName, ec)) {
+      std::filesystem::path backup = AFileName;
+      backup.replace_extension(".backup");
+      // The first backup is kept; a rename onto it would fail and is ignored.
+      if (!std::filesystem::exists(backup, ec)) std::filesystem::rename(AFileName, backup, ec);
+    }
+    WriteFileAtomic(AFileName, JsonWrite(a));
+  } catch (...) {
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,239 @@
+#pragma once
+// The stock master: every listed stock as a TStockItem (master data, today's candle and the
+// per-stock side data), kept in arrival order and indexed by code and by upper-cased name.
+// Every addition, update and removal is announced with TMsgStockItemChange.
+
+#include <boost/json/fwd.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Data.StockDayCandles.h"
+#include "Data.Types.Base.h"
+#include "Data.Types.h"
+#include "Platform.MessageManager.h"
+#include "Platform.Singletons.h"
+#include "Platform.Types.h"
+
+namespace vantora {
+
+class TStockItems;
+
+// One listed stock. Record accessors read and write the fields without the lock (the client
+// core writes them and then calls TStockItems::Updated); the derived values take the lock.
+class TStockItem : public std::enable_shared_from_this<TStockItem> {
+ public:
+  TStockItem(const std::string& AStockCode, TStockItems* AOwner);
+  ~TStockItem();
+  TStockItem(const TStockItem&) = delete;
+  TStockItem& operator=(const TStockItem&) = delete;
+
+  void Lock() { FLock.lock(); }
+  void Unlock() { FLock.unlock(); }
+  TStockItems* Owner() const { return FOwner; }
+
+  // --- record fields
+  TStockData& StockData() { return FStockData; }
+  const TStockData& StockData() const { return FStockData; }
+  void SetStockData(const TStockData& AValue) { FStockData = AValue; }
+  TStockExtra& StockExtra() { return FStockExtra; }
+  void SetStockExtra(const TStockExtra& AValue) { FStockExtra = AValue; }
+  TNewHighPriceData& NewHighPriceData() { return FNewHighPriceData; }
+  void SetNewHighPriceData(const TNewHighPriceData& AValue) { FNewHighPriceData = AValue; }
+  TGoldenCrossData& GoldenCrossData() { return FGoldenCrossData; }
+  void SetGoldenCrossData(const TGoldenCrossData& AValue) { FGoldenCrossData = AValue; }
+  TDeadCrossData& DeadCrossData() { return FDeadCrossData; }
+  void SetDeadCrossData(const TDeadCrossData& AValue) { FDeadCrossData = AValue; }
+  TSPData& SPData() { return FSPData; }
+  void SetSPData(const TSPData& AValue) { FSPData = AValue; }
+  TStockScoreData& StockScoreData() { return FStockScoreData; }
+  void SetStockScoreData(const TStockScoreData& AValue) { FStockScoreData = AValue; }
+  TStockFinanceData& StockFinanceData() { return FStockFinanceData; }
+  void SetStockFinanceData(const TStockFinanceData& AValue) { FStockFinanceData = AValue; }
+  TDateTime TimeStamp() const { return FTimeStamp; }
+  void SetTimeStamp(TDateTime AValue) { FTimeStamp = AValue; }
+  const TFinanceData& FinanceDataYear() const { return FFinanceDataYear; }
+  const TFinanceData& FinanceDataQuarter() const { return FFinanceDataQuarter; }
+  const std::shared_ptr<TDayCandle>& PrevDayCandle() const { return FPrevDayCandle; }
+  const std::shared_ptr<TDayCandle>& LastDayCandle() const { return FLastDayCandle; }
+  TStockDayCandles& DayCandles() { return *FDayCandles; }
+  int32_t StockCodeValue() const { return FStockCodeValue; }
+  TDateTime LastValidCandleDate() const { return FStockData.LastValidCandleDate(); }
+  bool IsSPAC() const { return FStockData.IC; }
+
+  // --- derived values (under the lock)
+  std::string StockCode() const;
+  std::string StockName() const;
+  TCandle Candle() const;
+  bool IsDataValid() const;
+  bool IsETF() const;
+  bool IsManaged() const;
+  bool IsSuspended() const;
+  bool IsPrior() const;
+  bool IsKospi() const;
+  int32_t ETPType() const;
+  bool IsETP() const;
+  bool IsNormalStockEx() const;
+  TStockState StockState() const;
+  std::string StockStateText() const;
+  uint64_t MarketCapFull() const;
+  uint64_t MarketCap() const;  // in 100 million won
+
+  double GetMA(int32_t APeriod) const;
+  TCandleValueType CompareMA(int32_t APeriod) const;
+  TCandleValueType GetW26Type() const;
+  TCandleValueType GetW52Type() const;
+  TCandleValueType GetW260Type() const;
+  double GetW52Ratio() const;
+  double ChangeRatePercnt() const;
+  int32_t CandleHeightWithTail() const;
+  int32_t CandleTopTailHeight() const;
+  double CandleTopTailPercent() const;
+  bool IsCandleUp() const;
+
+  // --- operations
+  void UpdateCheData(const TNetCheData& ACheData);
+  void InitPrices();
+  void ClearSPData();
+  void UpdateFinanceData(const boost::json::array* AFinanceDataJA);
+  void UpdateFinanceData(const TFinanceData& AFinanceData);
+  void UpdateStockFinanceData(const boost::json::array* AStockFinanceDataJA);
+  void UpdateStockFinanceData(const TStockFinanceData& AData);
+  void CheckLogConsecutiveLoss() const;
+
+  // Full form (21 elements), compact form ([[code]]) and simple form (six arrays).
+  void FromJA(const boost::json::array* AJA);
+  void FromCompactJA(const boost::json::array* AJA);
+  void FromSimpleJA(const boost::json::array* AJA);
+  void ToJA(boost::json::array* AJA) const;
+  std::string ToJson() const;
+
+ private:
+  friend class TStockItems;
+
+  TCandleValueType HighType(int32_t AHigh, uint32_t AHighDateU) const;
+
+  TStockItems* FOwner = nullptr;
+  mutable std::recursive_mutex FLock;
+  TStockData FStockData;
+  TDateTime FTimeStamp = 0;
+  std::shared_ptr<TDayCandle> FLastDayCandle;
+  TNewHighPriceData FNewHighPriceData{};
+  std::shared_ptr<TDayCandle> FPrevDayCandle;
+  TStockExtra FStockExtra;
+  TFinanceData FFinanceDataYear;
+  TFinanceData FFinanceDataQuarter;
+  TSPData FSPData;
+  TGoldenCrossData FGoldenCrossData{};
+  TStockFinanceData FStockFinanceData;
+  std::unique_ptr<TStockDayCandles> FDayCandles;
+  TDeadCrossData FDeadCrossData{};
+  TStockScoreData FStockScoreData;
+  int32_t FStockCodeValue = 0;
+  // The keys the master indexes this stock under (empty when not indexed).
+  bool FIndexed = false;
+  std::string FIndexCode;
+  std::string FIndexName;
+};
+
+using TStockItemPtr = std::shared_ptr<TStockItem>;
+
+// The stock master; one per process.
+class TStockItems {
+  friend class TSingleton<TStockItems>;
+
+ public:
+  using TIterStockItem = std::function<void(const TStockItemPtr&)>;
+  using TStockItemChange =
+      std::function<void(TItemChangeType AItemChangeType, const TStockItemPtr& AStockItem)>;
+
+  static TStockItems& Instance() { return TSingleton<TStockItems>::Instance(); }
+  ~TStockItems();
+
+  const std::filesystem::path& FileName() const { return FFileName; }
+  void SetFileName(const std::filesystem::path& AValue) { FFileName = AValue; }
+  int32_t Count() const;
+  bool IsLoaded() const { return FIsLoaded; }
+  void SetIsLoaded(bool AValue) { FIsLoaded = AValue; }
+  uint64_t MarketCaps() const { return FMarketCaps; }
+  void SetMarketCaps(uint64_t AValue) { FMarketCaps = AValue; }
+  TDateTime LastCheTimeStamp() const { return FLastCheTimeStamp; }
+  void SetLastCheTimeStamp(TDateTime AValue) { FLastCheTimeStamp = AValue; }
+  bool DisableEvent() const { return FDisableEvent; }
+  const TStockItemChange& OnStockItemChange() const { return FOnStockItemChange; }
+  void SetOnStockItemChange(TStockItemChange AValue) { FOnStockItemChange = std::move(AValue); }
+
+  // --- lookups; a stock without a name is invisible to all but Exists and ToArray
+  bool Exists(const std::string& AStockCode) const;
+  TStockItemPtr Find(const std::string& AStockCode) const;
+  TStockItemPtr StockItem(const std::string& AStockCode) const;
+  // Finds the stock and reads ADataJO (full form) into it; creates and adds it when absent
+  // and AAutoCreate. A stock without a name is refreshed in place, never duplicated.
+  TStockItemPtr StockItem(const std::string& AStockCode, bool AAutoCreate,
+                          const boost::json::array* ADataJO);
+  std::string StockName(const std::string& AStockCode) const;
+  std::string StockCode(const std::string& AStockName) const;
+  std::vector<TStockItemPtr> ToArray() const;
+  int64_t GetC(const std::string& AStockCode) const;
+  double GetCR(const std::string& AStockCode) const;
+  uint64_t GetVol(const std::string& AStockCode) const;
+  uint64_t GetStockMarketCap(const std::string& AStockCode) const;
+  int32_t GetStockCodeValue(const std::string& AStockCode) const;
+  TDateTime GetLastTradeTime(const std::string& AStockCode) const;
+
+  // --- walks over a copy; callbacks run outside the lock, their exceptions are swallowed
+  void Iterate(const TIterStockItem& AIter) const;
+  void IterateItem(const std::string& AStockCode, const TIterStockItem& AIter) const;
+
+  // --- changes
+  void Add(const TStockItemPtr& AStockItem);
+  void Remove(const std::string& AStockCode);
+  void Remove(const TStockItemPtr& AStockItem);
+  void Clear();
+  void Updated(const TStockItemPtr& AItem);
+  void UpdateCheData(const TNetCheData& ACheData);
+  void CalcMarketCaps();
+
+  // --- whole lists (mark, apply, sweep)
+  void FromJA(const boost::json::array* AJA);
+  void FromCompactA(const boost::json::array* AJA);
+  void FromSimpleJA(const boost::json::array* AJA);
+  void ToJA(boost::json::array* AJA) const;
+
+  void Save();
+  void Save(const std::filesystem::path& AFileName);
+
+ private:
+  TStockItems();
+
+  enum class TListKind { Full, Compact, Simple };
+
+  TStockItemPtr RawFind(const std::string& AStockCode) const;
+  // Brings the name index in line with the stock's current name.
+  void Reindex(const TStockItemPtr& AStock);
+  void Announce(TItemChangeType AChangeType, const TStockItemPtr& AStock);
+  void RemoveAt(size_t AIndex);
+  void Mark();
+  void Sweep();
+  void FinishList(bool ASendReceived);
+  void ApplyPlainElement(const boost::json::value& AElement, TListKind AKind);
+
+  mutable std::recursive_mutex FLock;
+  std::vector<TStockItemPtr> FList;
+  std::unordered_map<std::string, TStockItemPtr> FDic;
+  std::unordered_map<std::string, TStockItemPtr> FNameDic;
+  std::filesystem::path FFileName;
+  bool FDisableEvent = false;
+  TStockItemChange FOnStockItemChange;
+  bool FIsLoaded = false;
+  uint64_t FMarketCaps = 0;
+  TDateTime FLastCheTimeStamp = 0;
+  std::vector<TMessageSubscription> FSubscriptions;
+};
+
+}  // namespace vantora

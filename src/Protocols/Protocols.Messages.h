@@ -29,44 +29,8 @@ struct TUpjongData;
 template <class T>
 class TCustomItem;
 
-// ---- Command requests -------------------------------------------------------------------
-
-// Please send the command frame [MainCmd, DataJA].
-class TMsgSendCmd : public TMessageBase {
- public:
-  TMsgSendCmd(int32_t AMainCmd, boost::json::array ADataJA)
-      : MainCmd(AMainCmd), DataJA(std::move(ADataJA)) {}
-  int32_t MainCmd = 0;
-  boost::json::array DataJA;
-};
-
-// Please send the channel frame [MainCmd, ChannelId, DataCmd, DataJA].
-class TMsgSendCmdChannel : public TMessageBase {
- public:
-  TMsgSendCmdChannel(int32_t AMainCmd, std::string AChannelId, int32_t ADataCmd,
-                     boost::json::array ADataJA)
-      : MainCmd(AMainCmd),
-        ChannelId(std::move(AChannelId)),
-        DataCmd(ADataCmd),
-        DataJA(std::move(ADataJA)) {}
-  int32_t MainCmd = 0;
-  std::string ChannelId;
-  int32_t DataCmd = 0;
-  boost::json::array DataJA;
-};
-
-class TMsgSendCmdChannelSubscribe : public TMsgSendCmdChannel {
- public:
-  TMsgSendCmdChannelSubscribe(std::string AChannelId, int32_t ADataCmd, boost::json::array ADataJA)
-      : TMsgSendCmdChannel(1, std::move(AChannelId), ADataCmd, std::move(ADataJA)) {}
-};
-
-class TMsgSendCmdChannelUnsubscribe : public TMsgSendCmdChannel {
- public:
-  TMsgSendCmdChannelUnsubscribe(std::string AChannelId, int32_t ADataCmd,
-                                boost::json::array ADataJA)
-      : TMsgSendCmdChannel(2, std::move(AChannelId), ADataCmd, std::move(ADataJA)) {}
-};
+// The command requests (TMsgSendCmd and its channel forms) live with the command builders in
+// Protocols.h; the MQTT session's connection messages in Shared.Data.Types.h.
 
 // ---- Server and connection events -------------------------------------------------------
 
@@ -240,10 +204,5 @@ class TMsgStockThemesEndUpdate : public TMessageBase {};
 class TMsgPcAdImagesLoaded : public TMessageBase {};
 class TMsgApplicationActivated : public TMessageBase {};
 class TMsgApplicationDeactivated : public TMessageBase {};
-
-// ---- Connection messages of the MQTT session --------------------------------------------
-
-class TMsgPubSubClientConnected : public TMessageBase {};
-class TMsgPubSubClientDisconnected : public TMessageBase {};
 
 }  // namespace vantora

@@ -15,25 +15,6 @@ namespace json = boost::json;
 
 class MessagesTest : public TVantoraTest {};
 
-TEST_F(MessagesTest, ChannelSubscribeAndUnsubscribeSetTheirMainCommand) {
-  const TMsgSendCmdChannelSubscribe sub("CS", 40, json::array{1, "a"});
-  EXPECT_EQ(sub.MainCmd, 1);
-  EXPECT_EQ(sub.ChannelId, "CS");
-  EXPECT_EQ(sub.DataCmd, 40);
-  EXPECT_EQ(JsonWrite(sub.DataJA), "[1,\"a\"]");
-  const TMsgSendCmdChannelUnsubscribe unsub("CS", 40, {});
-  EXPECT_EQ(unsub.MainCmd, 2);
-  // A listener of the base class does not see the derived message: delivery is by exact type.
-  auto& manager = TMessageManager::DefaultManager();
-  std::string frame;
-  auto s = SubscribeScoped<TMsgSendCmdChannelSubscribe>(
-      manager, [&](const TMsgSendCmdChannelSubscribe& m) {
-        frame = JsonWrite(json::array{m.MainCmd, m.ChannelId, m.DataCmd, m.DataJA});
-      });
-  manager.SendMessage(sub);
-  EXPECT_EQ(frame, "[1,\"CS\",40,[1,\"a\"]]");
-}
-
 TEST_F(MessagesTest, PushIsSentTrimmed) {
   auto& manager = TMessageManager::DefaultManager();
   std::string title, body;

@@ -9,6 +9,7 @@
 
 #include "Client.MySettings.h"
 #include "Platform.Singletons.h"
+#include "Utils.MessageDlgUi.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -28,6 +29,8 @@ int RunClient(int argc, char** argv) {
     QApplication::setApplicationVersion(VANTORA_VERSION_TEXT);
     TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT}, false,
                                      true, "App");
+    // Korean standard dialog texts and the Qt message boxes, before any dialog shows.
+    InstallQtDialogService();
     // Settings are loaded before any window exists.
     TMySettings::Instance();
     QMainWindow window;
@@ -37,6 +40,7 @@ int RunClient(int argc, char** argv) {
     rc = QApplication::exec();
     TMyDebug::Instance().DebugOutput("Vantora.Stop|종료", {}, false, true, "App");
     TSingletonRegistry::DestroyAll();
+    SetDialogService(nullptr);
   }
   spdlog::shutdown();
   return rc;

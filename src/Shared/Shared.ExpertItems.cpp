@@ -66,8 +66,8 @@ void TExpertStockCompData::ToJA(json::array* AJA) const {
   AJA->emplace_back(Date);
 }
 
-void TExpertData::Create(const std::string& AId, const std::string& AName,
-                         const std::string& ALink, const std::string& ATopPicksJson) {
+void TExpertData::Create(const std::string& AId, const std::string& AName, const std::string& ALink,
+                         const std::string& ATopPicksJson) {
   FId = AId;
   FName = AName;
   FLink = ALink;
@@ -100,8 +100,8 @@ void TExpertData::ToJA(json::array* AJA) const {
 
 bool TExpertData::IsSame(const TExpertData& AOther) const {
   return SameTextAscii(FId, AOther.FId) && SameTextAscii(FName, AOther.FName) &&
-         SameTextAscii(FLink, AOther.FLink) &&
-         SameTextAscii(FTopPicksJson, AOther.FTopPicksJson) && FIdx == AOther.FIdx;
+         SameTextAscii(FLink, AOther.FLink) && SameTextAscii(FTopPicksJson, AOther.FTopPicksJson) &&
+         FIdx == AOther.FIdx;
 }
 
 void TStockCompData::Create(const std::string& AId, const std::string& AName,
@@ -163,8 +163,7 @@ void TExpertItems::PrepareDefaults() {
   }
 }
 
-TStockCompItems::TStockCompItems(int32_t ADataId, const std::string& ADataName,
-                                 int32_t AMaxCount)
+TStockCompItems::TStockCompItems(int32_t ADataId, const std::string& ADataName, int32_t AMaxCount)
     : TCustomItemsWithMsg<TStockCompData>(
           ADataId, ADataName, [](const TStockCompData& AData) { return AData.FId; },
           [](const TStockCompData& AData, json::array& AJA) { AData.ToJA(&AJA); },

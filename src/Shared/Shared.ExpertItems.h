@@ -74,8 +74,7 @@ struct TStockCompData {
   std::string FExpertCode;  // in memory only
   int32_t FIdx = 0;
 
-  void Create(const std::string& AId, const std::string& AName,
-              const std::string& AStockCompJson);
+  void Create(const std::string& AId, const std::string& AName, const std::string& AStockCompJson);
   // As TExpertData::SetTopPicksJson.
   void SetStockCompJson(const std::string& AJsonText);
   // Starts empty; needs 3 elements, the fourth (FIdx) is optional.

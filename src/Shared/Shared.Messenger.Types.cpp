@@ -345,8 +345,7 @@ void TMessengerMsgItemsCore::Iterate(const std::string& ACpId, const std::string
 }
 
 void TMessengerMsgItemsCore::Iterate(const std::string& ACpId, const std::string& AChId,
-                                     bool AAscendingSort,
-                                     const TMessengerMsgItemsIterator& AIter) {
+                                     bool AAscendingSort, const TMessengerMsgItemsIterator& AIter) {
   if (!AIter) return;
   std::lock_guard lock(FLock);
   auto& dic = Channel(ACpId, AChId);

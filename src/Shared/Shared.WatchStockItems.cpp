@@ -30,8 +30,9 @@ class TBatchScope {
 };
 
 void SortByIdx(std::vector<TWatchStockData>& ARows) {
-  std::stable_sort(ARows.begin(), ARows.end(),
-                   [](const TWatchStockData& A, const TWatchStockData& B) { return A.Idx < B.Idx; });
+  std::stable_sort(
+      ARows.begin(), ARows.end(),
+      [](const TWatchStockData& A, const TWatchStockData& B) { return A.Idx < B.Idx; });
 }
 
 }  // namespace
@@ -94,8 +95,7 @@ bool TWatchStockData::IsSame(const TWatchStockData& AOther) const {
 
 TWatchStockItems::TWatchStockItems(int32_t ADataId)
     : TBase(
-          ADataId, WatchStockItemsName,
-          [](const TWatchStockData& AData) { return Key(AData.Idx); },
+          ADataId, WatchStockItemsName, [](const TWatchStockData& AData) { return Key(AData.Idx); },
           [](const TWatchStockData& AData, json::array& AJA) { AData.ToJA(&AJA); },
           [](const json::array& AJA) {
             TWatchStockData d;
@@ -105,8 +105,7 @@ TWatchStockItems::TWatchStockItems(int32_t ADataId)
           [this](TItemChangeType, const TItemPtr&) {
             if (!IsDestroying()) RebuildStockCount();
           },
-          [](const TWatchStockData& A, const TWatchStockData& B) { return A.IsSame(B); },
-          MaxCount),
+          [](const TWatchStockData& A, const TWatchStockData& B) { return A.IsSame(B); }, MaxCount),
       FQueueContext(std::make_unique<QObject>()) {
   // Moves run on the main thread whichever thread made the list.
   if (auto* app = QCoreApplication::instance()) FQueueContext->moveToThread(app->thread());
@@ -138,9 +137,8 @@ void TWatchStockItems::WriteRows(std::vector<TWatchStockData>& ARows) {
 
 static std::vector<TWatchStockData> RowsOf(const TWatchStockItems& AItems) {
   std::vector<TWatchStockData> rows;
-  AItems.Iterate([&](const TWatchStockItems::TItemPtr& AItem, bool&) {
-    rows.push_back(AItem->Data());
-  });
+  AItems.Iterate(
+      [&](const TWatchStockItems::TItemPtr& AItem, bool&) { rows.push_back(AItem->Data()); });
   return rows;
 }
 

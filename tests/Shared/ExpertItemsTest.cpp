@@ -60,12 +60,12 @@ TEST_F(ExpertItemsTest, EmbeddedTextRules) {
     size_t Count;
     bool Raises;
   } cases[] = {
-      {"", "[[\"Z\",1]]", 1, false},                   // no array: unchanged
-      {R"({"a":1})", "[[\"Z\",1]]", 1, false},          // an object: unchanged
-      {"[1,", "[[\"Z\",1]]", 1, false},                 // fails the array test
-      {"[1}", "[1}", 0, true},                         // passes the test, bad JSON
+      {"", "[[\"Z\",1]]", 1, false},            // no array: unchanged
+      {R"({"a":1})", "[[\"Z\",1]]", 1, false},  // an object: unchanged
+      {"[1,", "[[\"Z\",1]]", 1, false},         // fails the array test
+      {"[1}", "[1}", 0, true},                  // passes the test, bad JSON
       {R"([["A"],null,["B",5]])", R"([["A"],null,["B",5]])", 3, false},  // short/null stay empty
-      {R"([["A",1],5])", R"([["A",1],5])", 2, true},   // a number element raises
+      {R"([["A",1],5])", R"([["A",1],5])", 2, true},                     // a number element raises
   };
   for (const auto& c : cases) {
     TExpertData d;

@@ -78,8 +78,7 @@ TEST_F(MessengerTypesTest, InfoNamesNeedSevenElements) {
   } cases[] = {
       {R"([1001,"2024-01-02T00:00:00.000Z","C1","7",1])", "", ""},
       {R"([1001,"2024-01-02T00:00:00.000Z","C1","7",1,"Company"])", "", ""},
-      {R"([1001,"2024-01-02T00:00:00.000Z","C1","7",1,"Company","Channel"])", "Company",
-       "Channel"},
+      {R"([1001,"2024-01-02T00:00:00.000Z","C1","7",1,"Company","Channel"])", "Company", "Channel"},
   };
   for (const auto& c : cases) {
     TMessengerMsgInfo info;
@@ -114,8 +113,13 @@ TEST_F(MessengerTypesTest, PostWithNullLinkPreviewKeepsTheOtherParts) {
 
 TEST_F(MessengerTypesTest, PostRoundTripsThroughItsArray) {
   TMessengerMsg msg;
-  msg.InfoData = {1001, EncodeDateTime(2024, 3, 4, 10, 11, 12, 13), "C1", "7",
-                  TMessengerMsgType::mtExpert, "Co", "Ch"};
+  msg.InfoData = {1001,
+                  EncodeDateTime(2024, 3, 4, 10, 11, 12, 13),
+                  "C1",
+                  "7",
+                  TMessengerMsgType::mtExpert,
+                  "Co",
+                  "Ch"};
   msg.MsgData = {"T", EncodeDateTime(2024, 3, 4, 10, 0, 0, 0), "i", "본문"};
   msg.OGTagData = {"im", "ti", "de", "https://example.org/a", "au", "2024-03-04", 640, 480};
   msg.ImageData = {"https://example.org/i.png"};
@@ -223,13 +227,14 @@ TEST_F(MessengerTypesTest, DeleteOfAnUnknownPostCreatesOnlyTheChannel) {
   EXPECT_TRUE(store.Delete("C9", "1", 42));
   int calls = 0;
   size_t size = 99;
-  store.IterateMsgDic("C9", "1", [&](const std::string& c, const std::string& ch,
-                                     TMessengerMsgItemsCore::TMsgDic& d) {
-    ++calls;
-    EXPECT_EQ(c, "C9");
-    EXPECT_EQ(ch, "1");
-    size = d.size();
-  });
+  store.IterateMsgDic(
+      "C9", "1",
+      [&](const std::string& c, const std::string& ch, TMessengerMsgItemsCore::TMsgDic& d) {
+        ++calls;
+        EXPECT_EQ(c, "C9");
+        EXPECT_EQ(ch, "1");
+        size = d.size();
+      });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(size, 0u);
 }

@@ -50,9 +50,8 @@ class WatchStockItemsTest : public test::TVantoraTest {
   // The codes (or "-" + blank text) in Idx order; checks the keys run 0..n-1.
   std::string Rows() {
     std::vector<TWatchStockData> rows;
-    List().Iterate([&](const TWatchStockItems::TItemPtr& AItem, bool&) {
-      rows.push_back(AItem->Data());
-    });
+    List().Iterate(
+        [&](const TWatchStockItems::TItemPtr& AItem, bool&) { rows.push_back(AItem->Data()); });
     std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.Idx < b.Idx; });
     std::string out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -60,7 +59,7 @@ class WatchStockItemsTest : public test::TVantoraTest {
       EXPECT_TRUE(List().Exists(TWatchStockItems::Key(static_cast<int32_t>(i))));
       if (!out.empty()) out += ",";
       out += rows[i].NodeType == TWatchStockNodeType::ntBlank ? "-" + rows[i].BlankText
-                                                               : rows[i].StockCode;
+                                                              : rows[i].StockCode;
     }
     return out;
   }
@@ -224,7 +223,8 @@ TEST_F(WatchStockItemsTest, AQueuedMoveOfADestroyedListIsDropped) {
   TSingleton<TWatchStockItemsCore>::FreeInstance();
   Log.clear();
   test::PumpFor(50);
-  EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](auto& s) { return s.rfind("move", 0) == 0; }));
+  EXPECT_TRUE(
+      std::none_of(Log.begin(), Log.end(), [](auto& s) { return s.rfind("move", 0) == 0; }));
 }
 
 TEST_F(WatchStockItemsTest, RemoveAllStockKeepsBlankRows) {
@@ -269,8 +269,8 @@ TEST_F(WatchStockItemsTest, WholeListIgnoresBlankTextInTheIsSameRule) {
   List().FromJA(JA(R"([[0,"A",0,"",0,0,""],[1,"",0,"",0,1,"old"]])"));
   Log.clear();
   List().FromJA(JA(R"([[0,"A",0,"",0,0,""],[1,"",0,"",0,1,"new"]])"));
-  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](auto& s) { return s.rfind("update", 0) == 0; }),
-            0);
+  EXPECT_EQ(
+      std::count_if(Log.begin(), Log.end(), [](auto& s) { return s.rfind("update", 0) == 0; }), 0);
   EXPECT_EQ(List().Item(TWatchStockItems::Key(1))->Data().BlankText, "new");
 }
 

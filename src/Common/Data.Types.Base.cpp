@@ -114,9 +114,15 @@ std::string ToShortUpCode(std::string_view ACode) {
 }
 
 std::string ToLongUpCode(std::string_view ACode) {
-  if (ACode.size() == 2) return "00" + std::string(ACode);
-  if (ACode.size() == 3) return "1" + std::string(ACode);
-  return {};
+  std::string r;
+  if (ACode.size() == 2)
+    r = "00";
+  else if (ACode.size() == 3)
+    r = "1";
+  else
+    return r;
+  r.append(ACode);
+  return r;
 }
 
 }  // namespace vantora

@@ -134,7 +134,7 @@ void BuildMarket() {
 }
 
 void BM_StocksParse(benchmark::State& AState) {
-  for (auto _ : AState) benchmark::DoNotOptimize(json::parse(Market().StocksText));
+  for (auto _ : AState) benchmark::DoNotOptimize(ParseJson(Market().StocksText));
   AState.SetBytesProcessed(AState.iterations() * int64_t(Market().StocksText.size()));
 }
 
@@ -144,14 +144,14 @@ void BM_StocksRead(benchmark::State& AState) {
     TSingleton<TStockItems>::FreeInstance();
     TSingleton<TDayMAItems>::FreeInstance();
     AState.ResumeTiming();
-    const json::value v = json::parse(Market().StocksText);
+    const json::value v = ParseJson(Market().StocksText);
     TStockItems::Instance().FromJA(&v.as_array());
   }
   AState.SetBytesProcessed(AState.iterations() * int64_t(Market().StocksText.size()));
 }
 
 void BM_CandlesParse(benchmark::State& AState) {
-  for (auto _ : AState) benchmark::DoNotOptimize(json::parse(Market().CandlesText));
+  for (auto _ : AState) benchmark::DoNotOptimize(ParseJson(Market().CandlesText));
   AState.SetBytesProcessed(AState.iterations() * int64_t(Market().CandlesText.size()));
 }
 
@@ -193,7 +193,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& AReports) override {
     for (const auto& r : AReports)
-      if (!r.error_occurred) FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (!r.error_occurred) FTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(AReports);
   }
   void Finalize() override {
@@ -220,8 +220,9 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_StocksParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StocksRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CandlesParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CandlesLoad)->Unit(benchmark::kMillisecond);
+// A few rounds each, so that neither pays alone for first growing the heap.
+BENCHMARK(BM_CandlesParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CandlesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NewHighScanAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCheData);
 

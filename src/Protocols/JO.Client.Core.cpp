@@ -109,8 +109,8 @@ TJOClientCore::TJOClientCore() {
       {CMD_PUSH_EX_RESP, &TJOClientCoreLinks::PushExItems}};
   for (const auto& [cmd, link] : lists) {
     FWebSocketClient->AddCmdJAProc(
-        cmd, [this, link](jo::TMyWebSocketClient::TConnection*, json::object&,
-                          const jo::TMyWebSocketProtocol&, int32_t, json::array& AJA) {
+        cmd, [this, link = link](jo::TMyWebSocketClient::TConnection*, json::object&,
+                                 const jo::TMyWebSocketProtocol&, int32_t, json::array& AJA) {
           if (Links.*link) (Links.*link)(AJA);
         });
   }

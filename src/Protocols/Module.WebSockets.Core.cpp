@@ -403,6 +403,10 @@ void TMyWebSocketClient::DoMessage(const std::string& AText) {
 
 void TMyWebSocketClient::ProcessRecvText(TWSConnection AConnection, const std::string& AText) {
   if (!FActive || !AConnection) return;
+  ProcessFrameText(AConnection, AText);
+}
+
+void TMyWebSocketClient::ProcessFrameText(TWSConnection AConnection, const std::string& AText) {
   if (!IsJsonArrayText(AText)) return;
   try {
     const json::value v = FParser.Parse(AText);

@@ -172,8 +172,10 @@ class TMyWebSocketClient {
   void SendChannelPublish(const std::string& AChannelId, int32_t ADataCmd,
                           const json::array& ADataJA = {});
 
-  // The receive path after the deferral: accepts JSON-array text only.
+  // The receive path after the deferral: accepts JSON-array text only, while active.
   void ProcessRecvText(TWSConnection AConnection, const std::string& AText);
+  // Its checks and dispatch of one text, whatever the connection state.
+  void ProcessFrameText(TWSConnection AConnection, const std::string& AText);
 
   TOnConnectEvent OnConnect;
   TOnDisconnectEvent OnDisconnect;

@@ -60,7 +60,12 @@ void TMQTTClient::DoMQTTDisconnect(int AReasonCode, const std::string& AReasonNa
 
 void TMQTTClient::DoMQTTPublish(const std::string& ATopic, const std::string& AText) {
   TMQTTClientBase::DoMQTTPublish(ATopic, AText);
-  if (!IsConnected() || !IsJsonArrayText(AText)) return;
+  if (!IsConnected()) return;
+  ProcessPayload(ATopic, AText);
+}
+
+void TMQTTClient::ProcessPayload(const std::string& ATopic, const std::string& AText) {
+  if (!IsJsonArrayText(AText)) return;
   try {
     const json::value v = FParser.Parse(AText);
     ProcessProtocolJA(ATopic, AText, ReadArray(v));

@@ -37,6 +37,8 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   TProcessCmdEvent OnProcessCmd;
   TProcessChannelPublishEvent OnProcessChannelPublish;
 
+  // The receive path of one payload after the connection test: JSON-array text only.
+  void ProcessPayload(const std::string& ATopic, const std::string& AText);
   // Splits one parsed payload; true when it was a command or a publication.
   bool ProcessProtocolJA(const std::string& ATopic, const std::string& AText,
                          const json::array& AProtocolJA);

@@ -40,6 +40,7 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
+  using TCmdSenderFamily::SendFinanceData;
   using TCmdSenderFamily::SendLoginReq;
   using TCmdSenderFamily::SendLogout;
   using TCmdSenderFamily::SendMarketStatusData;
@@ -67,6 +68,8 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqVolRankLogicItems;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockSPItemUpdate;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;

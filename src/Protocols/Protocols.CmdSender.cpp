@@ -35,6 +35,20 @@ void TCmdSenderFamily::SendReqPredDayCandle(std::string_view AStockCode) {
 }
 
 void TCmdSenderFamily::SendReqPrevDayCandles() { SendCmdFrame(cmd::ReqPrevDayCandles, {}); }
+void TCmdSenderFamily::SendFinanceData(std::string_view AStockCode,
+                                       const TFinanceData& AFinanceData) {
+  SendCmdFrame(cmd::FinanceData, json::array{AStockCode, AFinanceData.ToJA()});
+}
+
+void TCmdSenderFamily::SendStockFinanceData(std::string_view AStockCode,
+                                            const TStockFinanceData& AStockFinanceData) {
+  SendCmdFrame(cmd::StockFinanceData, json::array{AStockCode, AStockFinanceData.ToJA()});
+}
+
+void TCmdSenderFamily::SendStockSPItemUpdate(std::string_view AStockCode, const TSPData& ASPItem) {
+  SendCmdFrame(cmd::StockSPItemUpdate, json::array{AStockCode, ASPItem.ToJA()});
+}
+
 void TCmdSenderFamily::SendReqWhiteCL() { SendCmdFrame(cmd::ReqWhiteCL, {}); }
 void TCmdSenderFamily::SendReqBlackList() { SendCmdFrame(cmd::ReqBlackList, {}); }
 void TCmdSenderFamily::SendReqSPLogicItems() { SendCmdFrame(cmd::ReqSPLogicItems, {}); }

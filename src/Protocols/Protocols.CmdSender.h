@@ -34,6 +34,10 @@ class TCmdSenderFamily {
   void SendReqDayMAItems();
   void SendReqPredDayCandle(std::string_view AStockCode);  // connected first
   void SendReqPrevDayCandles();
+  void SendFinanceData(std::string_view AStockCode, const TFinanceData& AFinanceData);
+  void SendStockFinanceData(std::string_view AStockCode,
+                            const TStockFinanceData& AStockFinanceData);
+  void SendStockSPItemUpdate(std::string_view AStockCode, const TSPData& ASPItem);
   void SendReqWhiteCL();
   void SendReqBlackList();
   void SendReqSPLogicItems();

@@ -93,6 +93,7 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
+  using TCmdSenderFamily::SendFinanceData;
   using TCmdSenderFamily::SendMarketStatusData;
   using TCmdSenderFamily::SendReqBlackList;
   using TCmdSenderFamily::SendReqCRRankLogicItems;
@@ -113,6 +114,8 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqVolRankLogicItems;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockSPItemUpdate;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendValueChange;
 

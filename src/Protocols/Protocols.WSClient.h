@@ -38,6 +38,7 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
+  using TCmdSenderFamily::SendFinanceData;
   using TCmdSenderFamily::SendLoginReq;
   using TCmdSenderFamily::SendMarketStatusData;
   using TCmdSenderFamily::SendNetCheData;
@@ -63,6 +64,8 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqTime;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockSPItemUpdate;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;

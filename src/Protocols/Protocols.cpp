@@ -243,6 +243,43 @@ json::array TMyProtocolsEx::NewCmdMarketTimeTypeUpdate(TMarketTimeType AMarketTi
                   json::array{static_cast<int32_t>(AMarketTimeType), AMarketTimeData.ToJA()});
 }
 
+json::array TMyProtocolsEx::NewCmdFinanceData(std::string_view AStockCode,
+                                              const TFinanceData& AData) {
+  return NewCmdJA(cmd::FinanceData, json::array{AStockCode, AData.ToJA()});
+}
+json::array TMyProtocolsEx::NewCmdChannelFinanceData(std::string_view AStockCode,
+                                                     const TFinanceData& AData) {
+  return NewCmdChannelFinanceData(AStockCode, AData.ToJA());
+}
+json::array TMyProtocolsEx::NewCmdChannelFinanceData(std::string_view AStockCode,
+                                                     const json::array& ADataJA) {
+  return NewCmdChannelPublishJA(ChannelIdRealtimeStock(AStockCode), cmd::FinanceData, ADataJA);
+}
+json::array TMyProtocolsEx::NewCmdStockFinanceData(std::string_view AStockCode,
+                                                   const TStockFinanceData& AData) {
+  return NewCmdJA(cmd::StockFinanceData, json::array{AStockCode, AData.ToJA()});
+}
+json::array TMyProtocolsEx::NewCmdChannelStockFinanceData(std::string_view AStockCode,
+                                                          const TStockFinanceData& AData) {
+  return NewCmdChannelPublishJA(ChannelIdRealtimeStock(AStockCode), cmd::StockFinanceData,
+                                AData.ToJA());
+}
+json::array TMyProtocolsEx::NewCmdStockSPItemUpdate(const TSPData& ASPData) {
+  return NewCmdStockSPItemUpdate(ASPData.S, ASPData.ToJA());
+}
+json::array TMyProtocolsEx::NewCmdStockSPItemUpdate(std::string_view AStockCode,
+                                                    const json::array& ADataJA) {
+  json::array data;
+  UpdateStockSPItemUpdate(&data, AStockCode, &ADataJA);
+  return NewCmdJA(cmd::StockSPItemUpdate, std::move(data));
+}
+json::array TMyProtocolsEx::NewCmdChannelStockSPItemUpdate(const TSPData& ASPData) {
+  json::array data;
+  const json::array sp = ASPData.ToJA();
+  UpdateStockSPItemUpdate(&data, ASPData.S, &sp);
+  return NewCmdChannelPublishJA(ChannelStock, cmd::StockSPItemUpdate, std::move(data));
+}
+
 json::array TMyProtocolsEx::NewCmdLoginReq(const TLoginReqWS& ALoginReq) {
   return NewCmdJA(cmd::LoginReq, ALoginReq.ToJA());
 }

@@ -75,6 +75,9 @@ constexpr int32_t NewHighPriceData = 70;
 constexpr int32_t GoldenCross = 140;
 constexpr int32_t DeadCross = 142;
 constexpr int32_t MarketStatusData = 172;
+constexpr int32_t FinanceData = 90;
+constexpr int32_t StockFinanceData = 92;
+constexpr int32_t StockSPItemUpdate = 130;
 }  // namespace cmd
 
 // Data id of the daily supply/demand collection.
@@ -187,6 +190,22 @@ class TMyProtocolsEx : public TMyProtocols {
                                                  const TMarketTimeData& AMarketTimeData);
   static json::array NewCmdMarketTimeTypeUpdate(TMarketTimeType AMarketTimeType,
                                                 const TMarketTimeData& AMarketTimeData);
+
+  // Finance (90, 92) and supply/demand (130) of one stock. The publications on the stock's
+  // "RS" identifier carry the record's array itself.
+  static json::array NewCmdFinanceData(std::string_view AStockCode, const TFinanceData& AData);
+  static json::array NewCmdChannelFinanceData(std::string_view AStockCode,
+                                              const TFinanceData& AData);
+  static json::array NewCmdChannelFinanceData(std::string_view AStockCode,
+                                              const json::array& ADataJA);
+  static json::array NewCmdStockFinanceData(std::string_view AStockCode,
+                                            const TStockFinanceData& AData);
+  static json::array NewCmdChannelStockFinanceData(std::string_view AStockCode,
+                                                   const TStockFinanceData& AData);
+  static json::array NewCmdStockSPItemUpdate(const TSPData& ASPData);
+  static json::array NewCmdStockSPItemUpdate(std::string_view AStockCode,
+                                             const json::array& ADataJA);
+  static json::array NewCmdChannelStockSPItemUpdate(const TSPData& ASPData);
 
   // Session: login (290), server time (330), logout (354), echo (230).
   static json::array NewCmdLoginReq(const TLoginReqWS& ALoginReq);

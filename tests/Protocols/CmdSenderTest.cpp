@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Client.MySettings.h"
+#include "Platform.JsonWriter.h"
 #include "Protocols.Client.h"
 #include "Protocols.h"
 #include "TestServers.h"
@@ -68,9 +69,13 @@ TEST_F(CmdSenderTest, TypedMethodsSendTheirFrames) {
   const auto icAdd = TItemChangeType::icAdd;
   struct TCase {
     std::function<void()> Call;
-    const char* Frame;
+    std::string Frame;
   };
   const json::array keep{1, 2};
+  TSPData sp;
+  sp.S = "005930";
+  const TStockFinanceData sfd;
+  const TFinanceData fd;
   const std::vector<TCase> cases = {
       {[&] { p.SendReqStockItems(); }, "[20,[]]"},
       {[&] { p.SendReqStockItemsSimple(); }, "[26,[]]"},
@@ -80,6 +85,11 @@ TEST_F(CmdSenderTest, TypedMethodsSendTheirFrames) {
       {[&] { p.SendReqDayMAItems(); }, "[60,[]]"},
       {[&] { p.SendReqPredDayCandle("005930"); }, R"([80,["005930"]])"},
       {[&] { p.SendReqPrevDayCandles(); }, "[84,[]]"},
+      {[&] { p.SendFinanceData("005930", fd); }, R"([90,["005930",)" + JsonWrite(fd.ToJA()) + "]]"},
+      {[&] { p.SendStockFinanceData("005930", sfd); },
+       R"([92,["005930",)" + JsonWrite(sfd.ToJA()) + "]]"},
+      {[&] { p.SendStockSPItemUpdate("005930", sp); },
+       R"([130,["005930",)" + JsonWrite(sp.ToJA()) + "]]"},
       {[&] { p.SendReqWhiteCL(); }, "[100,[]]"},
       {[&] { p.SendReqBlackList(); }, "[110,[]]"},
       {[&] { p.SendReqSPLogicItems(); }, "[150,[]]"},

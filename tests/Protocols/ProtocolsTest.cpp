@@ -236,6 +236,20 @@ TEST(Protocols, RecordBuilders) {
   EXPECT_EQ(W(json::array{mt[0], mt[1], mt[2]}), R"([3,"SYS",340])");
   EXPECT_EQ(mt[3].as_array()[0].as_int64(), 4);
   EXPECT_EQ(mt[3].as_array()[1].as_string(), "2024-03-05T00:00:00.000Z");
+  TSPData sp;
+  sp.S = "005930";
+  const json::array spCmd = P::NewCmdStockSPItemUpdate(sp);
+  EXPECT_EQ(W(json::array{spCmd[0], spCmd[1].as_array()[0]}), R"([130,"005930"])");
+  EXPECT_EQ(spCmd[1].as_array()[1], json::value(sp.ToJA()));
+  EXPECT_EQ(P::NewCmdChannelStockSPItemUpdate(sp)[1].as_string(), "CS");
+  const TStockFinanceData sfd;
+  const json::array rs = P::NewCmdChannelStockFinanceData("005930", sfd);
+  EXPECT_EQ(rs[1].as_string(), "RS|005930");
+  EXPECT_EQ(rs[2].as_int64(), 92);
+  EXPECT_EQ(rs[3], json::value(sfd.ToJA()));  // the record's array itself
+  const TFinanceData fd;
+  EXPECT_EQ(P::NewCmdFinanceData("005930", fd)[1].as_array()[1], json::value(fd.ToJA()));
+  EXPECT_EQ(P::NewCmdChannelFinanceData("005930", fd)[3], json::value(fd.ToJA()));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The market-data WebSocket transport against an in-process server on loopback.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+
 #include "Module.WebSockets.Core.h"
 #include "Platform.JsonWriter.h"
 #include "TestServers.h"
@@ -207,6 +213,54 @@ TEST_F(WebSocketClientTest, PingsKeepAHealthyLinkUp) {
   test::PumpFor(300);
   EXPECT_TRUE(FClient->IsConnnected());
   EXPECT_EQ(FServer->ConnectionCount(), 1u);
+}
+
+// Completes the opening handshake and then never answers: a link that is up but dead.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    FServer.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
+      while (QTcpSocket* s = FServer.nextPendingConnection()) {
+        ++Accepted;
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+          const QByteArray req = s->peek(8192);
+          if (!req.contains("\r\n\r\n") || s->property("done").toBool()) {
+            if (s->property("done").toBool()) s->readAll();  // swallow pings
+            return;
+          }
+          s->readAll();
+          QByteArray key;
+          for (const QByteArray& line : req.split('\n'))
+            if (line.toLower().startsWith("sec-websocket-key:")) key = line.mid(18).trimmed();
+          const QByteArray accept =
+              QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                       QCryptographicHash::Sha1)
+                  .toBase64();
+          s->write(
+              "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+              "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+              accept + "\r\n\r\n");
+          s->setProperty("done", true);
+        });
+      }
+    });
+  }
+  uint16_t Port() const { return FServer.serverPort(); }
+  int Accepted = 0;
+
+ private:
+  QTcpServer FServer;
+};
+
+TEST_F(WebSocketClientTest, ADeadLinkIsDroppedAndReconnected) {
+  TSilentServer silent;
+  FClient->SetServerPort(silent.Port());
+  FClient->SetPingIntervalMs(50);
+  ASSERT_TRUE(Connect());
+  // No pong comes back: the client gives the link up and the watchdog connects again.
+  ASSERT_TRUE(PumpUntil([&] { return silent.Accepted >= 2; }));
+  EXPECT_EQ(std::count(Events.begin(), Events.end(), "disconnect"), 1);
 }
 
 TEST_F(WebSocketClientTest, BasicAuthenticationHeader) {

@@ -320,27 +320,29 @@ void TDayCandles::WriteSlot(size_t AIndex, const TDayCandle& ACandle) {
 void TDayCandles::UpdateArrays() {
   std::lock_guard lock(FLock);
   const size_t n = FList.size();
-  FIdxDic.clear();
-  FIdxDic.reserve(n);
   FTA.resize(n);
   FOA.resize(n);
   FHA.resize(n);
   FLA.resize(n);
   FCA.resize(n);
   FVA.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    WriteSlot(i, *FList[i]);
-    FIdxDic[FList[i]->T()] = static_cast<int32_t>(i);
-  }
+  for (size_t i = 0; i < n; ++i) WriteSlot(i, *FList[i]);
+}
+
+int32_t TDayCandles::IndexOf(uint32_t ADateU) const {
+  // The date array is the index: sorted after every rebuild of a sorted list.
+  const auto it = std::lower_bound(FTA.begin(), FTA.end(), ADateU);
+  if (it != FTA.end() && *it == ADateU) return static_cast<int32_t>(it - FTA.begin());
+  // A removal inside a batch rebuilds the arrays from a list not yet sorted.
+  const auto any = std::find(FTA.begin(), FTA.end(), ADateU);
+  return any == FTA.end() ? -1 : static_cast<int32_t>(any - FTA.begin());
 }
 
 void TDayCandles::UpdateArray(const TDayCandlePtr& ADayCandle) {
   if (!ADayCandle) return;
   std::lock_guard lock(FLock);
-  const auto it = FIdxDic.find(ADayCandle->T());
-  if (it == FIdxDic.end()) return;
-  const size_t i = static_cast<size_t>(it->second);
-  if (i < FTA.size()) WriteSlot(i, *ADayCandle);
+  const int32_t i = IndexOf(ADayCandle->T());
+  if (i >= 0) WriteSlot(static_cast<size_t>(i), *ADayCandle);
 }
 
 void TDayCandles::SortList() {

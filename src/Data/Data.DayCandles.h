@@ -99,6 +99,8 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   void Added(const TDayCandlePtr& ADayCandle);
   void Removed(const TDayCandlePtr& ADayCandle);
   void DeleteAt(size_t AIndex);
+  // The slot of a date in the value arrays, or -1; the lock is held.
+  int32_t IndexOf(uint32_t ADateU) const;
   // Rewrites the slot of one candle; the lock is held.
   void WriteSlot(size_t AIndex, const TDayCandle& ACandle);
   // The scan itself; true when the record changed and must be announced.
@@ -112,7 +114,6 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   bool FDisableEvent = false;
   bool FIsBatchUpdate = false;
   bool FIsDestroying = false;
-  std::unordered_map<uint32_t, int32_t> FIdxDic;
   std::unordered_map<uint32_t, TDayCandlePtr> FDic;
   std::vector<TDayCandlePtr> FList;
   std::vector<uint32_t> FTA;

@@ -7,6 +7,8 @@
 #include <cctype>
 
 #include "Client.MySettings.h"
+#include "Data.Extra.h"
+#include "Data.Items.Shared.h"
 #include "JO.Module.WebSockets.Core.h"
 #include "Platform.DateTime.h"
 #include "Platform.Dialogs.h"
@@ -339,7 +341,7 @@ void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProto
   const json::array* rows = FindArray(SelectUserInfoJO, "+");
   if (!rows || rows->empty()) return;
   const json::object& record = ReadObject((*rows)[0]);
-  if (Links.StoreUserInfo) Links.StoreUserInfo(record);
+  TExtraDataCore::Instance().UserInfoData().FromJO(&record);
   debug.DebugOutput("ProcessSelectUserInfo|after ExtraDataCore", false);
   if (Links.UserInfoData) Links.UserInfoData();
   const auto resp = FromJson(TSelectUserInfoResp{}, AProtocol.CmdParamText);
@@ -359,8 +361,15 @@ void TJOClientCore::ProcessSearchStock(const jo::TMyWebSocketProtocol& AProtocol
   if (!IsJsonText(AProtocol.CmdParamText)) return;
   const auto resp = FromJson(TSearchStockResp{}, AProtocol.CmdParamText);
   TEventBusEx<>::Instance().Post(resp);
-  if (!resp.StockCodes.empty() && Links.SearchKeywordHistory)
-    Links.SearchKeywordHistory(Now(), resp);
+  if (resp.StockCodes.empty()) return;
+  TSearchKeywordHistoryData history;
+  history.TimeStamp = Now();
+  history.Keyword = resp.Req.SearchText;
+  history.ResultCount = static_cast<int32_t>(resp.StockCodes.size());
+  history.UserId = resp.Req.UserId;
+  history.ResultArrays = resp.StockCodes;
+  TMessageManager::DefaultManager().SendMessage(
+      TMsgLocalSearchKeywordHistoryDataReceived(std::move(history)));
 }
 
 void TJOClientCore::ProcessSelectMgrList(const jo::TMyWebSocketProtocol& AProtocol) {

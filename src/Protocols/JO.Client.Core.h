@@ -33,13 +33,9 @@ struct TJOClientCoreLinks {
   // The market-data core's login request.
   std::function<void(const std::string& AUserId, const std::string& AUserPwd, bool AForceLogin)>
       RequestWSLogin;
-  // Stores the user's account record (the extra-data core's user information).
-  std::function<void(const boost::json::object& AUserInfo)> StoreUserInfo;
   // Announce that the account record changed, and that it arrived for the first time.
   std::function<void()> UserInfoData;
   std::function<void()> UserInfoDataLoaded;
-  // A keyword search found stocks: the search-history entry to record.
-  std::function<void(TDateTime ATimeStamp, const TSearchStockResp& AResp)> SearchKeywordHistory;
   // The expert lists (replies 2141, 2146, 2151): the whole list for the collection's FromJA.
   std::function<void(const boost::json::array& AJA)> StockCompExItems;
   std::function<void(const boost::json::array& AJA)> TopPicksExItems;

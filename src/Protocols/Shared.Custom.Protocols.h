@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "Data.Common.h"
 #include "OpenApi.Types.h"
 
 namespace vantora {
 
-enum class TUserLevel { ulNone = 0, ulExpert = 1, ulAdmin = 2, ulMaster = 3 };
+// TUserLevel is the market globals' enumeration; record text writes it by value name.
 BOOST_DESCRIBE_ENUM(TUserLevel, ulNone, ulExpert, ulAdmin, ulMaster)
 
 enum class TLoginResult {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Platform.MessageManager.h"
+#include "Shared.Custom.Protocols.h"
 #include "Shared.Messenger.Types.h"
 
 namespace vantora {
@@ -25,6 +26,12 @@ class TMessage2 : public TMessageBase {
 
 // Asks that the user settings be saved now.
 class TMsgMessengerSaveSettings : public TMessageBase {};
+
+// The messenger's login reply has been decoded: Value1 the request, Value2 the reply.
+class TMsgLogin : public TMessage2<TLoginReq, TLoginResp> {
+ public:
+  using TMessage2<TLoginReq, TLoginResp>::TMessage2;
+};
 
 // A post pushed to the messenger, after it was stored. Value1: the id of the channel
 // publication that carried it; Value2: the post.

@@ -4,6 +4,8 @@
 
 #include "AccountServer.h"
 #include "Client.MySettings.h"
+#include "Data.Extra.h"
+#include "Data.Items.Shared.h"
 #include "JO.Client.Core.h"
 #include "JO.Module.WebSockets.Core.h"
 #include "Platform.JsonRead.h"
@@ -83,12 +85,14 @@ class AccountCore : public test::TVantoraTest {
                                          bool AForce) {
       WSLogins.push_back(AId + "/" + APwd + "/" + (AForce ? "force" : "plain"));
     };
-    Core().Links.StoreUserInfo = [this](const json::object& AJO) { StoredUserInfo = AJO; };
     Core().Links.UserInfoData = [this] { ++UserInfoDataCount; };
     Core().Links.UserInfoDataLoaded = [this] { ++UserInfoLoadedCount; };
-    Core().Links.SearchKeywordHistory = [this](TDateTime, const TSearchStockResp& AResp) {
-      Histories.push_back(AResp.Req.SearchText);
-    };
+    HistorySub = SubscribeScoped<TMsgLocalSearchKeywordHistoryDataReceived>(
+        TMessageManager::DefaultManager(),
+        [this](const TMsgLocalSearchKeywordHistoryDataReceived& AMsg) {
+          const auto& h = AMsg.Value();
+          Histories.push_back(h.Keyword + "|" + h.UserId + "|" + std::to_string(h.ResultCount));
+        });
   }
 
   TJOClientCore& Core() { return TJOClientCore::Instance(); }
@@ -138,7 +142,7 @@ class AccountCore : public test::TVantoraTest {
   TAccountServer Server;
   std::shared_ptr<test::TRecordingDialogService> Dialogs;
   std::vector<std::string> WSLogins;
-  json::object StoredUserInfo;
+  TMessageSubscription HistorySub;
   int UserInfoDataCount = 0;
   int UserInfoLoadedCount = 0;
   std::vector<std::string> Histories;
@@ -168,7 +172,8 @@ TEST_F(AccountCore, LoginSuccessThenUserInformation) {
   TReplyRecorder<TSelectUserInfoResp> infos;
   Core().RequestUserInfoData("kim");
   ASSERT_TRUE(PumpUntil([&] { return infos.Records.size() == 1; }));
-  EXPECT_EQ(ReadStr(StoredUserInfo, "um"), "김철수");
+  EXPECT_EQ(TExtraDataCore::Instance().UserInfoData().UserName, "김철수");
+  EXPECT_EQ(TExtraDataCore::Instance().UserInfoData().ExpId, "E7");
   EXPECT_EQ(UserInfoDataCount, 1);
   EXPECT_EQ(UserInfoLoadedCount, 1);
   EXPECT_EQ(Core().SelectUserInfoReq().UserId, "kim");
@@ -252,7 +257,7 @@ TEST_F(AccountCore, UserInformationReplies) {
   ASSERT_TRUE(PumpUntil([&] { return infos.Records.size() == 3; }));
   EXPECT_EQ(UserInfoDataCount, 3);
   EXPECT_EQ(UserInfoLoadedCount, 1);
-  EXPECT_EQ(ReadStr(StoredUserInfo, "ui"), "kim");
+  EXPECT_EQ(TExtraDataCore::Instance().UserInfoData().UserId, "kim");
 
   Server.Send(ServerFrame(125, text, &noRows));
   Server.Send(ServerFrame(125, "not json", &mine));  // not JSON text: ignored
@@ -343,6 +348,7 @@ TEST_F(AccountCore, SearchStockAndManagerList) {
   empty.Req.SearchText = "없음";
   TSearchStockResp found;
   found.Req.SearchText = "삼성";
+  found.Req.UserId = "kim";
   found.StockCodes = {"005930"};
   Server.Send(ServerFrame(202, ToJson(empty)));
   Server.Send(ServerFrame(202, ToJson(found)));
@@ -350,7 +356,8 @@ TEST_F(AccountCore, SearchStockAndManagerList) {
   Server.Send(ServerFrame(211, R"({"+":[{"MGR_ID":"m1"}]})"));
   ASSERT_TRUE(PumpUntil([&] { return managers.Records.size() == 1; }));
   EXPECT_EQ(searches.Records.size(), 2u);
-  EXPECT_EQ(Histories, (std::vector<std::string>{"삼성"}));  // only a search that found stocks
+  EXPECT_EQ(Histories,
+            (std::vector<std::string>{"삼성|kim|1"}));  // only a search that found stocks
   ASSERT_EQ(details.Records.size(), 1u);
   EXPECT_EQ(details.Records[0].Req.StockCode, "005930");
   EXPECT_EQ(JsonWrite(managers.Records[0].DataJO), R"({"+":[{"MGR_ID":"m1"}]})");

@@ -6,6 +6,7 @@
 #include "JO.Custom.Protocols.h"
 #include "Platform.DateTime.h"
 #include "Shared.Custom.Protocols.h"
+#include "Shared.Messenger.Messages.h"
 #include "TestSupport.h"
 #include "Utils.JsonHelper.h"
 
@@ -199,4 +200,18 @@ TEST(PointRecords, PrettyAndCompactText) {
   TPointHistoryReqData r{"kim", 1, 2};
   EXPECT_EQ(r.ToJson(true), R"(["kim",1,2])");
   EXPECT_NE(r.ToJson(false).find('\n'), std::string::npos);
+}
+
+TEST(AccountRecords, LoginMessageCarriesBothRecords) {
+  TLoginResp resp;
+  resp.LoginResult = TLoginResult::lrSuccess;
+  resp.UserId = "kim";
+  std::string seen;
+  auto sub = SubscribeScoped<TMsgLogin>(TMessageManager::DefaultManager(), [&](const TMsgLogin& m) {
+    seen = m.Value1().UserId + "|" + m.Value2().UserId + "|" +
+           (m.Value2().IsLgoinSuccess() ? "ok" : "no");
+  });
+  TMessageManager::DefaultManager().SendMessage(
+      TMsgLogin(TLoginReq::Create("kim", "pw", false, TOpenApiType::oatNone), resp));
+  EXPECT_EQ(seen, "kim|kim|ok");
 }

@@ -14,6 +14,7 @@
 #include "Platform.Dialogs.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Shared.WatchStockItems.h"
 #include "Utils.JsonHelper.h"
 #include "Utils.MyDebug.h"
 
@@ -37,6 +38,13 @@ constexpr int32_t CMD_POINT_HISTORY = 222;
 constexpr int32_t CMD_POINT_HISTORY_RESP = 223;
 constexpr int32_t CMD_POINT_USE = 224;
 constexpr int32_t CMD_POINT_USE_RESP = 225;
+constexpr int32_t CMD_WATCH_ITEMS = 2001;
+constexpr int32_t CMD_WATCH_INSERT = 2002;
+constexpr int32_t CMD_WATCH_REPLACE = 2003;
+constexpr int32_t CMD_WATCH_REMOVE = 2004;
+constexpr int32_t CMD_WATCH_MOVE = 2005;
+constexpr int32_t CMD_WATCH_HIGHLIGHT = 2006;
+constexpr int32_t CMD_WATCH_AVG_PRICE = 2007;
 constexpr int32_t CMD_STOCK_COMP_EX = 2140;
 constexpr int32_t CMD_STOCK_COMP_EX_RESP = 2141;
 constexpr int32_t CMD_TOP_PICKS_EX = 2145;
@@ -318,6 +326,15 @@ void TJOClientCore::ProcessCmd(json::object& AJO, const jo::TMyWebSocketProtocol
     case CMD_MGR_LIST_RESP:
       ProcessSelectMgrList(AProtocol);
       break;
+    case CMD_WATCH_ITEMS:
+    case CMD_WATCH_INSERT:
+    case CMD_WATCH_REPLACE:
+    case CMD_WATCH_REMOVE:
+    case CMD_WATCH_MOVE:
+    case CMD_WATCH_HIGHLIGHT:
+    case CMD_WATCH_AVG_PRICE:
+      ProcessCmdWatchStocks(AProtocol);
+      break;
     case CMD_POINT_UPDATE_RESP:
       ProcessPointUpdateResp(AProtocol);
       break;
@@ -456,6 +473,152 @@ void TJOClientCore::ProcessPointHistoryResp(const jo::TMyWebSocketProtocol& APro
   TEventBusEx<>::Instance().Post(resp);
   TMyDebug::Instance().DebugOutput("ProcessPointHistoryResp|%s", {DataText(AProtocol)}, true, true,
                                    "포인트_내역");
+}
+
+// Watch lists --------------------------------------------------------------------------
+
+namespace {
+
+json::object WatchRequest(const std::string& AUserId, int32_t ADataId, bool AWithGroup) {
+  json::object o;
+  o["uid"] = AUserId;
+  o["did"] = ADataId;
+  if (AWithGroup) o["gid"] = 5100 - ADataId;
+  return o;
+}
+
+}  // namespace
+
+void TJOClientCore::SendWatchStocksItems(const std::string& AUserId, int32_t ADataId) {
+  SendDataObject(CMD_WATCH_ITEMS, WatchRequest(AUserId, ADataId, false));
+}
+
+void TJOClientCore::SendWatchStocksInsert(const std::string& AUserId, int32_t ADataId,
+                                          const json::array& ADataJA) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["+"] = ADataJA;
+  SendDataObject(CMD_WATCH_INSERT, o);
+}
+
+void TJOClientCore::SendWatchStocksReplace(const std::string& AUserId, int32_t ADataId,
+                                           const json::array& ADataJA) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["+"] = ADataJA;
+  SendDataObject(CMD_WATCH_REPLACE, o);
+}
+
+void TJOClientCore::SendWatchStocksRemove(const std::string& AUserId, int32_t ADataId,
+                                          const json::array& ADataJA) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["+"] = ADataJA;
+  SendDataObject(CMD_WATCH_REMOVE, o);
+}
+
+void TJOClientCore::SendWatchStocksMove(const std::string& AUserId, int32_t ADataId,
+                                        int32_t ASourceIdx, int32_t ATargetIdx) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["sc_idx"] = ASourceIdx;
+  o["tg_idx"] = ATargetIdx;
+  SendDataObject(CMD_WATCH_MOVE, o);
+}
+
+void TJOClientCore::SendWatchStocksHighlighted(const std::string& AUserId, int32_t ADataId,
+                                               int32_t AIdx, bool AIsHighlighted,
+                                               const std::string& AStockCode) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["idx"] = AIdx;
+  o["hl"] = AIsHighlighted ? 1 : 0;
+  o["sc"] = AStockCode;
+  SendDataObject(CMD_WATCH_HIGHLIGHT, o);
+}
+
+void TJOClientCore::SendWatchStocksAvgPrice(const std::string& AUserId, int32_t ADataId,
+                                            int32_t AIdx, int32_t AAvgPrice,
+                                            const std::string& AStockCode) {
+  auto o = WatchRequest(AUserId, ADataId, true);
+  o["idx"] = AIdx;
+  o["ap"] = AAvgPrice;
+  o["sc"] = AStockCode;
+  SendDataObject(CMD_WATCH_AVG_PRICE, o);
+}
+
+void TJOClientCore::ProcessCmdWatchStocks(const jo::TMyWebSocketProtocol& AProtocol) {
+  static const json::object none;
+  const json::object& data = AProtocol.DataJO ? *AProtocol.DataJO : none;
+  const bool result = ReadBool(data, "result");
+  const json::object* echo = FindObject(data, ">>");
+  const json::object& e = echo ? *echo : none;
+  const std::string uid = ReadStr(e, "uid");
+  const int32_t dataId = ReadInt(e, "did");
+  // Only replies for the logged-in user may change the user's lists.
+  if (UserId().empty() || uid != UserId()) {
+    TMyDebug::Instance().DebugOutput("TJOClientCore.ProcessCmdWatchStocks|ignored|cmd=%d|uid=%s",
+                                     {AProtocol.MainCmd, uid}, true);
+    return;
+  }
+  auto& registry = TWatchStockItemsCore::Instance();
+  TWatchStockItems* list = registry.Items(dataId);
+  if (!list) return;
+  const int32_t cmd = AProtocol.MainCmd;
+  if (cmd == CMD_WATCH_ITEMS) {
+    // The whole list, whatever "result" says.
+    static const json::array empty;
+    const json::array* rows = FindArray(data, "+");
+    std::lock_guard lock(registry.Lock());
+    list->FromJA(rows ? *rows : empty);
+    return;
+  }
+  if (!result) return;
+  switch (cmd) {
+    case CMD_WATCH_INSERT:
+    case CMD_WATCH_REPLACE:
+    case CMD_WATCH_REMOVE: {
+      if (!echo) return;
+      const json::array* rowJA = FindArray(e, "+");
+      if (!rowJA || rowJA->empty()) return;
+      TWatchStockData row;
+      row.FromJA(rowJA);
+      const bool wasBatch = list->IsBatch();
+      list->SetIsBatch(true);
+      if (cmd == CMD_WATCH_INSERT)
+        list->InsertEx(row);
+      else if (cmd == CMD_WATCH_REPLACE)
+        list->ReplaceEx(row);
+      else
+        list->RemoveEx(row);
+      list->SetIsBatch(wasBatch);
+      if (cmd == CMD_WATCH_INSERT)
+        TMessageManager::DefaultManager().SendMessage(TMsgWatchStockAfterInsert(dataId, row.Idx));
+      break;
+    }
+    case CMD_WATCH_MOVE: {
+      std::lock_guard lock(registry.Lock());
+      list->MoveEx(ReadInt(e, "sc_idx"), ReadInt(e, "tg_idx"));
+      break;
+    }
+    case CMD_WATCH_HIGHLIGHT: {
+      std::lock_guard lock(registry.Lock());
+      if (auto item = list->Item(TWatchStockItems::Key(ReadInt(e, "idx")))) {
+        const bool wasBatch = list->IsBatch();
+        list->SetIsBatch(true);
+        item->Data().IsHighlighted = ReadInt(e, "hl") != 0;
+        list->Updated(item);
+        list->SetIsBatch(wasBatch);
+      }
+      break;
+    }
+    case CMD_WATCH_AVG_PRICE: {
+      std::lock_guard lock(registry.Lock());
+      auto item = list->Item(TWatchStockItems::Key(ReadInt(e, "idx")));
+      if (item && item->Data().StockCode == ReadStr(e, "sc")) {
+        item->Data().AvgPrice = ReadInt(e, "ap");
+        list->Updated(item);
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace vantora

@@ -88,6 +88,21 @@ class TJOClientCore : public IEventSubscriber {
   void SendCmdPointHistory(const std::string& AUserId, int32_t AOffset, int32_t ACount);
   void SendCmdPointUse(const std::string& AUserId, TPointReqType AReqType, int64_t AReqPoint,
                        int64_t ATotalPoint);
+  // Watch lists (data ids 5100..5102); a list changes when the server's reply arrives.
+  void SendWatchStocksItems(const std::string& AUserId, int32_t ADataId);
+  void SendWatchStocksInsert(const std::string& AUserId, int32_t ADataId,
+                             const boost::json::array& ADataJA);
+  void SendWatchStocksReplace(const std::string& AUserId, int32_t ADataId,
+                              const boost::json::array& ADataJA);
+  void SendWatchStocksRemove(const std::string& AUserId, int32_t ADataId,
+                             const boost::json::array& ADataJA);
+  void SendWatchStocksMove(const std::string& AUserId, int32_t ADataId, int32_t ASourceIdx,
+                           int32_t ATargetIdx);
+  void SendWatchStocksHighlighted(const std::string& AUserId, int32_t ADataId, int32_t AIdx,
+                                  bool AIsHighlighted, const std::string& AStockCode);
+  void SendWatchStocksAvgPrice(const std::string& AUserId, int32_t ADataId, int32_t AIdx,
+                               int32_t AAvgPrice, const std::string& AStockCode);
+
   // The user's expert lists; the replies go to the links above.
   void SendReqStockCompExItems(const std::string& AExpId);
   void SendReqTopPicksExItems();
@@ -144,6 +159,7 @@ class TJOClientCore : public IEventSubscriber {
   void ProcessPointUpdateResp(const jo::TMyWebSocketProtocol& AProtocol);
   void ProcessPointHistoryResp(const jo::TMyWebSocketProtocol& AProtocol);
   void ProcessPointUseResp(const jo::TMyWebSocketProtocol& AProtocol);
+  void ProcessCmdWatchStocks(const jo::TMyWebSocketProtocol& AProtocol);
   void SendDataObject(int32_t ACmd, const boost::json::object& AData);
 
   bool FActive = false;

@@ -14,6 +14,7 @@
 #include "Platform.Dialogs.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Protocols.Messages.h"
 #include "Shared.WatchStockItems.h"
 #include "Utils.JsonHelper.h"
 #include "Utils.MyDebug.h"
@@ -125,6 +126,9 @@ TJOClientCore::TJOClientCore() {
         });
   }
   TEventBusEx<>::Instance().RegisterSubscriber(this);
+  FRequestUserinfoSubscription = SubscribeScoped<TMsgJORequestUserinfo>(
+      TMessageManager::DefaultManager(),
+      [this](const TMsgJORequestUserinfo&) { ProcessRequestUserinfo(); });
 }
 
 TJOClientCore::~TJOClientCore() {
@@ -360,7 +364,7 @@ void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProto
   const json::object& record = ReadObject((*rows)[0]);
   TExtraDataCore::Instance().UserInfoData().FromJO(&record);
   debug.DebugOutput("ProcessSelectUserInfo|after ExtraDataCore", false);
-  if (Links.UserInfoData) Links.UserInfoData();
+  TMessageManager::DefaultManager().SendMessage(TMsgUserInfoData());
   const auto resp = FromJson(TSelectUserInfoResp{}, AProtocol.CmdParamText);
   TEventBusEx<>::Instance().Post(resp);
   const std::string recordUserId = ReadStr(record, "ui");
@@ -368,7 +372,7 @@ void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProto
                     {recordUserId, UserId()}, false);
   if (recordUserId == UserId() && !FIsUserInfoDataLoaded) {
     FIsUserInfoDataLoaded = true;
-    if (Links.UserInfoDataLoaded) Links.UserInfoDataLoaded();
+    TMessageManager::DefaultManager().SendMessage(TMsgUserInfoDataLoaded());
   }
   // The record holds the user's password ("up"): it is masked before it is logged.
   debug.DebugOutput("ProcessSelectUserInfo|UserInfoData|%s", {RedactedJsonText(record)}, true);

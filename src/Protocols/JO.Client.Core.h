@@ -13,6 +13,7 @@
 #include "JO.Custom.Protocols.Data.h"
 #include "JO.Custom.Protocols.h"
 #include "Module.Events.h"
+#include "Platform.MessageManager.h"
 #include "Platform.Singletons.h"
 #include "Shared.Custom.Protocols.h"
 
@@ -33,9 +34,6 @@ struct TJOClientCoreLinks {
   // The market-data core's login request.
   std::function<void(const std::string& AUserId, const std::string& AUserPwd, bool AForceLogin)>
       RequestWSLogin;
-  // Announce that the account record changed, and that it arrived for the first time.
-  std::function<void()> UserInfoData;
-  std::function<void()> UserInfoDataLoaded;
   // The expert lists (replies 2141, 2146, 2151): the whole list for the collection's FromJA.
   std::function<void(const boost::json::array& AJA)> StockCompExItems;
   std::function<void(const boost::json::array& AJA)> TopPicksExItems;
@@ -173,6 +171,7 @@ class TJOClientCore : public IEventSubscriber {
   VANTORA_JO_RECORD_OPS(VANTORA_JO_FIELDS)
 #undef VANTORA_JO_FIELDS
   bool FIsUserInfoDataLoaded = false;
+  TMessageSubscription FRequestUserinfoSubscription;
 };
 
 }  // namespace vantora

@@ -9,6 +9,7 @@
 #include "JO.Client.Core.h"
 #include "JO.Module.WebSockets.Core.h"
 #include "Platform.JsonRead.h"
+#include "Protocols.Messages.h"
 #include "TestSupport.h"
 #include "Utils.JsonHelper.h"
 
@@ -85,8 +86,12 @@ class AccountCore : public test::TVantoraTest {
                                          bool AForce) {
       WSLogins.push_back(AId + "/" + APwd + "/" + (AForce ? "force" : "plain"));
     };
-    Core().Links.UserInfoData = [this] { ++UserInfoDataCount; };
-    Core().Links.UserInfoDataLoaded = [this] { ++UserInfoLoadedCount; };
+    InfoSub =
+        SubscribeScoped<TMsgUserInfoData>(TMessageManager::DefaultManager(),
+                                          [this](const TMsgUserInfoData&) { ++UserInfoDataCount; });
+    LoadedSub = SubscribeScoped<TMsgUserInfoDataLoaded>(
+        TMessageManager::DefaultManager(),
+        [this](const TMsgUserInfoDataLoaded&) { ++UserInfoLoadedCount; });
     HistorySub = SubscribeScoped<TMsgLocalSearchKeywordHistoryDataReceived>(
         TMessageManager::DefaultManager(),
         [this](const TMsgLocalSearchKeywordHistoryDataReceived& AMsg) {
@@ -143,6 +148,8 @@ class AccountCore : public test::TVantoraTest {
   std::shared_ptr<test::TRecordingDialogService> Dialogs;
   std::vector<std::string> WSLogins;
   TMessageSubscription HistorySub;
+  TMessageSubscription InfoSub;
+  TMessageSubscription LoadedSub;
   int UserInfoDataCount = 0;
   int UserInfoLoadedCount = 0;
   std::vector<std::string> Histories;
@@ -178,6 +185,12 @@ TEST_F(AccountCore, LoginSuccessThenUserInformation) {
   EXPECT_EQ(UserInfoLoadedCount, 1);
   EXPECT_EQ(Core().SelectUserInfoReq().UserId, "kim");
   EXPECT_TRUE(Core().SelectUserInfoResp().IsSelectUserInfoSuccess());
+
+  // The application's request message asks again for the logged-in user.
+  TMessageManager::DefaultManager().SendMessage(TMsgJORequestUserinfo());
+  ASSERT_TRUE(PumpUntil([&] { return infos.Records.size() == 2; }));
+  EXPECT_EQ(UserInfoDataCount, 2);
+  EXPECT_EQ(UserInfoLoadedCount, 1);
 
   Core().SendLoginInfoSavePC();
   ASSERT_TRUE(PumpUntil([&] { return Server.ReceivedCmd(103).size() == 1; }));

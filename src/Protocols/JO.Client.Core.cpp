@@ -15,6 +15,7 @@
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.Messages.h"
+#include "Shared.Data.Items.h"
 #include "Shared.WatchStockItems.h"
 #include "Utils.JsonHelper.h"
 #include "Utils.MyDebug.h"
@@ -113,18 +114,19 @@ TJOClientCore::TJOClientCore() {
     FWebSocketClient->SetReconnectInterval(settings.AccountReconnectMs());
   if (settings.AccountPingMs() > 0) FWebSocketClient->SetPingInterval(settings.AccountPingMs());
   HookCmdEvent();
-  using TLink = std::function<void(const json::array&)> TJOClientCoreLinks::*;
-  const std::pair<int32_t, TLink> lists[] = {
-      {CMD_STOCK_COMP_EX_RESP, &TJOClientCoreLinks::StockCompExItems},
-      {CMD_TOP_PICKS_EX_RESP, &TJOClientCoreLinks::TopPicksExItems},
-      {CMD_PUSH_EX_RESP, &TJOClientCoreLinks::PushExItems}};
-  for (const auto& [cmd, link] : lists) {
-    FWebSocketClient->AddCmdJAProc(
-        cmd, [this, link = link](jo::TMyWebSocketClient::TConnection*, json::object&,
-                                 const jo::TMyWebSocketProtocol&, int32_t, json::array& AJA) {
-          if (Links.*link) (Links.*link)(AJA);
-        });
-  }
+  // The expert lists come whole; each collection is brought in line with the array.
+  FWebSocketClient->AddCmdJAProc(
+      CMD_STOCK_COMP_EX_RESP,
+      [](jo::TMyWebSocketClient::TConnection*, json::object&, const jo::TMyWebSocketProtocol&,
+         int32_t, json::array& AJA) { TStockCompExItems::Instance().FromJA(AJA); });
+  FWebSocketClient->AddCmdJAProc(
+      CMD_TOP_PICKS_EX_RESP,
+      [](jo::TMyWebSocketClient::TConnection*, json::object&, const jo::TMyWebSocketProtocol&,
+         int32_t, json::array& AJA) { TTopPicksExItems::Instance().FromJA(AJA); });
+  FWebSocketClient->AddCmdJAProc(
+      CMD_PUSH_EX_RESP,
+      [](jo::TMyWebSocketClient::TConnection*, json::object&, const jo::TMyWebSocketProtocol&,
+         int32_t, json::array& AJA) { TPushExItems::Instance().FromJA(AJA); });
   TEventBusEx<>::Instance().RegisterSubscriber(this);
   FRequestUserinfoSubscription = SubscribeScoped<TMsgJORequestUserinfo>(
       TMessageManager::DefaultManager(),

@@ -34,10 +34,6 @@ struct TJOClientCoreLinks {
   // The market-data core's login request.
   std::function<void(const std::string& AUserId, const std::string& AUserPwd, bool AForceLogin)>
       RequestWSLogin;
-  // The expert lists (replies 2141, 2146, 2151): the whole list for the collection's FromJA.
-  std::function<void(const boost::json::array& AJA)> StockCompExItems;
-  std::function<void(const boost::json::array& AJA)> TopPicksExItems;
-  std::function<void(const boost::json::array& AJA)> PushExItems;
 };
 
 class TJOClientCore : public IEventSubscriber {
@@ -101,7 +97,7 @@ class TJOClientCore : public IEventSubscriber {
   void SendWatchStocksAvgPrice(const std::string& AUserId, int32_t ADataId, int32_t AIdx,
                                int32_t AAvgPrice, const std::string& AStockCode);
 
-  // The user's expert lists; the replies go to the links above.
+  // The user's expert lists; the replies fill the expert-list collections.
   void SendReqStockCompExItems(const std::string& AExpId);
   void SendReqTopPicksExItems();
   void SendReqPushExItems();

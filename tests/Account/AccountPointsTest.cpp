@@ -7,6 +7,7 @@
 #include "JO.Client.Core.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Shared.Data.Items.h"
 #include "TestSupport.h"
 
 using namespace vantora;
@@ -137,12 +138,6 @@ TEST_F(AccountPoints, PointHistoryAndUse) {
 }
 
 TEST_F(AccountPoints, ExpertLists) {
-  std::vector<std::string> got;
-  Core().Links.StockCompExItems = [&](const json::array& A) {
-    got.push_back("comp" + JsonWrite(A));
-  };
-  Core().Links.TopPicksExItems = [&](const json::array& A) { got.push_back("top" + JsonWrite(A)); };
-  Core().Links.PushExItems = [&](const json::array& A) { got.push_back("push" + JsonWrite(A)); };
   Core().SendReqStockCompExItems("E7");
   Core().SendReqTopPicksExItems();
   Core().SendReqPushExItems();
@@ -151,10 +146,15 @@ TEST_F(AccountPoints, ExpertLists) {
   EXPECT_EQ(Server.Received()[1], R"({"c":2145,"s":0,"w":0,"l":0,"t":"","u":"","g":""})");
   EXPECT_EQ(Server.Received()[2], R"({"c":2150,"s":0,"w":0,"l":0,"t":"","u":"","g":""})");
 
-  json::object comp{{"+", json::array{json::array{1, "E7"}}}};
-  Server.Send(ServerFrame(2141, "", &comp));
-  Server.Send(ServerFrame(2146));  // no data: an empty list
-  Server.Send(ServerFrame(2151, "", &comp));
-  ASSERT_TRUE(PumpUntil([&] { return got.size() == 3; }));
-  EXPECT_EQ(got, (std::vector<std::string>{"comp[[1,\"E7\"]]", "top[]", "push[[1,\"E7\"]]"}));
+  json::object picks{{"+", json::array{json::array{"E7", "005930", "삼성전자", 65000, 1},
+                                       json::array{"E7", "000660", "SK하이닉스", 150000, 2}}}};
+  Server.Send(ServerFrame(2146, "", &picks));
+  ASSERT_TRUE(PumpUntil([&] { return TTopPicksExItems::Instance().Count() == 2; }));
+  Server.Send(ServerFrame(2146));  // no data: the list is emptied
+  ASSERT_TRUE(PumpUntil([&] { return TTopPicksExItems::Instance().Count() == 0; }));
+  Server.Send(ServerFrame(2141));
+  Server.Send(ServerFrame(2151));
+  PumpFor(50);
+  EXPECT_EQ(TStockCompExItems::Instance().Count(), 0);
+  EXPECT_EQ(TPushExItems::Instance().Count(), 0);
 }

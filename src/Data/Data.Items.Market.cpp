@@ -2,6 +2,8 @@
 
 #include "Platform.BaseFolder.h"
 #include "Platform.Format.h"
+#include "Platform.JsonWriter.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 
@@ -92,6 +94,80 @@ TPcAdItems::TPcAdItems(int32_t ADataId, const std::string& ADataName)
             return A.Id == B.Id && A.ImageURL == B.ImageURL && A.Link == B.Link;
           }) {
   SetFileName(DataFolder() / (ADataName + ".json"));
+}
+
+// --- daily index trading by investor group
+
+TJisuSPData TDailyJisuSPData::GetData(TDateTime ADate) const {
+  const TDateTime dayStart = DateOf(ADate);
+  const TDateTime nextDay = dayStart + 1;
+  for (const auto& row : FDataArray)
+    if (row.T >= dayStart && row.T < nextDay) return row;
+  return TJisuSPData{};
+}
+
+namespace {
+
+TDailyJisuSPData DailyJisuSPFromJA(const json::array& A) {
+  TDailyJisuSPData D;
+  if (A.size() < 2) return D;
+  try {
+    D.FUpjongCode = ReadStr(A, 0);
+    const json::array& rows = ReadArray(A, 1);
+    std::vector<TJisuSPData> read(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) read[i].FromJA(ReadArray(rows, i));
+    D.FDataArray = std::move(read);
+  } catch (const std::exception& E) {
+    TMyDebug::Instance().DebugOutput("TDailyJisuSPItems.DoItemFromJAFunc|Exception=%s|JA=%s",
+                                     {std::string(E.what()), JsonWrite(A)}, true, true,
+                                     "Exception");
+  }
+  return D;
+}
+
+void DailyJisuSPToJA(const TDailyJisuSPData& D, json::array& A) {
+  if (D.FDataArray.empty()) return;
+  A.push_back(json::string(D.FUpjongCode));
+  json::array rows;
+  rows.reserve(D.FDataArray.size());
+  for (const auto& row : D.FDataArray) rows.push_back(row.ToJA());
+  A.push_back(std::move(rows));
+}
+
+// Code and row count; with three rows or more also the first, the last and the one before it.
+bool DailyJisuSPIsSame(const TDailyJisuSPData& A, const TDailyJisuSPData& B) {
+  if (A.FUpjongCode != B.FUpjongCode || A.FDataArray.size() != B.FDataArray.size()) return false;
+  const size_t n = A.FDataArray.size();
+  if (n < 3) return true;
+  return A.FDataArray[0].IsSame(B.FDataArray[0]) &&
+         A.FDataArray[n - 1].IsSame(B.FDataArray[n - 1]) &&
+         A.FDataArray[n - 2].IsSame(B.FDataArray[n - 2]);
+}
+
+}  // namespace
+
+TDailyJisuSPItems::TDailyJisuSPItems()
+    : TCustomItemsWithMsg<TDailyJisuSPData>(
+          120, "일자별 지수 업종별 매매동향",
+          [](const TDailyJisuSPData& D) { return D.FUpjongCode; }, DailyJisuSPToJA,
+          DailyJisuSPFromJA, nullptr, DailyJisuSPIsSame) {
+  SetFileName(DataFolder() / "DailyJisuSP.json");
+}
+
+TDailyJisuSPItems::TItemPtr TDailyJisuSPItems::GetItemByMarketType(TMarketType AMarketType) const {
+  switch (AMarketType) {
+    case TMarketType::mtKOSPI:
+      return Item(std::string("01"));
+    case TMarketType::mtKOSDAQ:
+      return Item(std::string("001"));
+    default:
+      return nullptr;
+  }
+}
+
+void TDailyJisuSPItems::ItemToJAEx(const std::string& AUpjongCode, json::array& AResultJA,
+                                   int32_t /*AMaxCount*/) const {
+  ItemToJA(AUpjongCode, AResultJA);
 }
 
 }  // namespace vantora

@@ -1,9 +1,10 @@
 #pragma once
-// The trading-volume ranking (15), market indicators per market and date (202, 204) and
-// the adverts shown in the client (106).
+// The trading-volume ranking (15), market indicators per market and date (202, 204),
+// the adverts shown in the client (106) and the daily index trading by investor group (120).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Data.Custom.h"
 #include "Data.Types.h"
@@ -60,6 +61,29 @@ class TPcAdItems : public TCustomItemsWithMsg<TPcAdData> {
   TPcAdItems(int32_t ADataId, const std::string& ADataName);
   ~TPcAdItems() override { DestroyItems(); }
   static TPcAdItems& Instance();  // 106, "광고"
+};
+
+// One sector index's day-by-day trading by investor group. Array: [FUpjongCode, [row, ...]],
+// each row in the TJisuSPData codec.
+struct TDailyJisuSPData {
+  std::string FUpjongCode;
+  std::vector<TJisuSPData> FDataArray;
+
+  void Clear() { *this = TDailyJisuSPData{}; }
+  // The first row on ADate's calendar day; a zeroed row when there is none.
+  TJisuSPData GetData(TDateTime ADate) const;
+};
+
+class TDailyJisuSPItems : public TCustomItemsWithMsg<TDailyJisuSPData> {
+ public:
+  TDailyJisuSPItems();
+  ~TDailyJisuSPItems() override { DestroyItems(); }
+  static TDailyJisuSPItems& Instance();  // 120
+
+  // The market-wide row: "01" for KOSPI, "001" for KOSDAQ; nullptr for mtNone or absent.
+  TItemPtr GetItemByMarketType(TMarketType AMarketType) const;
+  // Appends the item's array form to AResultJA; AMaxCount is not applied.
+  void ItemToJAEx(const std::string& AUpjongCode, json::array& AResultJA, int32_t AMaxCount) const;
 };
 
 }  // namespace vantora

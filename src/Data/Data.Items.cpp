@@ -1,8 +1,10 @@
 #include "Data.Items.h"
 
+#include "Data.Items.Detail.h"
 #include "Data.Items.HPrice.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Market.h"
+#include "Data.Items.Rank.h"
 
 namespace vantora {
 
@@ -26,19 +28,84 @@ void Release(std::unique_ptr<T>& AHolder) noexcept {
 
 }  // namespace
 
+TDataItems::TDataItems() = default;
+
 TDataItems::~TDataItems() {
+  Release(FCRRank);
+  Release(FDailySP);
+  Release(FScoreTotal);
+  Release(FScoreChart);
+  Release(FScoreSP);
+  Release(FScoreChange);
+  Release(FTopSPFK);
+  Release(FTopSPF);
+  Release(FTopSPK);
   Release(FCompositeIndex);
   Release(FChartKospi);
   Release(FChartKosdaq);
+  Release(FExpertsCodes);
+  Release(FCorpPerfYear);
+  Release(FCorpPerfQuarter);
+  Release(FSPDetail);
+  Release(FExtChart);
   Release(FHPrice);
   Release(FPcAd);
   Release(FUpjong);
   Release(FUpjongChart);
+  Release(FDailyJisuSP);
   Release(FVolRank);
   Release(FIndexKospi);
   Release(FIndexKosdaq);
 }
 
+TCRRankLogicItems& TDataItems::CRRankLogicItems() {
+  return Lazy(FCRRank, [] { return std::make_unique<TCRRankLogicItems>(); });
+}
+TDailySPItems& TDataItems::DailySPItems() {
+  return Lazy(FDailySP, [] { return std::make_unique<TDailySPItems>(); });
+}
+TStockScoreTotalItems& TDataItems::StockScoreTotalItems() {
+  return Lazy(FScoreTotal, [] { return std::make_unique<TStockScoreTotalItems>(); });
+}
+TStockScoreChartItems& TDataItems::StockScoreChartItems() {
+  return Lazy(FScoreChart, [] { return std::make_unique<TStockScoreChartItems>(); });
+}
+TStockScoreSPItems& TDataItems::StockScoreSPItems() {
+  return Lazy(FScoreSP, [] { return std::make_unique<TStockScoreSPItems>(); });
+}
+TStockScoreChangeItems& TDataItems::StockScoreChangeItems() {
+  return Lazy(FScoreChange, [] { return std::make_unique<TStockScoreChangeItems>(); });
+}
+// The three top lists are asked for 50 stocks; the collections are not bounded.
+TTopSPItems& TDataItems::TopSPFK() {
+  return Lazy(FTopSPFK, [] { return std::make_unique<TTopSPItems>(30, "양매수", 50); });
+}
+TTopSPItems& TDataItems::TopSPF() {
+  return Lazy(FTopSPF, [] { return std::make_unique<TTopSPItems>(32, "외국인 매집", 50); });
+}
+TTopSPItems& TDataItems::TopSPK() {
+  return Lazy(FTopSPK, [] { return std::make_unique<TTopSPItems>(34, "기관 매집", 50); });
+}
+TExpertsCodes& TDataItems::ExpertsCodes() {
+  return Lazy(FExpertsCodes, [] { return std::make_unique<TExpertsCodes>(); });
+}
+TCorpPerfItems& TDataItems::CorpPerfYear() {
+  return Lazy(FCorpPerfYear,
+              [] { return std::make_unique<TCorpPerfItems>(TCorpPerfDataType::cfYear); });
+}
+TCorpPerfItems& TDataItems::CorpPerfQuarter() {
+  return Lazy(FCorpPerfQuarter,
+              [] { return std::make_unique<TCorpPerfItems>(TCorpPerfDataType::cfQuarter); });
+}
+TSPDetailItems& TDataItems::SPDetailItems() {
+  return Lazy(FSPDetail, [] { return std::make_unique<TSPDetailItems>(); });
+}
+TExtChartItems& TDataItems::ExtChartItems() {
+  return Lazy(FExtChart, [] { return std::make_unique<TExtChartItems>(); });
+}
+TDailyJisuSPItems& TDataItems::DailyJisuSPItems() {
+  return Lazy(FDailyJisuSP, [] { return std::make_unique<TDailyJisuSPItems>(); });
+}
 TCompositeIndexItems& TDataItems::CompositeIndexItems() {
   return Lazy(FCompositeIndex,
               [] { return std::make_unique<TCompositeIndexItems>(90, "업종지수"); });
@@ -80,6 +147,35 @@ TPcAdItems& TDataItems::PcAdItems() {
 }
 
 // The classes' accessors.
+TCRRankLogicItems& TCRRankLogicItems::Instance() {
+  return TDataItems::Instance().CRRankLogicItems();
+}
+TDailySPItems& TDailySPItems::Instance() { return TDataItems::Instance().DailySPItems(); }
+TStockScoreTotalItems& TStockScoreTotalItems::Instance() {
+  return TDataItems::Instance().StockScoreTotalItems();
+}
+TStockScoreChartItems& TStockScoreChartItems::Instance() {
+  return TDataItems::Instance().StockScoreChartItems();
+}
+TStockScoreSPItems& TStockScoreSPItems::Instance() {
+  return TDataItems::Instance().StockScoreSPItems();
+}
+TStockScoreChangeItems& TStockScoreChangeItems::Instance() {
+  return TDataItems::Instance().StockScoreChangeItems();
+}
+TTopSPItems& TTopSPItems::InstanceFK() { return TDataItems::Instance().TopSPFK(); }
+TTopSPItems& TTopSPItems::InstanceF() { return TDataItems::Instance().TopSPF(); }
+TTopSPItems& TTopSPItems::InstanceK() { return TDataItems::Instance().TopSPK(); }
+TExpertsCodes& GetExpertsCodes() { return TDataItems::Instance().ExpertsCodes(); }
+TCorpPerfItems& TCorpPerfItems::InstanceYear() { return TDataItems::Instance().CorpPerfYear(); }
+TCorpPerfItems& TCorpPerfItems::InstanceQuarter() {
+  return TDataItems::Instance().CorpPerfQuarter();
+}
+TSPDetailItems& TSPDetailItems::Instance() { return TDataItems::Instance().SPDetailItems(); }
+TExtChartItems& TExtChartItems::Instance() { return TDataItems::Instance().ExtChartItems(); }
+TDailyJisuSPItems& TDailyJisuSPItems::Instance() {
+  return TDataItems::Instance().DailyJisuSPItems();
+}
 TCompositeIndexItems& TCompositeIndexItems::Instance() {
   return TDataItems::Instance().CompositeIndexItems();
 }

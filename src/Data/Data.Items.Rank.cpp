@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Data.SPItems.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
@@ -138,6 +139,12 @@ TDailySPItems::TItemPtr TDailySPItems::AddOrUpdateFromSPData(const TSPData& ASPD
   }
   if (changed) Updated(item);
   return item;
+}
+
+TDailySPItems::TItemPtr TDailySPItems::AddOrUpdateFromSPData(
+    const std::shared_ptr<TSPItem>& ASPItem) {
+  if (!ASPItem) return nullptr;
+  return AddOrUpdateFromSPData(ASPItem->Data());
 }
 
 void TDailySPItems::ItemToJAEx(const std::string& AStockCode, json::array& AResultJA,

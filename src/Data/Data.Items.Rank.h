@@ -13,6 +13,8 @@
 
 namespace vantora {
 
+class TSPItem;
+
 // --- change-rate ranking (14): announces its own messages
 
 // Array: [FStockCode].
@@ -76,6 +78,8 @@ class TDailySPItems : public TCustomItemsWithMsg<TDailySPData> {
 
   // Applies one live record to the stock's newest day; nullptr when the stock is not listed.
   TItemPtr AddOrUpdateFromSPData(const TSPData& ASPData);
+  // nullptr for nullptr.
+  TItemPtr AddOrUpdateFromSPData(const std::shared_ptr<TSPItem>& ASPItem);
   // Appends the item's array form to AResultJA; AMaxCount is not applied.
   void ItemToJAEx(const std::string& AStockCode, json::array& AResultJA, int32_t AMaxCount) const;
 };

@@ -8,6 +8,7 @@
 #include "Data.Items.Market.h"
 #include "Data.Items.Rank.h"
 #include "Data.Items.h"
+#include "Data.SPItems.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.JsonWriter.h"
 #include "TestSupport.h"
@@ -311,6 +312,13 @@ TEST_F(RankDetailItems, DailySupplyDemandFromLiveRecord) {
   Log.clear();
   sp.AddOrUpdateFromSPData(live("A", newest + 0.4, 7));  // the same values again
   EXPECT_TRUE(Log.empty());
+  // The supply/demand item form.
+  EXPECT_EQ(sp.AddOrUpdateFromSPData(std::shared_ptr<TSPItem>()), nullptr);
+  auto spItem = std::make_shared<TSPItem>();
+  spItem->SetData(live("A", newest + 0.5, 8));
+  EXPECT_EQ(sp.AddOrUpdateFromSPData(spItem), item);
+  EXPECT_EQ(Log, (Lines{"16:1:A"}));
+  EXPECT_EQ(item->Data().FSPArray[0].F, 8);
 
   json::array out;
   sp.ItemToJAEx("A", out, 1);

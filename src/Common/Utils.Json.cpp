@@ -1,6 +1,7 @@
 #include "Utils.Json.h"
 
 #include <boost/json/parse.hpp>
+#include <optional>
 
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
@@ -76,14 +77,16 @@ json::array* TJsonUtil::GetJA(json::object* AParent, std::string_view AKey) {
 json::object* TJsonUtil::SetJO(json::object* AParent, std::string_view AKey,
                                const json::object* AValue) {
   if (!AParent) throw EArgumentException("SetJO needs a parent object");
+  // Copied first: AValue may live inside the parent, whose members move when the new
+  // member is added, or inside the child.
+  std::optional<json::object> copy;
+  if (AValue) copy.emplace(*AValue);
   json::object* child = GetJO(AParent, AKey);
   if (!child) child = &(*AParent)[AKey].emplace_object();  // a null member becomes an object
-  if (AValue) {
-    json::object copy = *AValue;  // AValue may live inside the child
-    *child = std::move(copy);
-  } else {
+  if (copy)
+    *child = std::move(*copy);
+  else
     child->clear();
-  }
   return child;
 }
 

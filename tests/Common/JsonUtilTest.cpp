@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <cstring>
+#include <new>
 
 #include "Platform.JsonWriter.h"
 #include "TestSupport.h"
@@ -61,6 +63,36 @@ TEST(JsonUtil, GetAndSetMembers) {
   (*deep)["w"] = 1;
   EXPECT_EQ(JsonWrite(root.at("Forms")), R"({"Main":{"Grid":{"w":1}}})");
   EXPECT_EQ(TJsonUtil::GetJsonObject(&root, ""), &root);
+}
+
+namespace {
+
+// Scribbles over freed blocks, so a pointer kept into a moved member fails at once.
+class TPoisoningResource final : public json::memory_resource {
+ protected:
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    return ::operator new(n, std::align_val_t(align));
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+    std::memset(p, 0xA5, n);
+    ::operator delete(p, std::align_val_t(align));
+  }
+  bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+};
+
+}  // namespace
+
+TEST(JsonUtil, SetJOCopiesASiblingOfTheParent) {
+  TPoisoningResource resource;
+  json::object root(&resource);
+  root["src"] = json::object{{"a", 1}};
+  // Fill the parent up, so adding the new member moves every member.
+  for (int i = 0; root.size() < root.capacity(); ++i) root["k" + std::to_string(i)] = i;
+  ASSERT_EQ(root.size(), root.capacity());
+
+  json::object* copy = TJsonUtil::SetJO(&root, "copy", &root.at("src").as_object());
+  EXPECT_EQ(JsonWrite(*copy), R"({"a":1})");
+  EXPECT_EQ(JsonWrite(root.at("src")), R"({"a":1})");
 }
 
 TEST(JsonUtil, DecodeJsonTextUnescapes) {

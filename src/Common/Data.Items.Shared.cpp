@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Data.Custom.Codec.h"
 #include "Platform.DateTime.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
@@ -360,25 +361,6 @@ bool TTodayCompIndexData::IsSame(const TTodayCompIndexData& AData) const {
 bool TTodayCompIndexData::IsValid() const { return !Upcode.empty() && jisu > 0 && volume > 0; }
 
 // ---- collections
-
-namespace {
-
-// The to-array and from-array callbacks of a record with the common codec members; the
-// reader starts from the default record.
-template <class T>
-TCustomItemToJA<T> RecordToJA() {
-  return [](const T& AData, json::array& AJA) { AData.ToJA(&AJA); };
-}
-template <class T>
-TCustomItemFromJA<T> RecordFromJA() {
-  return [](const json::array& AJA) {
-    T r{};
-    r.FromJA(&AJA);
-    return r;
-  };
-}
-
-}  // namespace
 
 TSearchKeywordHistoryItems::TSearchKeywordHistoryItems()
     : TCustomItemsWithMsg(

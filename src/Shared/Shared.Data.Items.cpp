@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "Data.Custom.Codec.h"
 #include "Platform.DateTime.h"
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
@@ -13,19 +14,7 @@ namespace vantora {
 
 namespace {
 
-// Collection callbacks made from a record's own codec and rules.
-template <class T>
-TCustomItemToJA<T> RecordToJA() {
-  return [](const T& AData, json::array& AJA) { AData.ToJA(&AJA); };
-}
-template <class T>
-TCustomItemFromJA<T> RecordFromJA() {
-  return [](const json::array& AJA) {
-    T d{};
-    d.FromJA(&AJA);
-    return d;
-  };
-}
+// The key callback made from a record's own key rule.
 template <class T>
 TCustomItemKey<T> RecordKey() {
   return [](const T& AData) { return std::string(AData.Key()); };

@@ -3,6 +3,7 @@
 #include <boost/json/value.hpp>
 #include <cctype>
 
+#include "Data.Custom.Codec.h"
 #include "Platform.JsonRead.h"
 #include "Utils.Json.h"
 
@@ -143,13 +144,8 @@ bool TStockCompData::IsSame(const TStockCompData& AOther) const {
 TExpertItems::TExpertItems(int32_t ADataId, const std::string& ADataName, int32_t AMaxCount)
     : TCustomItemsWithMsg<TExpertData>(
           ADataId, ADataName, [](const TExpertData& AData) { return AData.FId; },
-          [](const TExpertData& AData, json::array& AJA) { AData.ToJA(&AJA); },
-          [](const json::array& AJA) {
-            TExpertData d;
-            d.FromJA(&AJA);
-            return d;
-          },
-          nullptr, [](const TExpertData& A, const TExpertData& B) { return A.IsSame(B); }, -1),
+          RecordToJA<TExpertData>(), RecordFromJA<TExpertData>(), nullptr,
+          [](const TExpertData& A, const TExpertData& B) { return A.IsSame(B); }, -1),
       FMaxCount(AMaxCount) {
   SetFileName(custom_detail::DefaultDataFile(ADataId));
 }
@@ -166,14 +162,8 @@ void TExpertItems::PrepareDefaults() {
 TStockCompItems::TStockCompItems(int32_t ADataId, const std::string& ADataName, int32_t AMaxCount)
     : TCustomItemsWithMsg<TStockCompData>(
           ADataId, ADataName, [](const TStockCompData& AData) { return AData.FId; },
-          [](const TStockCompData& AData, json::array& AJA) { AData.ToJA(&AJA); },
-          [](const json::array& AJA) {
-            TStockCompData d;
-            d.FromJA(&AJA);
-            return d;
-          },
-          nullptr, [](const TStockCompData& A, const TStockCompData& B) { return A.IsSame(B); },
-          -1),
+          RecordToJA<TStockCompData>(), RecordFromJA<TStockCompData>(), nullptr,
+          [](const TStockCompData& A, const TStockCompData& B) { return A.IsSame(B); }, -1),
       FMaxCount(AMaxCount) {
   SetFileName(custom_detail::DefaultDataFile(ADataId));
 }

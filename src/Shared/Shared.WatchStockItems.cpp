@@ -7,6 +7,7 @@
 #include <exception>
 #include <vector>
 
+#include "Data.Custom.Codec.h"
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Utils.MyDebug.h"
@@ -96,12 +97,7 @@ bool TWatchStockData::IsSame(const TWatchStockData& AOther) const {
 TWatchStockItems::TWatchStockItems(int32_t ADataId)
     : TBase(
           ADataId, WatchStockItemsName, [](const TWatchStockData& AData) { return Key(AData.Idx); },
-          [](const TWatchStockData& AData, json::array& AJA) { AData.ToJA(&AJA); },
-          [](const json::array& AJA) {
-            TWatchStockData d;
-            d.FromJA(&AJA);
-            return d;
-          },
+          RecordToJA<TWatchStockData>(), RecordFromJA<TWatchStockData>(),
           [this](TItemChangeType, const TItemPtr&) {
             if (!IsDestroying()) RebuildStockCount();
           },

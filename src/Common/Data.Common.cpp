@@ -43,8 +43,10 @@ std::string FormatDigits(std::string_view ADigits, bool ANegative, int32_t AMinU
     }
   }
   if (!result.empty() && !ASuffix.empty()) result += ASuffix;
-  if (ANegative && !result.empty()) result.insert(0, "-");
-  return result;
+  if (!ANegative || result.empty()) return result;
+  std::string withSign(1, '-');
+  withSign += result;
+  return withSign;
 }
 
 }  // namespace

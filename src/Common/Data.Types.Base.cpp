@@ -114,14 +114,10 @@ std::string ToShortUpCode(std::string_view ACode) {
 }
 
 std::string ToLongUpCode(std::string_view ACode) {
-  std::string r;
-  if (ACode.size() == 2)
-    r = "00";
-  else if (ACode.size() == 3)
-    r = "1";
-  else
-    return r;
-  r.append(ACode);
+  if (ACode.size() != 2 && ACode.size() != 3) return {};
+  std::string r(4, '0');
+  if (ACode.size() == 3) r[0] = '1';
+  r.replace(4 - ACode.size(), ACode.size(), ACode);
   return r;
 }
 

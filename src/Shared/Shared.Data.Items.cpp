@@ -543,7 +543,7 @@ void TMChartData::FromJO(const json::object* AJO) {
   Clear();
   const std::string t = ReadStr(*AJO, "t");
   // "91500" lacks the hour's leading zero; "101500" and "0915..." keep their first four.
-  T = t.size() == 5 ? "0" + t.substr(0, 3) : t.substr(0, 4);
+  T = t.size() == 5 ? std::string(1, '0').append(t, 0, 3) : t.substr(0, 4);
   C = ReadFloat(*AJO, "c");
 }
 

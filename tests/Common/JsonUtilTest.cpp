@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Platform.Format.h"
 #include "Platform.JsonWriter.h"
 #include "TestSupport.h"
 #include "Utils.Json.h"
@@ -87,7 +88,7 @@ TEST(JsonUtil, SetJOCopiesASiblingOfTheParent) {
   json::object root(&resource);
   root["src"] = json::object{{"a", 1}};
   // Fill the parent up, so adding the new member moves every member.
-  for (int i = 0; root.size() < root.capacity(); ++i) root["k" + std::to_string(i)] = i;
+  for (int i = 0; root.size() < root.capacity(); ++i) root[Format("k%d", {i})] = i;
   ASSERT_EQ(root.size(), root.capacity());
 
   json::object* copy = TJsonUtil::SetJO(&root, "copy", &root.at("src").as_object());

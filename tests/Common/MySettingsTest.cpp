@@ -41,8 +41,9 @@ std::string OpenSslDecrypt(const std::string& AStored, const std::string& AKeyTe
                     reinterpret_cast<const unsigned char*>(raw.data()) + 16,
                     static_cast<int>(plain.size()));
   EVP_CIPHER_CTX_free(ctx);
-  const int pad = static_cast<unsigned char>(plain.back());
-  plain.resize(plain.size() - pad);
+  const size_t pad = plain.empty() ? 0 : static_cast<unsigned char>(plain.back());
+  if (pad > plain.size()) return {};
+  plain.erase(plain.size() - pad);
   return plain;
 }
 

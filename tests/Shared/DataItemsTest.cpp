@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Platform.DateTime.h"
+#include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Shared.Data.Items.h"
 #include "TestSupport.h"
@@ -58,7 +59,7 @@ TEST_F(DataItemsTest, MarketCapLookupsAndNames) {
 
 TEST_F(DataItemsTest, MarketCapListIsNotBoundedAndShortRowsAreEmpty) {
   json::array list;
-  for (int i = 0; i < 150; ++i) list.push_back(json::array{"S" + std::to_string(i), 1000 - i, i});
+  for (int i = 0; i < 150; ++i) list.push_back(json::array{Format("S%d", {i}), 1000 - i, i});
   auto& items = TTopMarketCapItems::InstanceAll();
   items.FromJA(list);
   EXPECT_EQ(items.Count(), 150);

@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Shared.ExpertItems.h"
 #include "TestSupport.h"
@@ -120,8 +121,7 @@ TEST_F(ExpertItemsTest, IsSameIgnoresLetterCaseButNotIdx) {
 
 TEST_F(ExpertItemsTest, TwelveExpertsAreAllKept) {
   json::array list;
-  for (int i = 0; i < 12; ++i)
-    list.push_back(json::array{"e" + std::to_string(i), "n", "", "[]", i});
+  for (int i = 0; i < 12; ++i) list.push_back(json::array{Format("e%d", {i}), "n", "", "[]", i});
   TExpertItems::Instance().FromJA(list);
   EXPECT_EQ(TExpertItems::Instance().Count(), 12);
 }

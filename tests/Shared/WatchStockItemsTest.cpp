@@ -149,7 +149,7 @@ TEST_F(WatchStockItemsTest, InsertIntoAnEmptyListTakesPositionZero) {
 }
 
 TEST_F(WatchStockItemsTest, InsertIntoAFullListDoesNothing) {
-  for (int32_t i = 0; i < 100; ++i) List().AddOrUpdate(Stock(i, "S" + std::to_string(i)));
+  for (int32_t i = 0; i < 100; ++i) List().AddOrUpdate(Stock(i, Format("S%d", {i})));
   Log.clear();
   EXPECT_FALSE(List().CanInsert());
   List().InsertEx(Stock(0, "N"));
@@ -251,7 +251,7 @@ TEST_F(WatchStockItemsTest, RebuildIdxClosesGaps) {
 // ---- counts, lookups, whole lists ----------------------------------------------------------
 
 TEST_F(WatchStockItemsTest, StockCountAndLookupIgnoreBlankRowsAndMemos) {
-  for (int32_t i = 0; i < 5; ++i) List().AddOrUpdate(Stock(i, "S" + std::to_string(i)));
+  for (int32_t i = 0; i < 5; ++i) List().AddOrUpdate(Stock(i, Format("S%d", {i})));
   List().AddOrUpdate(Blank(5, "Q1"));
   auto memoRow = Blank(6, "");
   memoRow.Memo = "Q2";
@@ -276,7 +276,7 @@ TEST_F(WatchStockItemsTest, WholeListIgnoresBlankTextInTheIsSameRule) {
 
 TEST_F(WatchStockItemsTest, WholeListBeyondTheBoundKeepsTheLastRows) {
   json::array rows;
-  for (int32_t i = 0; i < 120; ++i) rows.push_back(Stock(i, "S" + std::to_string(i)).ToJA());
+  for (int32_t i = 0; i < 120; ++i) rows.push_back(Stock(i, Format("S%d", {i})).ToJA());
   List().FromJA(rows);
   EXPECT_EQ(List().Count(), 100);
   EXPECT_FALSE(List().Exists(TWatchStockItems::Key(19)));

@@ -159,16 +159,17 @@ void TStockThemeItem::UpdateChanged() {
 // --- one theme
 
 TStockTheme::TStockTheme(TStockThemes* AThemes, const std::string& AId)
-    : FId(AId), FTimeStamp(Now()), FThemes(AThemes) {}
+    : FItems(
+          FLock, this,
+          [](const TStockThemeItemPtr& AItem) -> const std::string& { return AItem->StockCode(); },
+          [](const TStockThemeItemPtr& AItem, TStockTheme* AOwner) { AItem->FTheme = AOwner; }),
+      FId(AId),
+      FTimeStamp(Now()),
+      FThemes(AThemes) {}
 
-TStockTheme::~TStockTheme() {
-  for (const auto& item : FList) item->FTheme = nullptr;
-}
+TStockTheme::~TStockTheme() { FItems.UnlinkAll(); }
 
-int32_t TStockTheme::Count() const {
-  std::lock_guard g(FLock);
-  return static_cast<int32_t>(FList.size());
-}
+int32_t TStockTheme::Count() const { return FItems.Count(); }
 
 std::string TStockTheme::NameWithRank() const { return Format("%d등 %s", {FRank, FId}); }
 
@@ -194,46 +195,24 @@ uint64_t TStockTheme::ChangeRatePercntForTreemap() const {
 }
 
 void TStockTheme::Add(const TStockThemeItemPtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    if (FDic.count(AItem->StockCode())) return;
-    AItem->FTheme = this;
-    FList.push_back(AItem);
-    FDic[AItem->StockCode()] = AItem;
-  }
-  UpdateChanged();
+  if (FItems.Add(AItem)) UpdateChanged();
 }
 
 void TStockTheme::Remove(const TStockThemeItemPtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    const auto it = std::find(FList.begin(), FList.end(), AItem);
-    if (it == FList.end()) return;
-    FList.erase(it);
-    const auto d = FDic.find(AItem->StockCode());
-    if (d != FDic.end() && d->second == AItem) FDic.erase(d);
-    AItem->FTheme = nullptr;
-  }
-  UpdateChanged();
+  if (FItems.Remove(AItem)) UpdateChanged();
 }
 
 void TStockTheme::Remove(const std::string& AStockCode) { Remove(Item(AStockCode)); }
 
 TStockThemeItemPtr TStockTheme::Item(const std::string& AStockCode) const {
-  std::lock_guard g(FLock);
-  const auto it = FDic.find(AStockCode);
-  return it == FDic.end() ? nullptr : it->second;
+  return FItems.Item(AStockCode);
 }
 
 void TStockTheme::Clear() {
   std::vector<TStockThemeItemPtr> items;
   {
     std::lock_guard g(FLock);
-    items.swap(FList);
-    FDic.clear();
-    for (const auto& item : items) item->FTheme = nullptr;
+    items = FItems.TakeAll();
     FRank = 0;
     FChangeRatePercnt = 0;
     FMarketCaps = 0;
@@ -242,20 +221,9 @@ void TStockTheme::Clear() {
   if (!items.empty()) UpdateChanged();
 }
 
-std::vector<TStockThemeItemPtr> TStockTheme::Snapshot() const {
-  std::lock_guard g(FLock);
-  return FList;
-}
+std::vector<TStockThemeItemPtr> TStockTheme::Snapshot() const { return FItems.Snapshot(); }
 
-void TStockTheme::Iterate(const TIterator& AIter) const {
-  if (!AIter) return;
-  for (const auto& item : Snapshot()) {
-    try {
-      AIter(item);
-    } catch (...) {
-    }
-  }
-}
+void TStockTheme::Iterate(const TIterator& AIter) const { FItems.Iterate(AIter); }
 
 void TStockTheme::RemoveUnmarked() {
   for (const auto& item : Snapshot())
@@ -264,7 +232,7 @@ void TStockTheme::RemoveUnmarked() {
 
 void TStockTheme::FromJA(const json::array* AJA) {
   std::lock_guard g(FLock);
-  for (const auto& item : FList) item->SetTimeStamp(0);
+  for (const auto& item : FItems.List()) item->SetTimeStamp(0);
   if (AJA && AJA->size() >= 2) {
     FId = ReadStr(*AJA, 0);
     const json::array& stocks = ReadArray(*AJA, 1);
@@ -323,78 +291,37 @@ void TStockTheme::UpdateChanged() {
 
 TStockThemes::TStockThemes(TStockThemesCore* AThemesCore, const std::string& AId,
                            const std::string& AName, TStockThemesType AThemesType)
-    : FId(AId),
+    : FItems(
+          FLock, this,
+          [](const TStockThemePtr& AItem) -> const std::string& { return AItem->Id(); },
+          [](const TStockThemePtr& AItem, TStockThemes* AOwner) { AItem->FThemes = AOwner; }),
+      FId(AId),
       FTimeStamp(Now()),
       FThemesCore(AThemesCore),
       FThemesType(AThemesType),
       FName(AName) {}
 
-TStockThemes::~TStockThemes() {
-  for (const auto& theme : FList) theme->FThemes = nullptr;
-}
+TStockThemes::~TStockThemes() { FItems.UnlinkAll(); }
 
-int32_t TStockThemes::Count() const {
-  std::lock_guard g(FLock);
-  return static_cast<int32_t>(FList.size());
-}
+int32_t TStockThemes::Count() const { return FItems.Count(); }
 
 void TStockThemes::Add(const TStockThemePtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    if (FDic.count(AItem->Id())) return;
-    AItem->FThemes = this;
-    FList.push_back(AItem);
-    FDic[AItem->Id()] = AItem;
-  }
-  UpdateChanged();
+  if (FItems.Add(AItem)) UpdateChanged();
 }
 
 void TStockThemes::Remove(const TStockThemePtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    const auto it = std::find(FList.begin(), FList.end(), AItem);
-    if (it == FList.end()) return;
-    FList.erase(it);
-    const auto d = FDic.find(AItem->Id());
-    if (d != FDic.end() && d->second == AItem) FDic.erase(d);
-    AItem->FThemes = nullptr;
-  }
-  UpdateChanged();
+  if (FItems.Remove(AItem)) UpdateChanged();
 }
 
-TStockThemePtr TStockThemes::Item(const std::string& AId) const {
-  std::lock_guard g(FLock);
-  const auto it = FDic.find(AId);
-  return it == FDic.end() ? nullptr : it->second;
-}
+TStockThemePtr TStockThemes::Item(const std::string& AId) const { return FItems.Item(AId); }
 
 void TStockThemes::Clear() {
-  std::vector<TStockThemePtr> themes;
-  {
-    std::lock_guard g(FLock);
-    themes.swap(FList);
-    FDic.clear();
-    for (const auto& theme : themes) theme->FThemes = nullptr;
-  }
-  if (!themes.empty()) UpdateChanged();
+  if (!FItems.TakeAll().empty()) UpdateChanged();
 }
 
-std::vector<TStockThemePtr> TStockThemes::Snapshot() const {
-  std::lock_guard g(FLock);
-  return FList;
-}
+std::vector<TStockThemePtr> TStockThemes::Snapshot() const { return FItems.Snapshot(); }
 
-void TStockThemes::Iterate(const TIterator& AIter) const {
-  if (!AIter) return;
-  for (const auto& theme : Snapshot()) {
-    try {
-      AIter(theme);
-    } catch (...) {
-    }
-  }
-}
+void TStockThemes::Iterate(const TIterator& AIter) const { FItems.Iterate(AIter); }
 
 void TStockThemes::Iterate(const TIteratorEx& AIter) const { Iterate(AIter, nullptr); }
 
@@ -417,7 +344,7 @@ void TStockThemes::Iterate(const TIteratorEx& AIter, const TIterSort& ASortProc)
 
 void TStockThemes::FromJA(const json::array* AJA) {
   std::lock_guard g(FLock);
-  for (const auto& theme : FList) theme->SetTimeStamp(0);
+  for (const auto& theme : FItems.List()) theme->SetTimeStamp(0);
   if (AJA && AJA->size() >= 4) {
     const auto& a = *AJA;
     FId = ReadStr(a, 0);
@@ -480,7 +407,8 @@ void TStockThemes::ExecuteCalc() {
 void TStockThemes::SortList() {
   std::lock_guard g(FLock);
   // A merge sort stays safe with the tolerant (not transitive) rate comparison.
-  std::stable_sort(FList.begin(), FList.end(),
+  auto& themes = FItems.List();
+  std::stable_sort(themes.begin(), themes.end(),
                    [](const TStockThemePtr& A, const TStockThemePtr& B) {
                      const double a = A->ChangeRatePercnt(), b = B->ChangeRatePercnt();
                      if (!SameRate(a, b)) return a > b;
@@ -495,7 +423,14 @@ void TStockThemes::UpdateChanged() {
 
 // --- the root
 
-TStockThemesCore::TStockThemesCore() : FFileName(DataFolder() / "stock_themes.json") {
+TStockThemesCore::TStockThemesCore()
+    : FFileName(DataFolder() / "stock_themes.json"),
+      FItems(
+          FLock, this,
+          [](const TStockThemesPtr& AItem) -> const std::string& { return AItem->Id(); },
+          [](const TStockThemesPtr& AItem, TStockThemesCore* AOwner) {
+            AItem->FThemesCore = AOwner;
+          }) {
   FStockItemChangeSub = SubscribeScoped<TMsgStockItemChange>(
       TMessageManager::DefaultManager(), [this](const TMsgStockItemChange& AMsg) {
         try {
@@ -509,71 +444,28 @@ TStockThemesCore::TStockThemesCore() : FFileName(DataFolder() / "stock_themes.js
 
 TStockThemesCore::~TStockThemesCore() {
   FStockItemChangeSub.Reset();
-  for (const auto& group : FList) group->FThemesCore = nullptr;
+  FItems.UnlinkAll();
 }
 
-int32_t TStockThemesCore::Count() const {
-  std::lock_guard g(FLock);
-  return static_cast<int32_t>(FList.size());
-}
+int32_t TStockThemesCore::Count() const { return FItems.Count(); }
 
 void TStockThemesCore::Add(const TStockThemesPtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    if (FDic.count(AItem->Id())) return;
-    AItem->FThemesCore = this;
-    FList.push_back(AItem);
-    FDic[AItem->Id()] = AItem;
-  }
-  UpdateChanged();
+  if (FItems.Add(AItem)) UpdateChanged();
 }
 
 void TStockThemesCore::Remove(const TStockThemesPtr& AItem) {
-  if (!AItem) return;
-  {
-    std::lock_guard g(FLock);
-    const auto it = std::find(FList.begin(), FList.end(), AItem);
-    if (it == FList.end()) return;
-    FList.erase(it);
-    const auto d = FDic.find(AItem->Id());
-    if (d != FDic.end() && d->second == AItem) FDic.erase(d);
-    AItem->FThemesCore = nullptr;
-  }
-  UpdateChanged();
+  if (FItems.Remove(AItem)) UpdateChanged();
 }
 
-TStockThemesPtr TStockThemesCore::Item(const std::string& AId) const {
-  std::lock_guard g(FLock);
-  const auto it = FDic.find(AId);
-  return it == FDic.end() ? nullptr : it->second;
-}
+TStockThemesPtr TStockThemesCore::Item(const std::string& AId) const { return FItems.Item(AId); }
 
 void TStockThemesCore::Clear() {
-  std::vector<TStockThemesPtr> groups;
-  {
-    std::lock_guard g(FLock);
-    groups.swap(FList);
-    FDic.clear();
-    for (const auto& group : groups) group->FThemesCore = nullptr;
-  }
-  if (!groups.empty()) UpdateChanged();
+  if (!FItems.TakeAll().empty()) UpdateChanged();
 }
 
-std::vector<TStockThemesPtr> TStockThemesCore::Snapshot() const {
-  std::lock_guard g(FLock);
-  return FList;
-}
+std::vector<TStockThemesPtr> TStockThemesCore::Snapshot() const { return FItems.Snapshot(); }
 
-void TStockThemesCore::Iterate(const TIterator& AIter) const {
-  if (!AIter) return;
-  for (const auto& group : Snapshot()) {
-    try {
-      AIter(group);
-    } catch (...) {
-    }
-  }
-}
+void TStockThemesCore::Iterate(const TIterator& AIter) const { FItems.Iterate(AIter); }
 
 void TStockThemesCore::SendMsg(const TMessageBase& AMsg) {
   TMessageManager::DefaultManager().SendMessage(AMsg);
@@ -610,7 +502,7 @@ void TStockThemesCore::FromJA(const json::array* AJA) {
 void TStockThemesCore::FromOrgJO(const json::object* AJO) {
   std::lock_guard g(FLock);
   if (AJO) {
-    for (const auto& group : FList) group->SetTimeStamp(0);
+    for (const auto& group : FItems.List()) group->SetTimeStamp(0);
     auto& stocks = TStockItems::Instance();
     for (const auto& member : *AJO) {
       const std::string groupId(member.key());
@@ -628,7 +520,7 @@ void TStockThemesCore::FromOrgJO(const json::object* AJO) {
       }
       group->SetTimeStamp(Now());
       std::lock_guard gg(group->FLock);
-      for (const auto& theme : group->FList) theme->SetTimeStamp(0);
+      for (const auto& theme : group->FItems.List()) theme->SetTimeStamp(0);
       if (const json::object* themesJO = FindObject(*groupJO, "+")) {
         for (const auto& themeMember : *themesJO) {
           const std::string themeId(themeMember.key());
@@ -639,7 +531,7 @@ void TStockThemesCore::FromOrgJO(const json::object* AJO) {
           }
           theme->SetTimeStamp(Now());
           std::lock_guard gt(theme->FLock);
-          for (const auto& item : theme->FList) item->SetTimeStamp(0);
+          for (const auto& item : theme->FItems.List()) item->SetTimeStamp(0);
           if (const json::array* names = themeMember.value().if_array()) {
             for (const auto& nameValue : *names) {
               const std::string stockName = ReadStr(nameValue);
@@ -685,7 +577,7 @@ void TStockThemesCore::FromOrgIniFiles() {
                                    {"theme4", "업종상위", "theme_4.ini"}};
   std::lock_guard g(FLock);
   FIsChanged = false;
-  for (const auto& group : FList) {
+  for (const auto& group : FItems.List()) {
     group->SetTimeStamp(0);
     for (const auto& theme : group->Snapshot()) {
       theme->SetTimeStamp(0);

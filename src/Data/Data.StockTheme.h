@@ -15,9 +15,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "Data.OwnedKeyedList.h"
 #include "Data.StockTheme.Types.h"
 #include "Data.Types.Base.h"
 #include "Platform.MessageManager.h"
@@ -125,8 +125,7 @@ class TStockTheme {
   void RemoveUnmarked();
 
   mutable std::recursive_mutex FLock;
-  std::vector<TStockThemeItemPtr> FList;
-  std::unordered_map<std::string, TStockThemeItemPtr> FDic;
+  TOwnedKeyedList<TStockThemeItemPtr, TStockTheme> FItems;
   std::string FId;
   TDateTime FTimeStamp;
   TStockThemes* FThemes;
@@ -192,8 +191,7 @@ class TStockThemes {
   std::vector<TStockThemePtr> Snapshot() const;
 
   mutable std::recursive_mutex FLock;
-  std::vector<TStockThemePtr> FList;
-  std::unordered_map<std::string, TStockThemePtr> FDic;
+  TOwnedKeyedList<TStockThemePtr, TStockThemes> FItems;
   std::string FId;
   TDateTime FTimeStamp;
   TStockThemesCore* FThemesCore;
@@ -268,8 +266,7 @@ class TStockThemesCore {
 
   std::filesystem::path FFileName;
   mutable std::recursive_mutex FLock;
-  std::vector<TStockThemesPtr> FList;
-  std::unordered_map<std::string, TStockThemesPtr> FDic;
+  TOwnedKeyedList<TStockThemesPtr, TStockThemesCore> FItems;
   bool FIsChanged = false;
   int32_t FThemeCount = 0;
   int32_t FThemeStockCount = 0;

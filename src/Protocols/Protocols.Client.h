@@ -36,6 +36,7 @@ class TProtoClient : protected TCmdSenderFamily {
   // [ACmd, ADataJA]; any error on the way is swallowed.
   void SendCmd(int32_t ACmd, const json::array& ADataJA);
 
+  using TCmdSenderFamily::SendChannelSPItemChange;
   using TCmdSenderFamily::SendClearData;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
@@ -47,6 +48,7 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendNetCheData;
   using TCmdSenderFamily::SendReqBlackList;
   using TCmdSenderFamily::SendReqCRRankLogicItems;
+  using TCmdSenderFamily::SendReqDailySPItemAll;
   using TCmdSenderFamily::SendReqDailySPItems;
   using TCmdSenderFamily::SendReqDataItem;
   using TCmdSenderFamily::SendReqDataItems;
@@ -62,14 +64,20 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqSPLogicItems;
   using TCmdSenderFamily::SendReqStockItems;
   using TCmdSenderFamily::SendReqStockItemsCompact;
+  using TCmdSenderFamily::SendReqStockItemSimple;
   using TCmdSenderFamily::SendReqStockItemsSimple;
   using TCmdSenderFamily::SendReqStockThemes;
   using TCmdSenderFamily::SendReqTime;
   using TCmdSenderFamily::SendReqVolRankLogicItems;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendSPItemChange;
+  using TCmdSenderFamily::SendSPItems;
   using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockItemChange;
+  using TCmdSenderFamily::SendStockItems;
   using TCmdSenderFamily::SendStockSPItemUpdate;
+  using TCmdSenderFamily::SendStockThemes;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;

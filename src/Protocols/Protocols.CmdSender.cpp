@@ -1,5 +1,8 @@
 #include "Protocols.CmdSender.h"
 
+#include "Data.SPItems.h"
+#include "Data.StockItems.h"
+#include "Data.StockTheme.h"
 #include "Protocols.h"
 
 namespace vantora {
@@ -11,8 +14,41 @@ void TCmdSenderFamily::SendCmdFrame(int32_t ACmd, json::array ADataJA) {
 }
 
 void TCmdSenderFamily::SendReqStockItems() { SendCmdFrame(cmd::ReqStockItems, {}); }
+void TCmdSenderFamily::SendStockItems(const TStockItems* AItems) {
+  if (!FamilyConnected()) return;
+  SendFrame(P::NewCmdStockItems(AItems));
+}
+
+void TCmdSenderFamily::SendStockItemChange(TItemChangeType AChangeType, const TStockItem* AItem) {
+  if (!FamilyConnected() || !AItem) return;
+  SendFrame(P::NewCmdStockItemChange(AChangeType, *AItem));
+}
+
 void TCmdSenderFamily::SendReqStockItemsSimple() { SendCmdFrame(cmd::ReqStockItemsSimple, {}); }
+void TCmdSenderFamily::SendReqStockItemSimple(std::string_view AStockCode) {
+  TStockItems::Instance().IterateItem(std::string(AStockCode), [&](const TStockItemPtr& AItem) {
+    json::array data{AStockCode};
+    if (AItem->StockData().SP > 0) data.emplace_back(AItem->Candle().T);
+    SendCmdFrame(cmd::ReqStockItemSimple, std::move(data));
+  });
+}
+
 void TCmdSenderFamily::SendReqSPItems() { SendCmdFrame(cmd::ReqSPItems, {}); }
+
+void TCmdSenderFamily::SendSPItems(const TSPItems* AItems) {
+  if (!FamilyConnected() || !AItems) return;
+  SendFrame(P::NewCmdSPItems(*AItems));
+}
+
+void TCmdSenderFamily::SendSPItemChange(TItemChangeType AChangeType, const TSPItem* AItem) {
+  if (!FamilyConnected() || !AItem) return;
+  SendFrame(P::NewCmdSPItemChange(AChangeType, *AItem));
+}
+
+void TCmdSenderFamily::SendChannelSPItemChange(TItemChangeType AChangeType, const TSPItem* AItem) {
+  if (!AItem) return;
+  SendFrame(P::NewCmdChannelSPItemChange(AChangeType, *AItem));
+}
 
 void TCmdSenderFamily::SendNetCheData(const TNetCheData& ANetCheData) {
   if (!FamilyConnected()) return;
@@ -79,6 +115,12 @@ void TCmdSenderFamily::SendReqDataItem(int32_t ADataId, std::string_view AItemId
   SendCmdFrame(cmd::ReqDataItem, json::array{ADataId, AItemId, AExtraI});
 }
 
+void TCmdSenderFamily::SendReqDailySPItemAll() {
+  const auto stocks = TStockItems::Instance().ToArray();
+  for (size_t i = 0; i < stocks.size(); ++i)
+    SendReqDataItem(DailySPDataId, stocks[i]->StockCode(), i + 1 == stocks.size() ? 1 : 0);
+}
+
 void TCmdSenderFamily::SendDataItemChange(int32_t ADataId, std::string_view AItemId,
                                           TItemChangeType AChangeType, json::array ADataJA) {
   json::array data;
@@ -87,6 +129,10 @@ void TCmdSenderFamily::SendDataItemChange(int32_t ADataId, std::string_view AIte
 }
 
 void TCmdSenderFamily::SendReqStockThemes() { SendCmdFrame(cmd::ReqStockThemes, {}); }
+void TCmdSenderFamily::SendStockThemes(const TStockThemesCore* AStockThemesCore) {
+  SendFrame(P::NewCmdStockThemes(AStockThemesCore));
+}
+
 void TCmdSenderFamily::SendReqCRRankLogicItems() { SendCmdFrame(cmd::ReqCRRankLogicItems, {}); }
 void TCmdSenderFamily::SendReqVolRankLogicItems() { SendCmdFrame(cmd::ReqVolRankLogicItems, {}); }
 

@@ -13,6 +13,12 @@
 
 namespace vantora {
 
+class TSPItem;
+class TSPItems;
+class TStockItem;
+class TStockItems;
+class TStockThemesCore;
+
 class TCmdSenderFamily {
  public:
   virtual ~TCmdSenderFamily() = default;
@@ -26,8 +32,19 @@ class TCmdSenderFamily {
   virtual bool FamilyConnected() const = 0;
 
   void SendReqStockItems();
+  void SendStockItems(const TStockItems* AItems);  // connected first; [] for null
+  // Connected first; nothing for a null item.
+  void SendStockItemChange(TItemChangeType AChangeType, const TStockItem* AItem);
   void SendReqStockItemsSimple();
+  // Only a stock the master knows by name: [code], and the candle time while the stock has
+  // a base price.
+  void SendReqStockItemSimple(std::string_view AStockCode);
   void SendReqSPItems();
+  // Connected first; nothing for a null store or item.
+  void SendSPItems(const TSPItems* AItems);
+  void SendSPItemChange(TItemChangeType AChangeType, const TSPItem* AItem);
+  // Publication on "CP"; nothing for a null item.
+  void SendChannelSPItemChange(TItemChangeType AChangeType, const TSPItem* AItem);
   void SendNetCheData(const TNetCheData& ANetCheData);  // connected first
   void SendReqDayCandles(std::string_view AStockCode);
   void SendReqDayCandlesMini(std::string_view AStockCode, int32_t ACandleCount);
@@ -50,9 +67,12 @@ class TCmdSenderFamily {
   // Pass an lvalue to keep the array, move it in to hand it over.
   void SendDataItems(int32_t ADataId, json::array ADataJA);
   void SendReqDataItem(int32_t ADataId, std::string_view AItemId, int32_t AExtraI);
+  // One daily supply/demand request per stock of the master; ExtraI 1 marks the last.
+  void SendReqDailySPItemAll();
   void SendDataItemChange(int32_t ADataId, std::string_view AItemId, TItemChangeType AChangeType,
                           json::array ADataJA);
   void SendReqStockThemes();
+  void SendStockThemes(const TStockThemesCore* AStockThemesCore);  // [] for null
   void SendReqCRRankLogicItems();
   void SendReqVolRankLogicItems();
   void SendValueChange(std::string_view AItemId, int32_t AValueId, json::array ADataJA);

@@ -89,6 +89,7 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
                       const json::array& ADataJA);
   void SendReqStockItemSimple(std::string_view AStockCode);
 
+  using TCmdSenderFamily::SendChannelSPItemChange;
   using TCmdSenderFamily::SendClearData;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
@@ -97,6 +98,7 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendMarketStatusData;
   using TCmdSenderFamily::SendReqBlackList;
   using TCmdSenderFamily::SendReqCRRankLogicItems;
+  using TCmdSenderFamily::SendReqDailySPItemAll;
   using TCmdSenderFamily::SendReqDailySPItems;
   using TCmdSenderFamily::SendReqDataItem;
   using TCmdSenderFamily::SendReqDataItems;
@@ -114,8 +116,13 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqVolRankLogicItems;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendSPItemChange;
+  using TCmdSenderFamily::SendSPItems;
   using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockItemChange;
+  using TCmdSenderFamily::SendStockItems;
   using TCmdSenderFamily::SendStockSPItemUpdate;
+  using TCmdSenderFamily::SendStockThemes;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendValueChange;
 

@@ -1,6 +1,7 @@
 #include "Protocols.WSClient.h"
 
 #include "Client.MySettings.h"
+#include "Data.Items.Rank.h"
 #include "Protocols.h"
 
 namespace vantora {
@@ -38,6 +39,13 @@ void TWSClient::ApplyServerSettings(const TMySettings& ASettings) {
   SetURLParameterText(ASettings.MarketPath());
   SetWatchDogIntervalMs(ASettings.MarketReconnectMs());
   SetPingIntervalMs(ASettings.MarketPingMs());
+}
+
+void TWSClient::SendDataItems(int32_t ADataId) {
+  if (ADataId != DailySPDataId) return;
+  json::array items;
+  TDailySPItems::Instance().ToJA(items);
+  TCmdSenderFamily::SendDataItems(DailySPDataId, std::move(items));
 }
 
 void TWSClient::SendChannelSubscribeCheDataFast(std::string_view AStockCode) {

@@ -34,6 +34,9 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   void SendChannelUnSubscribePrevDayCandle(std::string_view AStockCode);
   void SendChannelUnSubscribeRealtimeStock(std::string_view AStockCode);
 
+  using TCmdSenderFamily::SendChannelSPItemChange;
+  // Only the daily supply/demand collection (data id 16) is sent; other ids send nothing.
+  void SendDataItems(int32_t ADataId);
   using TCmdSenderFamily::SendClearData;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
@@ -44,6 +47,7 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendNetCheData;
   using TCmdSenderFamily::SendReqBlackList;
   using TCmdSenderFamily::SendReqCRRankLogicItems;
+  using TCmdSenderFamily::SendReqDailySPItemAll;
   using TCmdSenderFamily::SendReqDailySPItems;
   using TCmdSenderFamily::SendReqDataItem;
   using TCmdSenderFamily::SendReqDataItems;
@@ -59,13 +63,19 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqSPLogicItems;
   using TCmdSenderFamily::SendReqStockItems;
   using TCmdSenderFamily::SendReqStockItemsCompact;
+  using TCmdSenderFamily::SendReqStockItemSimple;
   using TCmdSenderFamily::SendReqStockItemsSimple;
   using TCmdSenderFamily::SendReqStockThemes;
   using TCmdSenderFamily::SendReqTime;
   using TCmdSenderFamily::SendReqVPLogicItems;
   using TCmdSenderFamily::SendReqWhiteCL;
+  using TCmdSenderFamily::SendSPItemChange;
+  using TCmdSenderFamily::SendSPItems;
   using TCmdSenderFamily::SendStockFinanceData;
+  using TCmdSenderFamily::SendStockItemChange;
+  using TCmdSenderFamily::SendStockItems;
   using TCmdSenderFamily::SendStockSPItemUpdate;
+  using TCmdSenderFamily::SendStockThemes;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;

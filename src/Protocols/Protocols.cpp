@@ -1,5 +1,10 @@
 #include "Protocols.h"
 
+#include "Data.DayMA.h"
+#include "Data.SPItems.h"
+#include "Data.StockItems.h"
+#include "Data.StockTheme.h"
+
 #include <algorithm>
 
 #include "Platform.DateTime.h"
@@ -443,6 +448,104 @@ json::array TMyProtocolsEx::NewCmdChannelTerminateApp(std::string_view AMsg) {
 
 json::array TMyProtocolsEx::NewCmdChannelTerminateApp(const json::array& ACmdJA) {
   return NewCmdChannelPublishJA(ChannelSystem, cmd::TerminateApp, ACmdJA);
+}
+
+void TMyProtocolsEx::UpdateDataStockItemChange(json::array* ABaseJA, TItemChangeType AChangeType,
+                                               const TStockItem& AItem) {
+  if (!ABaseJA) return;
+  json::array item;
+  AItem.ToJA(&item);
+  ABaseJA->emplace_back(static_cast<int32_t>(AChangeType));
+  ABaseJA->emplace_back(AItem.StockCode());
+  ABaseJA->emplace_back(std::move(item));
+}
+
+json::array TMyProtocolsEx::NewCmdStockItems(const TStockItems* AItems) {
+  json::array data;
+  if (AItems) AItems->ToJA(&data);
+  return NewCmdJA(cmd::StockItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelStockItems(const TStockItems& AItems) {
+  json::array data;
+  AItems.ToJA(&data);
+  return NewCmdChannelPublishJA(ChannelStock, cmd::StockItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdStockItemChange(TItemChangeType AChangeType,
+                                                  const TStockItem& AItem) {
+  json::array data;
+  UpdateDataStockItemChange(&data, AChangeType, AItem);
+  return NewCmdJA(cmd::StockItemChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelStockItemChange(TItemChangeType AChangeType,
+                                                         const TStockItem& AItem) {
+  json::array data;
+  UpdateDataStockItemChange(&data, AChangeType, AItem);
+  return NewCmdChannelPublishJA(ChannelStock, cmd::StockItemChange, std::move(data));
+}
+
+void TMyProtocolsEx::UpdateDataSPItemChange(json::array* ABaseJA, TItemChangeType AChangeType,
+                                            const TSPItem& AItem) {
+  if (!ABaseJA) return;
+  const TSPData& sp = AItem.Data();
+  ABaseJA->emplace_back(static_cast<int32_t>(AChangeType));
+  ABaseJA->emplace_back(sp.S);
+  ABaseJA->emplace_back(sp.ToJA());
+}
+
+json::array TMyProtocolsEx::NewCmdSPItems(const TSPItems& AItems) {
+  json::array data;
+  AItems.ToJA(&data);
+  return NewCmdJA(cmd::SPItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelSPItems(const TSPItems& AItems) {
+  json::array data;
+  AItems.ToJA(&data);
+  return NewCmdChannelPublishJA(ChannelSP, cmd::SPItems, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdSPItemChange(TItemChangeType AChangeType, const TSPItem& AItem) {
+  json::array data;
+  UpdateDataSPItemChange(&data, AChangeType, AItem);
+  return NewCmdJA(cmd::SPItemChange, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelSPItemChange(TItemChangeType AChangeType,
+                                                      const TSPItem& AItem) {
+  json::array data;
+  UpdateDataSPItemChange(&data, AChangeType, AItem);
+  return NewCmdChannelPublishJA(ChannelSP, cmd::SPItemChange, std::move(data));
+}
+
+// Moving-average frames carry the five newest values of each period.
+constexpr int32_t DayMALimit = 5;
+
+json::array TMyProtocolsEx::NewCmdDayMAItems(const TDayMAItems& AItems) {
+  return NewCmdJA(cmd::DayMAItems, AItems.ToJA(DayMALimit));
+}
+
+std::optional<json::array> TMyProtocolsEx::NewCmdChannelDayMAItemChange(
+    TItemChangeType AChangeType, const TDayMAItem* ADayMAItem) {
+  if (!ADayMAItem) return std::nullopt;
+  json::array data{ADayMAItem->StockCode(), static_cast<int32_t>(AChangeType)};
+  ADayMAItem->ToJA(data, DayMALimit);
+  return NewCmdChannelPublishJA(ChannelIdDayMA(ADayMAItem->StockCode()), cmd::DayMAItemChange,
+                                std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdStockThemes(const TStockThemesCore* AStockThemesCore) {
+  json::array data;
+  if (AStockThemesCore) AStockThemesCore->ToJA(&data);
+  return NewCmdJA(cmd::StockThemes, std::move(data));
+}
+
+json::array TMyProtocolsEx::NewCmdChannelStockThemes() {
+  json::array data;
+  TStockThemesCore::Instance().ToJA(&data);
+  return NewCmdChannelPublishJA(ChannelStockThemes, cmd::StockThemes, std::move(data));
 }
 
 }  // namespace vantora

@@ -18,6 +18,14 @@
 
 namespace vantora {
 
+class TSPItem;
+class TSPItems;
+class TStockItem;
+class TStockItems;
+class TDayMAItem;
+class TDayMAItems;
+class TStockThemesCore;
+
 // Selects the fast ("FC", "/sise/fast/") or the slow ("SC", "/sise/slow/") quote channels
 // for stock subscriptions; toggled by the main window. Main thread only.
 inline bool FastChannel = false;
@@ -25,13 +33,19 @@ inline bool FastChannel = false;
 // Command numbers of the frames built and sent by this client.
 namespace cmd {
 constexpr int32_t ReqStockItems = 20;
+constexpr int32_t StockItems = 22;
+constexpr int32_t StockItemChange = 24;
 constexpr int32_t ReqStockItemsSimple = 26;
 constexpr int32_t ReqStockItemSimple = 29;
 constexpr int32_t ReqSPItems = 30;
+constexpr int32_t SPItems = 32;
+constexpr int32_t SPItemChange = 34;
 constexpr int32_t CheData = 40;
 constexpr int32_t ReqDayCandles = 54;
 constexpr int32_t ReqDayCandleMini = 56;
 constexpr int32_t ReqDayMAItems = 60;
+constexpr int32_t DayMAItems = 62;
+constexpr int32_t DayMAItemChange = 64;
 constexpr int32_t ReqPrevDayCandle = 80;
 constexpr int32_t ReqPrevDayCandles = 84;
 constexpr int32_t ReqWhiteCL = 100;
@@ -52,6 +66,7 @@ constexpr int32_t ReqDataItem = 194;
 constexpr int32_t DataItemChange = 196;
 constexpr int32_t DataItem = 198;
 constexpr int32_t ReqStockThemes = 200;
+constexpr int32_t StockThemes = 202;
 constexpr int32_t ReqCRRankLogicItems = 210;
 constexpr int32_t CRRankLogicItems = 212;
 constexpr int32_t CRRankLogicItemChange = 214;
@@ -145,11 +160,39 @@ class TMyProtocolsEx : public TMyProtocols {
                                            TItemChangeType AChangeType, json::array AItemJA);
   static void UpdateValueChange(json::array* ABaseJA, std::string_view AItemId, int32_t AValueId,
                                 json::array ADataJA);
+  // ChangeType, the stock code, the stock's array form.
+  static void UpdateDataStockItemChange(json::array* ABaseJA, TItemChangeType AChangeType,
+                                        const TStockItem& AItem);
+  // ChangeType, the stock code of the item's record, that record's array form.
+  static void UpdateDataSPItemChange(json::array* ABaseJA, TItemChangeType AChangeType,
+                                     const TSPItem& AItem);
   static json::array CloneDataJA(const json::array* ADataJA);
   // [MarketTimeType, SenderTime as text, TMarketTimeData array]; returns ADataJA.
   static json::array& UpdateMarketTimeType(json::array& ADataJA, TMarketTimeType AMarketTimeType,
                                            TDateTime ASenderTime,
                                            const TMarketTimeData& AMarketTimeData);
+
+  // Stock master (22) and one stock's change (24).
+  static json::array NewCmdStockItems(const TStockItems* AItems);
+  static json::array NewCmdChannelStockItems(const TStockItems& AItems);
+  static json::array NewCmdStockItemChange(TItemChangeType AChangeType, const TStockItem& AItem);
+  static json::array NewCmdChannelStockItemChange(TItemChangeType AChangeType,
+                                                  const TStockItem& AItem);
+
+  // Supply/demand store (32) and one item's change (34).
+  static json::array NewCmdSPItems(const TSPItems& AItems);
+  static json::array NewCmdChannelSPItems(const TSPItems& AItems);
+  static json::array NewCmdSPItemChange(TItemChangeType AChangeType, const TSPItem& AItem);
+  static json::array NewCmdChannelSPItemChange(TItemChangeType AChangeType, const TSPItem& AItem);
+
+  // Moving averages (62, 64), five values per period. A null item gives no frame.
+  static json::array NewCmdDayMAItems(const TDayMAItems& AItems);
+  static std::optional<json::array> NewCmdChannelDayMAItemChange(TItemChangeType AChangeType,
+                                                                 const TDayMAItem* ADayMAItem);
+
+  // Stock themes (202); [] for a null store. The publication renders the process-wide store.
+  static json::array NewCmdStockThemes(const TStockThemesCore* AStockThemesCore);
+  static json::array NewCmdChannelStockThemes();
 
   // Execution ticks (40): the TNetCheData array form.
   static json::array NewCmdCheData(const TNetCheData& ANetCheData);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Client.MySettings.h"
+#include "Data.SPItems.h"
+#include "Data.StockItems.h"
+#include "Data.StockTheme.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.Client.h"
 #include "Protocols.h"
@@ -124,6 +127,85 @@ TEST_F(CmdSenderTest, TypedMethodsSendTheirFrames) {
   }
   EXPECT_EQ(Settle(0), expected);
   EXPECT_EQ(keep.size(), 2u);
+}
+
+TEST_F(CmdSenderTest, StoreSendersSendTheirFrames) {
+  auto& master = TStockItems::Instance();
+  auto stock = std::make_shared<TStockItem>("005930", &master);
+  TStockData d = stock->StockData();
+  d.N = "Alpha";
+  stock->SetStockData(d);
+  master.Add(stock);
+  json::array itemJA;
+  stock->ToJA(&itemJA);
+  const std::string item = JsonWrite(itemJA);
+  TSPData spd;
+  spd.S = "005930";
+  const auto sp = TSPItems::Instance().AddOrUpdate(spd);
+  const std::string spText = JsonWrite(spd.ToJA());
+  ASSERT_TRUE(Connect());
+  auto& p = TProtoClient::Instance();
+  const auto icUpdate = TItemChangeType::icUpdate;
+  p.SendStockItems(nullptr);
+  p.SendStockItems(&master);
+  p.SendStockItemChange(icUpdate, nullptr);  // nothing
+  p.SendStockItemChange(icUpdate, stock.get());
+  p.SendSPItems(nullptr);  // nothing
+  p.SendSPItems(&TSPItems::Instance());
+  p.SendSPItemChange(icUpdate, nullptr);  // nothing
+  p.SendSPItemChange(icUpdate, sp.get());
+  p.SendChannelSPItemChange(icUpdate, nullptr);  // nothing
+  p.SendChannelSPItemChange(icUpdate, sp.get());
+  p.SendStockThemes(nullptr);
+  p.SendStockThemes(&TStockThemesCore::Instance());
+  const std::string themes = TStockThemesCore::Instance().ToJson();
+  const std::vector<std::string> expected = {
+      "[22,[]]",
+      "[22,[" + item + "]]",
+      R"([24,[1,"005930",)" + item + "]]",
+      "[32,[" + spText + "]]",
+      R"([34,[1,"005930",)" + spText + "]]",
+      R"([3,"CP",34,[1,"005930",)" + spText + "]]",
+      "[202,[]]",
+      "[202," + themes + "]",
+  };
+  EXPECT_EQ(Settle(0), expected);
+}
+
+TEST_F(CmdSenderTest, StockMasterRequests) {
+  auto& master = TStockItems::Instance();
+  const auto add = [&](const char* ACode, int32_t ASP) {
+    auto stock = std::make_shared<TStockItem>(ACode, &master);
+    TStockData d = stock->StockData();
+    d.N = ACode;
+    d.SP = ASP;
+    stock->SetStockData(d);
+    stock->StockData().SetCandle(TCandle::Create(45300.5, 1000, 1010, 990, 1005, 10));
+    master.Add(stock);
+  };
+  add("005930", 0);
+  add("000660", 1000);
+  add("035420", 0);
+  const std::string t = JsonWrite(json::value(master.Find("000660")->Candle().T));
+  ASSERT_TRUE(Connect());
+  auto& p = TProtoClient::Instance();
+  p.SendReqStockItemSimple("999999");  // unknown: nothing
+  p.SendReqStockItemSimple("005930");
+  p.SendReqStockItemSimple("000660");
+  p.WSClient().SendReqStockItemSimple("005930");
+  p.SendReqDailySPItemAll();
+  p.WSClient().SendDataItems(17);  // only the daily supply/demand collection
+  p.WSClient().SendDataItems(DailySPDataId);
+  const std::vector<std::string> expected = {
+      R"([29,["005930"]])",
+      R"([29,["000660",)" + t + "]]",
+      R"([29,["005930"]])",
+      R"([194,[16,"005930",0]])",
+      R"([194,[16,"000660",0]])",
+      R"([194,[16,"035420",1]])",
+      "[192,[16,[]]]",
+  };
+  EXPECT_EQ(Settle(0), expected);
 }
 
 TEST_F(CmdSenderTest, NothingIsSentAfterSwitchingOff) {

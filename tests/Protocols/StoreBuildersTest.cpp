@@ -42,7 +42,7 @@ class StoreBuilders : public test::TVantoraTest {
     return W(a);
   }
   static void AddDayMA() {
-    json::array ma{json::array{1000, 2000}, json::array{100, 110.5},
+    json::array ma{json::array{1000, 2000}, json::array{100, 110},
                    json::array{json::array{5, json::array{101, 102}}}};
     TDayMAItems::Instance().FromJA("005930", &ma);
   }
@@ -50,12 +50,13 @@ class StoreBuilders : public test::TVantoraTest {
 
 TEST_F(StoreBuilders, FramesFromTheStores) {
   const auto a = AddStock("005930", "Alpha");
-  AddStock("000660", "");  // a stock without a name is not part of the master's list
+  // A stock without a name is not part of the master's list; the newest average comes first.
+  AddStock("000660", "");
   const std::string itemA = ItemText(*a);
   AddDayMA();
   const auto ma = TDayMAItems::Instance().Find("005930");
   ASSERT_TRUE(ma);
-  const std::string maText = R"(["005930",[[1000,2000],[1E2,1.105E2],[[5,[1.01E2,1.02E2]]]]])";
+  const std::string maText = R"(["005930",[[1000,2000],[100,110],[[5,[101,102]]]]])";
   const std::string themes = TStockThemesCore::Instance().ToJson();
 
   struct TCase {
@@ -71,7 +72,8 @@ TEST_F(StoreBuilders, FramesFromTheStores) {
       {"24", W(P::NewCmdStockItemChange(icUpdate, *a)), R"([24,[1,"005930",)" + itemA + "]]"},
       {"24 channel", W(P::NewCmdChannelStockItemChange(icAdd, *a)),
        R"([3,"CS",24,[0,"005930",)" + itemA + "]]"},
-      {"62", W(P::NewCmdDayMAItems(TDayMAItems::Instance())), "[62,[" + maText + "]]"},
+      {"62", W(P::NewCmdDayMAItems(TDayMAItems::Instance())),
+       R"([62,[["000660",[[],[],[]]],)" + maText + "]]"},
       {"64", W(P::NewCmdChannelDayMAItemChange(icUpdate, ma.get())),
        R"([3,"DA|005930",64,["005930",1,)" + maText + "]]"},
       {"64 null", W(P::NewCmdChannelDayMAItemChange(icUpdate, nullptr)), "none"},

@@ -38,6 +38,8 @@ class TProtoClient : protected TCmdSenderFamily {
 
   using TCmdSenderFamily::SendChannelSPItemChange;
   using TCmdSenderFamily::SendClearData;
+  using TCmdSenderFamily::SendCRRankLogicItemChange;
+  using TCmdSenderFamily::SendCRRankLogicItems;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
@@ -73,6 +75,8 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqWhiteCL;
   using TCmdSenderFamily::SendSPItemChange;
   using TCmdSenderFamily::SendSPItems;
+  using TCmdSenderFamily::SendSPLogicItemChange;
+  using TCmdSenderFamily::SendSPLogicItems;
   using TCmdSenderFamily::SendStockFinanceData;
   using TCmdSenderFamily::SendStockItemChange;
   using TCmdSenderFamily::SendStockItems;
@@ -81,6 +85,10 @@ class TProtoClient : protected TCmdSenderFamily {
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;
+  using TCmdSenderFamily::SendVolRankLogicItemChange;
+  using TCmdSenderFamily::SendVolRankLogicItems;
+  using TCmdSenderFamily::SendVPLogicItemChange;
+  using TCmdSenderFamily::SendVPLogicItems;
 
  protected:
   void SendFrame(const json::array& AFrame) override { SendProtocol(AFrame); }

@@ -1,8 +1,12 @@
 #include "Protocols.CmdSender.h"
 
+#include "Data.Items.Market.h"
+#include "Data.Items.Rank.h"
 #include "Data.SPItems.h"
+#include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
 #include "Data.StockTheme.h"
+#include "Data.VPLogicItems.h"
 #include "Protocols.h"
 
 namespace vantora {
@@ -131,6 +135,51 @@ void TCmdSenderFamily::SendDataItemChange(int32_t ADataId, std::string_view AIte
 void TCmdSenderFamily::SendReqStockThemes() { SendCmdFrame(cmd::ReqStockThemes, {}); }
 void TCmdSenderFamily::SendStockThemes(const TStockThemesCore* AStockThemesCore) {
   SendFrame(P::NewCmdStockThemes(AStockThemesCore));
+}
+
+void TCmdSenderFamily::SendSPLogicItems() {
+  if (!FamilyConnected()) return;
+  SendFrame(P::NewCmdSPLogicItems(TSPLogicItems::Instance().ToJA()));
+}
+void TCmdSenderFamily::SendSPLogicItemChange(std::string_view AStockCode,
+                                             TItemChangeType AChangeType,
+                                             const TSPLogicData* AItem) {
+  if (!AItem) return;
+  SendFrame(P::NewCmdSPLogicItemChange(AStockCode, AChangeType,
+                                       TSPLogicItems::Instance().ItemToJA(*AItem)));
+}
+void TCmdSenderFamily::SendVPLogicItems() {
+  if (!FamilyConnected()) return;
+  SendFrame(P::NewCmdVPLogicItems(TVPLogicItems::Instance().ToJA()));
+}
+void TCmdSenderFamily::SendVPLogicItemChange(std::string_view AStockCode,
+                                             TItemChangeType AChangeType,
+                                             const TVPLogicData* AItem) {
+  if (!AItem) return;
+  SendFrame(P::NewCmdVPLogicItemChange(AStockCode, AChangeType,
+                                       TVPLogicItems::Instance().ItemToJA(*AItem)));
+}
+void TCmdSenderFamily::SendCRRankLogicItems() {
+  if (!FamilyConnected()) return;
+  SendCmdFrame(cmd::CRRankLogicItems, TCRRankLogicItems::Instance().ToJA());
+}
+void TCmdSenderFamily::SendCRRankLogicItemChange(std::string_view AStockCode,
+                                                 TItemChangeType AChangeType,
+                                                 const TCRRankLogicData* AItem) {
+  if (!AItem) return;
+  SendFrame(P::NewCmdCRRankLogicItemChange(AStockCode, AChangeType,
+                                           TCRRankLogicItems::Instance().ItemToJA(*AItem)));
+}
+void TCmdSenderFamily::SendVolRankLogicItems() {
+  if (!FamilyConnected()) return;
+  SendCmdFrame(cmd::VolRankLogicItems, TVolRankLogicItems::Instance().ToJA());
+}
+void TCmdSenderFamily::SendVolRankLogicItemChange(std::string_view AStockCode,
+                                                  TItemChangeType AChangeType,
+                                                  const TVolRankLogicData* AItem) {
+  if (!AItem) return;
+  SendFrame(P::NewCmdVolRankLogicItemChange(AStockCode, AChangeType,
+                                            TVolRankLogicItems::Instance().ItemToJA(*AItem)));
 }
 
 void TCmdSenderFamily::SendReqCRRankLogicItems() { SendCmdFrame(cmd::ReqCRRankLogicItems, {}); }

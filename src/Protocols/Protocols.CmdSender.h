@@ -18,6 +18,10 @@ class TSPItems;
 class TStockItem;
 class TStockItems;
 class TStockThemesCore;
+struct TSPLogicData;
+struct TVPLogicData;
+struct TCRRankLogicData;
+struct TVolRankLogicData;
 
 class TCmdSenderFamily {
  public:
@@ -73,6 +77,21 @@ class TCmdSenderFamily {
                           json::array ADataJA);
   void SendReqStockThemes();
   void SendStockThemes(const TStockThemesCore* AStockThemesCore);  // [] for null
+
+  // The process-wide screening lists, whole (connected first) or one item
+  // [StockCode, ChangeType, item array] (nothing without an item).
+  void SendSPLogicItems();
+  void SendSPLogicItemChange(std::string_view AStockCode, TItemChangeType AChangeType,
+                             const TSPLogicData* AItem);
+  void SendVPLogicItems();
+  void SendVPLogicItemChange(std::string_view AStockCode, TItemChangeType AChangeType,
+                             const TVPLogicData* AItem);
+  void SendCRRankLogicItems();
+  void SendCRRankLogicItemChange(std::string_view AStockCode, TItemChangeType AChangeType,
+                                 const TCRRankLogicData* AItem);
+  void SendVolRankLogicItems();
+  void SendVolRankLogicItemChange(std::string_view AStockCode, TItemChangeType AChangeType,
+                                  const TVolRankLogicData* AItem);
   void SendReqCRRankLogicItems();
   void SendReqVolRankLogicItems();
   void SendValueChange(std::string_view AItemId, int32_t AValueId, json::array ADataJA);

@@ -91,6 +91,8 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
 
   using TCmdSenderFamily::SendChannelSPItemChange;
   using TCmdSenderFamily::SendClearData;
+  using TCmdSenderFamily::SendCRRankLogicItemChange;
+  using TCmdSenderFamily::SendCRRankLogicItems;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
@@ -118,6 +120,8 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqWhiteCL;
   using TCmdSenderFamily::SendSPItemChange;
   using TCmdSenderFamily::SendSPItems;
+  using TCmdSenderFamily::SendSPLogicItemChange;
+  using TCmdSenderFamily::SendSPLogicItems;
   using TCmdSenderFamily::SendStockFinanceData;
   using TCmdSenderFamily::SendStockItemChange;
   using TCmdSenderFamily::SendStockItems;
@@ -125,6 +129,10 @@ class TMQTTClient : public TMQTTClientBase, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendStockThemes;
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendValueChange;
+  using TCmdSenderFamily::SendVolRankLogicItemChange;
+  using TCmdSenderFamily::SendVolRankLogicItems;
+  using TCmdSenderFamily::SendVPLogicItemChange;
+  using TCmdSenderFamily::SendVPLogicItems;
 
  protected:
   TMQTTClient();

@@ -38,6 +38,8 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   // Only the daily supply/demand collection (data id 16) is sent; other ids send nothing.
   void SendDataItems(int32_t ADataId);
   using TCmdSenderFamily::SendClearData;
+  using TCmdSenderFamily::SendCRRankLogicItemChange;
+  using TCmdSenderFamily::SendCRRankLogicItems;
   using TCmdSenderFamily::SendDataItemChange;
   using TCmdSenderFamily::SendDataItems;
   using TCmdSenderFamily::SendEchoTest;
@@ -71,6 +73,8 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendReqWhiteCL;
   using TCmdSenderFamily::SendSPItemChange;
   using TCmdSenderFamily::SendSPItems;
+  using TCmdSenderFamily::SendSPLogicItemChange;
+  using TCmdSenderFamily::SendSPLogicItems;
   using TCmdSenderFamily::SendStockFinanceData;
   using TCmdSenderFamily::SendStockItemChange;
   using TCmdSenderFamily::SendStockItems;
@@ -79,6 +83,8 @@ class TWSClient : public TMyWebSocketClient, protected TCmdSenderFamily {
   using TCmdSenderFamily::SendTermiateApp;
   using TCmdSenderFamily::SendUpdateStockItemStdPrice;
   using TCmdSenderFamily::SendValueChange;
+  using TCmdSenderFamily::SendVPLogicItemChange;
+  using TCmdSenderFamily::SendVPLogicItems;
 
  protected:
   void SendFrame(const json::array& AFrame) override { SendCmd(AFrame); }

@@ -377,19 +377,9 @@ void TMyLog::ErrorFmt(std::string_view AMessage, std::span<const TFormatArg> aPa
   WriteFmt(3, AMessage, aParams, ATag);
 }
 
+// Other types than 0..3 raise only OnLog (see Notify).
 void TMyLog::Log(int aType, const std::string& AMessage, const std::string& ATag) {
-  if (FLogDisabled) return;
-  try {
-    std::shared_ptr<TLogWriter> w;
-    {
-      std::lock_guard lock(FWriterLock);
-      w = FLog;
-    }
-    if (!w) return;
-    w->Write(LevelOf(aType), ATag, AMessage);
-    Notify(aType, AMessage, ATag);  // other types raise only OnLog
-  } catch (...) {
-  }
+  WriteLine(aType, AMessage, ATag);
 }
 
 void TMyLog::Reset() {

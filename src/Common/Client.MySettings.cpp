@@ -29,7 +29,7 @@ enum class TKeyKind {
 // The text parses as a JSON object: only such a file is loaded or kept as the backup.
 bool ParseSettingsText(std::string_view AText, json::object& AOut) {
   boost::system::error_code ec;
-  json::value v = json::parse(StripUtf8Bom(AText), ec);
+  json::value v = json::parse(StripUtf8Bom(AText), ec, {}, JsonParseOptions());
   if (ec || !v.is_object()) return false;
   AOut = std::move(v.get_object());
   return true;

@@ -45,7 +45,7 @@ bool TJsonUtil::IsJsonObject(std::string_view AText) {
 
 std::string TJsonUtil::DecodeJsonText(std::string_view AText) {
   if (!IsJson(AText)) return {};
-  json::parse_options opt;
+  json::parse_options opt = JsonParseOptions();
   opt.allow_comments = true;
   opt.allow_trailing_commas = true;
   opt.allow_invalid_utf8 = true;

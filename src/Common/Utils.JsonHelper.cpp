@@ -25,20 +25,21 @@ TDateTime UnixSecondsToDateTime(int64_t ASeconds) {
   return IsValidDateTime(v) ? v : 0;
 }
 
-int32_t UnixDateOf(uint32_t ASeconds) {
-  const TDateTime v = static_cast<double>(ASeconds) / SecsPerDay + UnixDateDelta;
-  if (!IsValidDateTime(v)) return 0;
-  const double r = std::round((SafeDateOf(v) - UnixDateDelta) * SecsPerDay);
-  if (r < -2147483648.0 || r > 2147483647.0) return 0;
-  return static_cast<int32_t>(r);
-}
-
-int32_t DateToUnix(TDateTime AValue) {
+namespace {
+// The day start as unsigned 32-bit Unix seconds, the type of the fields it feeds.
+uint32_t DayStartSeconds(TDateTime AValue) {
   if (!IsValidDateTime(AValue)) return 0;
   const double r = std::round((SafeDateOf(AValue) - UnixDateDelta) * SecsPerDay);
-  if (r < -2147483648.0 || r > 2147483647.0) return 0;
-  return static_cast<int32_t>(r);
+  if (r < 0.0 || r > 4294967295.0) return 0;
+  return static_cast<uint32_t>(r);
 }
+}  // namespace
+
+uint32_t UnixDateOf(uint32_t ASeconds) {
+  return DayStartSeconds(static_cast<double>(ASeconds) / SecsPerDay + UnixDateDelta);
+}
+
+uint32_t DateToUnix(TDateTime AValue) { return DayStartSeconds(AValue); }
 
 bool IsSameDateOrLater(TDateTime A, TDateTime B) { return DateOf(A) >= DateOf(B); }
 

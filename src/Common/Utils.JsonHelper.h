@@ -208,7 +208,7 @@ std::string ToJson(const T& AValue, bool APretty = false, json::object* AJO = nu
 template <class T>
 T FromJson(const T& AInitial, std::string_view AText) {
   boost::system::error_code ec;
-  const json::value v = json::parse(AText, ec);
+  const json::value v = json::parse(AText, ec, {}, JsonParseOptions());
   if (ec) throw EJsonException("Error parsing JSON string");
   T out = AInitial;
   json_detail::FromValue(v, out);
@@ -225,8 +225,9 @@ T FromJsonValue(const T& AInitial, const json::value& AValue) {
 // Date helpers; day counts since 1899-12-30, no time-zone shift anywhere.
 TDateTime SafeDateOf(TDateTime AValue);
 TDateTime UnixSecondsToDateTime(int64_t ASeconds);
-int32_t UnixDateOf(uint32_t ASeconds);
-int32_t DateToUnix(TDateTime AValue);
+// Day starts as unsigned 32-bit Unix seconds; 0 outside 1970-01-01 .. 2106-02-07.
+uint32_t UnixDateOf(uint32_t ASeconds);
+uint32_t DateToUnix(TDateTime AValue);
 bool IsSameDateOrLater(TDateTime A, TDateTime B);
 bool IsTodayOrEarlier(TDateTime AValue);
 std::string FormatDateText(bool AWithDash, TDateTime AValue);

@@ -286,39 +286,83 @@ int64_t SecondsBetween(TDateTime A, TDateTime B) { return MilliSecondsBetween(A,
 int64_t MinutesBetween(TDateTime A, TDateTime B) { return MilliSecondsBetween(A, B) / 60000; }
 int64_t DaysBetween(TDateTime A, TDateTime B) { return MilliSecondsBetween(A, B) / MSecsPerDayI; }
 
+namespace {
+
+int64_t FloorDiv(int64_t A, int64_t B) {
+  const int64_t q = A / B;
+  return (A % B != 0 && (A < 0) != (B < 0)) ? q - 1 : q;
+}
+
+// Milliseconds since 1899-12-30 00:00 on a straight line (a day count below zero keeps its
+// time of day as a positive fraction, so it is not a plain number line).
+bool ToLinearMs(TDateTime AValue, int64_t& AResult) {
+  int64_t days = 0, ms = 0;
+  if (!SplitValue(AValue, days, ms)) return false;
+  AResult = days * MSecsPerDayI + ms;
+  return true;
+}
+
+TDateTime FromLinearMs(int64_t AValue) {
+  const int64_t days = FloorDiv(AValue, MSecsPerDayI);
+  const double frac = static_cast<double>(AValue - days * MSecsPerDayI) / MSecsPerDay;
+  return days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
+}
+
+// A time of day travels as a date-time on 1899-12-30 (a day either side once shifted by
+// the zone). Zone rules of 1899 are local mean time, so such a value converts on today's
+// date instead; this is the number of days to move it there and back.
+int64_t TimeOnlyShiftDays(int64_t ALinearMs) {
+  const int64_t day = FloorDiv(ALinearMs, MSecsPerDayI);
+  if (day < -1 || day > 1) return 0;
+  return static_cast<int64_t>(DateOf(Now()));
+}
+
+}  // namespace
+
 TDateTime LocalToUTC(TDateTime ALocal) {
-  int y, m, d, h, n, s, z;
-  if (!TryDecodeDate(ALocal, y, m, d)) return ALocal;
-  DecodeTime(ALocal, h, n, s, z);
+  int64_t lin = 0;
+  if (!ToLinearMs(ALocal, lin)) return ALocal;
+  const int64_t shift = TimeOnlyShiftDays(lin);
+  lin += shift * MSecsPerDayI;
+  int y, m, d;
+  CivilFromDays(FloorDiv(lin, MSecsPerDayI) - static_cast<int64_t>(UnixDateDelta), y, m, d);
+  const int64_t msOfDay = lin - FloorDiv(lin, MSecsPerDayI) * MSecsPerDayI;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = m - 1;
   tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = n;
-  tm.tm_sec = s;
+  tm.tm_hour = static_cast<int>(msOfDay / 3600000);
+  tm.tm_min = static_cast<int>(msOfDay / 60000 % 60);
+  tm.tm_sec = static_cast<int>(msOfDay / 1000 % 60);
   tm.tm_isdst = -1;
   const time_t t = mktime(&tm);
-  return static_cast<double>(t) / SecsPerDay + UnixDateDelta + z / MSecsPerDay;
+  const int64_t utc = (static_cast<int64_t>(t) + static_cast<int64_t>(UnixDateDelta) * 86400) *
+                          1000 +
+                      msOfDay % 1000 - shift * MSecsPerDayI;
+  return FromLinearMs(utc);
 }
 
 TDateTime UTCToLocal(TDateTime AUtc) {
-  if (!IsValidDateTime(AUtc)) return AUtc;
-  const int64_t totalMs = MSecsOf(AUtc - UnixDateDelta);
-  int64_t secs = totalMs / 1000;
-  int64_t ms = totalMs % 1000;
-  if (ms < 0) {
-    ms += 1000;
-    secs -= 1;
-  }
+  int64_t lin = 0;
+  if (!ToLinearMs(AUtc, lin)) return AUtc;
+  const int64_t shift = TimeOnlyShiftDays(lin);
+  lin += shift * MSecsPerDayI;
+  const int64_t totalMs = lin - static_cast<int64_t>(UnixDateDelta) * MSecsPerDayI;
+  const int64_t secs = FloorDiv(totalMs, 1000);
+  const int64_t ms = totalMs - secs * 1000;
   time_t t = static_cast<time_t>(secs);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return AUtc;
-  TDateTime r = 0;
-  TDateTime tt = 0;
-  if (!TryEncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, r)) return AUtc;
-  TryEncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec < 60 ? tm.tm_sec : 59, static_cast<int>(ms), tt);
-  return r >= 0 ? r + tt : r - tt;
+  const int64_t localMs =
+      (DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                     static_cast<unsigned>(tm.tm_mday)) +
+       static_cast<int64_t>(UnixDateDelta)) *
+          MSecsPerDayI +
+      ((tm.tm_hour * 60 + tm.tm_min) * 60 + (tm.tm_sec < 60 ? tm.tm_sec : 59)) * 1000LL + ms;
+  const int64_t r = localMs - shift * MSecsPerDayI;
+  TDateTime check = 0;
+  if (!TryEncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, check)) return AUtc;
+  return FromLinearMs(r);
 }
 
 TDateTime UnixToDateTime(int64_t ASeconds, bool AReturnUTC) {
@@ -422,21 +466,30 @@ std::optional<TIsoDateTime> ParseIsoDateTime(std::string_view t, TIsoFraction AF
   if (i != t.size()) return std::nullopt;
   TDateTime dd = 0, tt = 0;
   if (!TryEncodeDate(y, mo, d, dd) || !TryEncodeTime(h, mi, s, ms, tt)) return std::nullopt;
-  r.Value = dd + tt;
+  r.Value = dd >= 0 ? dd + tt : dd - tt;
   return r;
 }
+
+namespace {
+// The written value less its zone offset, on the straight millisecond line.
+TDateTime ZoneTextToUTC(const TIsoDateTime& AValue) {
+  int64_t lin = 0;
+  if (!ToLinearMs(AValue.Value, lin)) return AValue.Value - AValue.OffsetMinutes / 1440.0;
+  return FromLinearMs(lin - static_cast<int64_t>(AValue.OffsetMinutes) * 60000);
+}
+}  // namespace
 
 TDateTime IsoTextToUTC(std::string_view AText, TIsoFraction AFraction) {
   const auto r = ParseIsoDateTime(AText, AFraction);
   if (!r) return 0;
-  return r->Value - r->OffsetMinutes / 1440.0;
+  return ZoneTextToUTC(*r);
 }
 
 TDateTime IsoTextToLocal(std::string_view AText, TIsoFraction AFraction) {
   const auto r = ParseIsoDateTime(AText, AFraction);
   if (!r) return 0;
   if (!r->HasZone) return r->Value;
-  return UTCToLocal(r->Value - r->OffsetMinutes / 1440.0);
+  return UTCToLocal(ZoneTextToUTC(*r));
 }
 
 std::string FormatDateTime(std::string_view APattern, TDateTime AValue) {

@@ -239,13 +239,13 @@ const json::object* FindObject(const json::object& O, std::string_view AKey) {
 
 json::value ParseJson(std::string_view AText) {
   boost::system::error_code ec;
-  json::value v = json::parse(AText, ec);
+  json::value v = json::parse(AText, ec, {}, JsonParseOptions());
   if (ec) throw EJsonException("Invalid JSON: " + ec.message());
   return v;
 }
 
 struct TJsonFrameParser::TImpl {
-  json::parser Parser;
+  json::parser Parser{{}, JsonParseOptions()};
 };
 
 TJsonFrameParser::TJsonFrameParser() : FImpl(new TImpl) {}

@@ -16,6 +16,7 @@
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
+#include <boost/json/parse_options.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
@@ -62,6 +63,16 @@ TDateTime ReadDateTime(const json::object& O, std::string_view AKey, TDateTime A
 // The member as an array or object, or nullptr when missing, null or of another kind.
 const json::array* FindArray(const json::object& O, std::string_view AKey);
 const json::object* FindObject(const json::object& O, std::string_view AKey);
+
+// Every file and frame is read with this nesting limit: Boost.JSON's own default (32)
+// rejects valid data that is merely deep.
+inline constexpr std::size_t JsonMaxDepth = 1000;
+// The parse options of every reader: the nesting limit above, strict JSON otherwise.
+inline json::parse_options JsonParseOptions() {
+  json::parse_options opt;
+  opt.max_depth = JsonMaxDepth;
+  return opt;
+}
 
 // Parses JSON text; raises EJsonException with the parser's message on bad text.
 json::value ParseJson(std::string_view AText);

@@ -349,6 +349,23 @@ TEST(DayCandle, ChartArray) {
   d.ToChartJA(nullptr);
 }
 
+// The hours arrive as UTC text on 1899-12-30 and must read back whole in the named zone.
+TEST(MarketTimeData, HoursReadAndWriteBackUnderEveryZone) {
+  const char* text =
+      R"(["2024-03-04T15:00:00.000Z","1899-12-30T00:00:00.000Z","1899-12-30T06:30:00.000Z"])";
+  for (const char* zone : test::TestTimeZones) {
+    SCOPED_TRACE(zone);
+    test::TScopedTimeZone tz(zone);
+    TMarketTimeData t;
+    t.FromJA(JA(text));
+    EXPECT_EQ(t.Date, EncodeDate(2024, 3, 5));
+    EXPECT_NEAR(t.OpenTime, EncodeTime(9, 0, 0, 0), 1e-9);
+    EXPECT_NEAR(t.CloseTime, EncodeTime(15, 30, 0, 0), 1e-9);
+    EXPECT_TRUE(t.IsValid());
+    EXPECT_EQ(t.ToJson(), text);
+  }
+}
+
 TEST(MarketTimeData, UtcTextWithMillisecondsAndValidity) {
   TMarketTimeData t;
   t.Date = EncodeDate(2024, 3, 5);

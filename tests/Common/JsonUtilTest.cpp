@@ -181,9 +181,9 @@ TEST(JsonRecords, RoundTripAndPartialText) {
 }
 
 TEST(JsonDates, Helpers) {
-  EXPECT_EQ(UnixDateOf(1700000000u), 1699920000);
-  EXPECT_EQ(UnixDateOf(0u), 0);
-  EXPECT_EQ(DateToUnix(EncodeDateTime(2023, 11, 14, 22, 13, 20, 0)), 1699920000);
+  EXPECT_EQ(UnixDateOf(1700000000u), 1699920000u);
+  EXPECT_EQ(UnixDateOf(0u), 0u);
+  EXPECT_EQ(DateToUnix(EncodeDateTime(2023, 11, 14, 22, 13, 20, 0)), 1699920000u);
   EXPECT_NEAR(UnixSecondsToDateTime(86400), 25570.0, 1e-12);
   EXPECT_EQ(FormatDateText(true, EncodeDate(2024, 3, 5)), "2024-03-05");
   EXPECT_EQ(FormatDateText(false, EncodeDate(2024, 3, 5)), "20240305");
@@ -193,4 +193,25 @@ TEST(JsonDates, Helpers) {
   EXPECT_FALSE(IsTodayOrEarlier(EncodeDate(2024, 3, 6)));
   EXPECT_TRUE(IsTodayOrEarlier(EncodeDateTime(2024, 3, 5, 23, 59, 0, 0)));
   EXPECT_TRUE(IsSameDateOrLater(EncodeDate(2024, 3, 5), EncodeDateTime(2024, 3, 5, 23, 0, 0, 0)));
+}
+
+// The day starts feed unsigned 32-bit fields: days after 2038-01-19 are ordinary days.
+TEST(JsonDates, DayStartsUseTheUnsignedRange) {
+  struct Case {
+    TDateTime Value;
+    uint32_t Seconds;  // the day start
+    uint32_t Within;   // a moment of that day, as Unix seconds
+  } cases[] = {
+      {EncodeDateTime(2038, 1, 19, 12, 0, 0, 0), 2147472000u, 2147483000u},
+      {EncodeDateTime(2038, 1, 20, 0, 0, 0, 0), 2147558400u, 2147558400u},
+      {EncodeDateTime(2050, 6, 1, 9, 30, 0, 0), 2537654400u, 2537688600u},
+      {EncodeDateTime(2106, 2, 7, 6, 0, 0, 0), 4294944000u, 4294965600u},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateToUnix(c.Value), c.Seconds) << FormatDateText(true, c.Value);
+    EXPECT_EQ(UnixDateOf(c.Within), c.Seconds) << c.Within;
+  }
+  // Outside the range there is no day start.
+  EXPECT_EQ(DateToUnix(EncodeDate(1969, 12, 31)), 0u);
+  EXPECT_EQ(DateToUnix(EncodeDate(2106, 2, 8)), 0u);
 }

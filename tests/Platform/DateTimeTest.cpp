@@ -56,17 +56,46 @@ TEST(DateTime, IsoReaderFractionRules) {
 }
 
 TEST(DateTime, ZoneConversionsUseTheLocalZone) {
-  // Tests run with TZ = KST (UTC+9).
-  const TDateTime utc = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
-  EXPECT_EQ(DateTimeToIsoText(UTCToLocal(utc)), "2024-01-01T09:00:00.000Z");
-  EXPECT_NEAR(LocalToUTC(UTCToLocal(utc)), utc, 1e-9);
-  EXPECT_NEAR(IsoTextToLocal("2024-01-01T00:00:00.000Z"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0),
-              1e-9);
-  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00+09:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0),
-              1e-9);
-  EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
-  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2)), 86400);
-  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2), false), 86400 - 9 * 3600);
+  for (const char* zone : test::TestTimeZones) {
+    SCOPED_TRACE(zone);
+    test::TScopedTimeZone tz(zone);  // UTC+9 today, either way
+    const TDateTime utc = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(DateTimeToIsoText(UTCToLocal(utc)), "2024-01-01T09:00:00.000Z");
+    EXPECT_NEAR(LocalToUTC(UTCToLocal(utc)), utc, 1e-9);
+    EXPECT_NEAR(IsoTextToLocal("2024-01-01T00:00:00.000Z"),
+                EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+    EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00+09:00"),
+                EncodeDateTime(2024, 1, 1, 9, 0, 0, 0), 1e-9);
+    EXPECT_NEAR(IsoTextToLocal("2024-01-01T09:00:00"), EncodeDateTime(2024, 1, 1, 9, 0, 0, 0),
+                1e-9);
+    EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2)), 86400);
+    EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2), false), 86400 - 9 * 3600);
+  }
+}
+
+// A time of day travels as a date-time on 1899-12-30; it converts with today's offset,
+// never with the zone's 1899 local mean time.
+TEST(DateTime, TimeOfDayConvertsWithTodaysOffset) {
+  struct Case {
+    int Hour, Min;
+    const char* Utc;
+  } cases[] = {
+      {9, 0, "1899-12-30T00:00:00.000Z"},
+      {15, 30, "1899-12-30T06:30:00.000Z"},
+      {8, 0, "1899-12-29T23:00:00.000Z"},
+      {23, 59, "1899-12-30T14:59:00.000Z"},
+      {0, 0, "1899-12-29T15:00:00.000Z"},
+  };
+  for (const char* zone : test::TestTimeZones) {
+    test::TScopedTimeZone tz(zone);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(zone) + " " + c.Utc);
+      const TDateTime local = EncodeTime(c.Hour, c.Min, 0, 0);
+      EXPECT_EQ(DateTimeToIsoText(LocalToUTC(local)), c.Utc);
+      EXPECT_NEAR(IsoTextToLocal(c.Utc), local, 1e-9);
+      EXPECT_NEAR(UTCToLocal(LocalToUTC(local)), local, 1e-9);
+    }
+  }
 }
 
 TEST(DateTime, ProcessClockCanBePinnedAndAdvanced) {

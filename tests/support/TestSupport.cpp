@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,23 @@ TTempBaseFolder::~TTempBaseFolder() {
     ::unsetenv("VANTORA_HOME");
   std::error_code ec;
   std::filesystem::remove_all(FPath, ec);
+}
+
+TScopedTimeZone::TScopedTimeZone(const char* AZone) {
+  if (const char* old = std::getenv("TZ")) {
+    FOld = old;
+    FHadOld = true;
+  }
+  ::setenv("TZ", AZone, 1);
+  ::tzset();
+}
+
+TScopedTimeZone::~TScopedTimeZone() {
+  if (FHadOld)
+    ::setenv("TZ", FOld.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
 }
 
 bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {

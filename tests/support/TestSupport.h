@@ -39,6 +39,23 @@ class TFakeClock {
   void AdvanceMs(int64_t AMs) { TProcessClock::Advance(AMs / MSecsPerDay); }
 };
 
+// Sets the process's time zone (TZ) for the life of the object; the old one comes back.
+class TScopedTimeZone {
+ public:
+  explicit TScopedTimeZone(const char* AZone);
+  ~TScopedTimeZone();
+  TScopedTimeZone(const TScopedTimeZone&) = delete;
+  TScopedTimeZone& operator=(const TScopedTimeZone&) = delete;
+
+ private:
+  std::string FOld;
+  bool FHadOld = false;
+};
+
+// The zones every zone-sensitive test runs under: the named zone users set, whose history
+// gives 1899 dates the old local mean time, and the fixed rule.
+inline constexpr const char* TestTimeZones[] = {"Asia/Seoul", "KST-9"};
+
 // Runs the Qt event loop until ACondition holds or ATimeoutMs passes; the condition's value.
 bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 // Runs the event loop for a while (lets queued calls and timers fire).

@@ -1,0 +1,70 @@
+#include "DevServerProcess.h"
+
+#include <QStringList>
+
+#include "TestServers.h"
+#include "TestSupport.h"
+
+namespace vantora::test {
+
+TDevServerProcess::TDevServerProcess() = default;
+
+TDevServerProcess::~TDevServerProcess() { Stop(); }
+
+bool TDevServerProcess::Start(const std::vector<std::string>& AExtraArgs, bool AWithBroker) {
+  FMarketPort = FreeLoopbackPort();
+  FAccountPort = FreeLoopbackPort();
+  FWebPort = FreeLoopbackPort();
+  FPushPort = FreeLoopbackPort();
+  QStringList args = {"--strict",
+                      "--stocks", QString::number(StockCount),
+                      "--candles", "300",
+                      "--seed", "7",
+                      "--market-port", QString::number(FMarketPort),
+                      "--account-port", QString::number(FAccountPort),
+                      "--web-port", QString::number(FWebPort),
+                      "--push-port", QString::number(FPushPort)};
+  if (!AWithBroker) args << "--no-broker";
+  for (const auto& a : AExtraArgs) args << QString::fromStdString(a);
+  FProcess = std::make_unique<QProcess>();
+  FProcess->setProcessChannelMode(QProcess::MergedChannels);
+  QObject::connect(FProcess.get(), &QProcess::readyRead, FProcess.get(),
+                   [this] { FOutput += FProcess->readAll().toStdString(); });
+  FProcess->start(QStringLiteral(VANTORA_DEVSERVER_EXE), args);
+  const bool ready = PumpUntil(
+      [this] {
+        return FOutput.find("READY ") != std::string::npos ||
+               FProcess->state() == QProcess::NotRunning;
+      },
+      20000);
+  return ready && FProcess->state() == QProcess::Running;
+}
+
+bool TDevServerProcess::Running() const {
+  return FProcess && FProcess->state() != QProcess::NotRunning;
+}
+
+int TDevServerProcess::ExitCode() const {
+  if (!FProcess || Running()) return -1;
+  return FProcess->exitStatus() == QProcess::NormalExit ? FProcess->exitCode() : -1;
+}
+
+int TDevServerProcess::Stop() {
+  if (!FProcess) return -1;
+  if (Running()) {
+    FProcess->terminate();
+    PumpUntil([this] { return !Running(); }, 10000);
+    if (Running()) {
+      FProcess->kill();
+      FProcess->waitForFinished(5000);
+      FProcess.reset();
+      return -1;
+    }
+  }
+  FOutput += FProcess->readAll().toStdString();
+  const int code = ExitCode();
+  FProcess.reset();
+  return code;
+}
+
+}  // namespace vantora::test

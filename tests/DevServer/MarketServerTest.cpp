@@ -1,0 +1,210 @@
+// The market-data server of vantora-devserver, driven by the client's own WebSocket
+// transport and command sender.
+#include <gtest/gtest.h>
+
+#include <QWebSocket>
+
+#include "Client.MySettings.h"
+#include "Data.StockItems.h"
+#include "Data.Types.h"
+#include "DevServerProcess.h"
+#include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
+#include "Protocols.Client.h"
+#include "Protocols.h"
+#include "TestSupport.h"
+
+namespace vantora {
+namespace {
+
+using test::PumpUntil;
+
+// Command frames a transport received, in order.
+struct TReceived {
+  std::vector<std::pair<int32_t, json::array>> Cmds;
+  void Attach(TMyWebSocketClient& AClient) {
+    AClient.OnCmd = [this](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
+                           const json::array& ADataJA) { Cmds.emplace_back(ACmd, ADataJA); };
+  }
+  const json::array* Last(int32_t ACmd) const {
+    for (auto it = Cmds.rbegin(); it != Cmds.rend(); ++it)
+      if (it->first == ACmd) return &it->second;
+    return nullptr;
+  }
+  bool Has(int32_t ACmd) const { return Last(ACmd) != nullptr; }
+};
+
+TLoginReqWS LoginOf(const std::string& AId, const std::string& APwd, bool AForce = false,
+                    const std::string& AVersion = "1.13.8.1") {
+  return TLoginReqWS::Create(AId, APwd, AForce, "{guid}", AVersion, 1);
+}
+
+class DevServerMarketTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    ASSERT_TRUE(FServer.Start()) << FServer.Output();
+    auto& s = TMySettings::Instance();
+    s.SetMarketPort(FServer.MarketPort());
+    s.SetMarketPath(test::TDevServerProcess::MarketPath);
+    FReceived.Attach(TProtoClient::Instance().WSClient());
+  }
+  void TearDown() override {
+    TSingletonRegistry::DestroyAll();
+    if (FExpectCleanExit) {
+      EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+    }
+    TVantoraTest::TearDown();
+  }
+  bool Connect() {
+    TProtoClient::Instance().SetActive(true);
+    return PumpUntil([] { return TProtoClient::Instance().IsConnected(); });
+  }
+  // Logs in as the demo user and returns the reply.
+  TLoginRespWS Login(const TLoginReqWS& AReq) {
+    const size_t before = FReceived.Cmds.size();
+    TProtoClient::Instance().SendLoginReq(AReq);
+    EXPECT_TRUE(PumpUntil([&] { return FReceived.Cmds.size() > before && FReceived.Has(292); }));
+    TLoginRespWS resp;
+    if (const json::array* a = FReceived.Last(292)) resp.FromJA(a);
+    return resp;
+  }
+  // Sends a command and waits for the reply number.
+  const json::array* Ask(int32_t ACmd, const json::array& AData, int32_t AReply) {
+    FReceived.Cmds.clear();
+    TProtoClient::Instance().SendCmd(ACmd, AData);
+    EXPECT_TRUE(PumpUntil([&] { return FReceived.Has(AReply); }, 10000)) << ACmd;
+    return FReceived.Last(AReply);
+  }
+
+  test::TDevServerProcess FServer;
+  TReceived FReceived;
+  bool FExpectCleanExit = true;
+};
+
+TEST_F(DevServerMarketTest, LoginRepliesByUserPasswordAndVersion) {
+  ASSERT_TRUE(Connect());
+  struct TCase {
+    TLoginReqWS Req;
+    TLoginResultWSType Result;
+    TLoginResultWSFailType Fail;
+  };
+  const TCase cases[] = {
+      {LoginOf("demo", "wrong"), TLoginResultWSType::lrFail, TLoginResultWSFailType::lfInvaild},
+      {LoginOf("nobody", "demo1234"), TLoginResultWSType::lrFail,
+       TLoginResultWSFailType::lfInvaild},
+      {LoginOf("demo", "demo1234", false, "1.0.0.0"), TLoginResultWSType::lrFail,
+       TLoginResultWSFailType::lfVersionInvalid},
+      {LoginOf("demo", "demo1234"), TLoginResultWSType::lrSuccess, TLoginResultWSFailType::lfNone},
+  };
+  for (const TCase& c : cases) {
+    const TLoginRespWS resp = Login(c.Req);
+    EXPECT_EQ(resp.LoginResultType, c.Result) << c.Req.LoginId << " " << c.Req.ClientVer;
+    EXPECT_EQ(resp.LoginResultFailType, c.Fail) << c.Req.LoginId << " " << c.Req.ClientVer;
+    EXPECT_EQ(resp.LoginId, c.Req.LoginId);
+    // Only the already-logged-in answer carries the password back (for the forced login).
+    EXPECT_TRUE(resp.LoginPwd.empty());
+  }
+}
+
+TEST_F(DevServerMarketTest, SecondLoginIsRefusedUntilForcedThenTheOlderSessionIsKicked) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Login(LoginOf("demo", "demo1234")).IsLoginSuccess());
+
+  TMyWebSocketClient second;
+  second.SetServerPort(FServer.MarketPort());
+  second.SetURLParameterText(test::TDevServerProcess::MarketPath);
+  TReceived got;
+  got.Attach(second);
+  second.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return second.IsConnected(); }));
+
+  second.SendCmd(TMyProtocolsEx::NewCmdLoginReq(LoginOf("demo", "demo1234")));
+  ASSERT_TRUE(PumpUntil([&] { return got.Has(292); }));
+  TLoginRespWS resp;
+  resp.FromJA(got.Last(292));
+  EXPECT_EQ(resp.LoginResultFailType, TLoginResultWSFailType::lfAlreadExists);
+  EXPECT_EQ(resp.LoginPwd, "demo1234");
+  EXPECT_FALSE(FReceived.Has(294));
+
+  got.Cmds.clear();
+  second.SendCmd(TMyProtocolsEx::NewCmdLoginReq(LoginOf(resp.LoginId, resp.LoginPwd, true)));
+  ASSERT_TRUE(PumpUntil([&] { return got.Has(292) && FReceived.Has(294); }));
+  resp.FromJA(got.Last(292));
+  EXPECT_TRUE(resp.IsLoginSuccess());
+  second.SetActive(false);
+}
+
+TEST_F(DevServerMarketTest, NothingButSessionCommandsIsAnsweredBeforeLogin) {
+  ASSERT_TRUE(Connect());
+  TProtoClient::Instance().SendReqStockItemsSimple();
+  const json::array* time = Ask(330, json::array{json::value(TMyProtocolsEx::DateTimeText(Now()))}, 331);
+  ASSERT_TRUE(time);
+  ASSERT_EQ(time->size(), 2u);
+  EXPECT_GT(IsoTextToLocal(ReadStr(*time, 0)), 0);
+  EXPECT_FALSE(FReceived.Has(27));
+}
+
+TEST_F(DevServerMarketTest, StockMasterAndCandlesFillTheClientStores) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Login(LoginOf("demo", "demo1234")).IsLoginSuccess());
+
+  const json::array* simple = Ask(26, {}, 27);
+  ASSERT_TRUE(simple);
+  auto& stocks = TStockItems::Instance();
+  stocks.FromSimpleJA(simple);
+  ASSERT_EQ(stocks.Count(), test::TDevServerProcess::StockCount);
+  int kospi = 0;
+  for (const auto& s : stocks.ToArray()) {
+    EXPECT_EQ(s->StockCode().size(), 6u);
+    EXPECT_FALSE(s->StockName().empty());
+    const TStockData& d = s->StockData();
+    EXPECT_GT(d.SP, 0);
+    EXPECT_LE(d.DP, d.Candle().C);
+    EXPECT_GE(d.UP, d.Candle().C);
+    if (s->IsKospi()) ++kospi;
+  }
+  EXPECT_GT(kospi, 0);
+  EXPECT_LT(kospi, test::TDevServerProcess::StockCount);
+
+  const std::string code = stocks.ToArray().front()->StockCode();
+  const json::array* candles = Ask(54, json::array{json::value(code)}, 52);
+  ASSERT_TRUE(candles);
+  ASSERT_EQ(candles->size(), 2u);
+  EXPECT_EQ(ReadStr(*candles, 0), code);
+  const json::array& list = ReadArray(*candles, 1);
+  ASSERT_EQ(list.size(), 300u);
+  TDayCandle first, last;
+  first.FromChartJA(&ReadArray(list, 0));
+  last.FromChartJA(&ReadArray(list, list.size() - 1));
+  EXPECT_TRUE(first.IsValid());
+  EXPECT_LT(first.T(), last.T());
+  // Yesterday's close is today's standard price.
+  EXPECT_EQ(last.C, stocks.Find(code)->StockData().SP);
+
+  // The full master carries the same stocks.
+  const json::array* full = Ask(20, {}, 22);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->size(), static_cast<size_t>(test::TDevServerProcess::StockCount));
+}
+
+TEST_F(DevServerMarketTest, StrictModeEndsTheServerOnAnUnknownCommand) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Login(LoginOf("demo", "demo1234")).IsLoginSuccess());
+  TProtoClient::Instance().SendProtocol(std::string(R"([4711,[]])"));
+  ASSERT_TRUE(PumpUntil([&] { return !FServer.Running(); }, 10000));
+  EXPECT_EQ(FServer.ExitCode(), 3);
+  EXPECT_NE(FServer.Output().find("unknown command 4711"), std::string::npos);
+  FExpectCleanExit = false;
+}
+
+TEST_F(DevServerMarketTest, StrictModeEndsTheServerOnTextThatIsNoJson) {
+  ASSERT_TRUE(Connect());
+  TProtoClient::Instance().SendProtocol(std::string("[1,2"));
+  ASSERT_TRUE(PumpUntil([&] { return !FServer.Running(); }, 10000));
+  EXPECT_EQ(FServer.ExitCode(), 3);
+  FExpectCleanExit = false;
+}
+
+}  // namespace
+}  // namespace vantora

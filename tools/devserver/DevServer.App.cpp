@@ -1,0 +1,43 @@
+#include "DevServer.App.h"
+
+#include <fstream>
+
+#include "DevServer.Market.h"
+#include "DevServer.Sim.h"
+#include "DevServer.Users.h"
+
+namespace vantora::devserver {
+
+TDevServer::TDevServer(TDevServerOptions AOptions)
+    : FOptions(std::move(AOptions)), FJudge(FOptions.Strict) {
+  SetVerbose(FOptions.Verbose);
+}
+
+TDevServer::~TDevServer() {
+  FMarket.reset();
+}
+
+bool TDevServer::Start(std::string& AError) {
+  FUsers = std::make_unique<TDevUsers>();
+  if (!FUsers->Load(FOptions.UsersFile, AError)) return false;
+  TMarketSim::TOptions simOptions;
+  simOptions.Seed = FOptions.Seed;
+  simOptions.StockCount = FOptions.StockCount;
+  simOptions.CandleCount = FOptions.CandleCount;
+  FSim = std::make_unique<TMarketSim>(simOptions);
+  DevLog("sim", std::to_string(FSim->Stocks().size()) + " stocks, seed " +
+                    std::to_string(FOptions.Seed));
+  FMarket = std::make_unique<TMarketServer>(FOptions, *FSim, *FUsers, FJudge);
+  if (!FMarket->Listen(AError)) return false;
+  if (!FOptions.ReadyFile.empty()) {
+    std::ofstream out(FOptions.ReadyFile, std::ios::trunc);
+    out << ReadyLine() << "\n";
+  }
+  return true;
+}
+
+std::string TDevServer::ReadyLine() const {
+  return "READY market=" + std::to_string(FMarket ? FMarket->Port() : 0);
+}
+
+}  // namespace vantora::devserver

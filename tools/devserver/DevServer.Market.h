@@ -1,0 +1,71 @@
+#pragma once
+// The market-data WebSocket server: numbered commands as JSON arrays on one request target.
+// Login 290 -> 292 against the users file (already-logged-in users are refused unless the
+// login is forced, which kicks the older session with 294), server time, stock master,
+// candles, screening lists, generic data sets, channel subscriptions and publications.
+
+#include <QObject>
+#include <boost/json/array.hpp>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DevServer.Log.h"
+#include "DevServer.Options.h"
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace vantora::devserver {
+
+namespace json = boost::json;
+
+class TMarketSim;
+class TDevUsers;
+
+class TMarketServer {
+ public:
+  TMarketServer(const TDevServerOptions& AOptions, TMarketSim& ASim, TDevUsers& AUsers,
+                TFrameJudge& AJudge);
+  ~TMarketServer();
+
+  bool Listen(std::string& AError);
+  uint16_t Port() const;
+  size_t SessionCount() const { return FSessions.size(); }
+  size_t LoggedInCount() const;
+  // Sends a channel publication to every session that subscribed the channel.
+  void PublishChannel(const std::string& AChannelId, const json::array& AFrame);
+  bool HasChannelSubscribers() const;
+
+ private:
+  struct TSession {
+    QWebSocket* Socket = nullptr;
+    std::string UserId;
+    bool LoggedIn = false;
+    std::set<std::string> Channels;
+  };
+
+  void OnNewConnection();
+  void OnText(TSession* ASession, const std::string& AText);
+  void OnClosed(TSession* ASession);
+  void HandleChannel(TSession& ASession, int32_t AChannelCmd, const json::array& AFrame,
+                     const std::string& AText);
+  void HandleCmd(TSession& ASession, int32_t ACmd, const json::array& AData,
+                 const std::string& AText);
+  void HandleLogin(TSession& ASession, const json::array& AData);
+  void Send(TSession& ASession, const json::array& AFrame);
+  void SendCmd(TSession& ASession, int32_t ACmd, json::array AData);
+  TSession* LoggedInSessionOf(const std::string& AUserId, const TSession* AExcept);
+
+  const TDevServerOptions& FOptions;
+  TMarketSim& FSim;
+  TDevUsers& FUsers;
+  TFrameJudge& FJudge;
+  std::unique_ptr<QObject> FContext;
+  QWebSocketServer* FServer = nullptr;
+  std::vector<std::unique_ptr<TSession>> FSessions;
+};
+
+}  // namespace vantora::devserver

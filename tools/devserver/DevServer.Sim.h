@@ -1,0 +1,137 @@
+#pragma once
+// The market simulator of the local server: a deterministic market for a seed. Stocks with
+// six-digit codes and generated Korean names, prices on the exchange tick ladder, daily
+// candles regenerated on demand from the stock's own seed, a random-walk intraday tape, and
+// the lists the client's stores expect (themes, sectors, indices, rankings, screening lists)
+// derived from the same numbers.
+
+#include <boost/json/array.hpp>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Data.Types.h"
+#include "Platform.Types.h"
+
+namespace vantora::devserver {
+
+namespace json = boost::json;
+
+// The price step of the exchange for a price.
+int32_t TickSize(int32_t APrice);
+// APrice snapped down to its tick (at least one tick).
+int32_t SnapToTick(int32_t APrice);
+
+struct TSimCandle {
+  TDateTime Day = 0;  // local 00:00 of the trading day
+  int32_t O = 0, H = 0, L = 0, C = 0;
+  uint32_t V = 0;
+};
+
+struct TSimStock {
+  std::string Code;
+  std::string Name;
+  TMarketType Market = TMarketType::mtKOSPI;
+  uint64_t Seed = 0;
+  int32_t StartPrice = 0;  // close of the first daily candle's day before
+  int32_t StdPrice = 0;    // yesterday's close
+  int32_t Upper = 0, Lower = 0;
+  int64_t Shares = 0;  // in thousands
+  int32_t SectorIdx = 0;
+  bool Preferred = false, Etf = false;
+  // Summary of the daily candles.
+  int32_t High52 = 0, Low52 = 0, High26 = 0, Low26 = 0, High260 = 0;
+  TDateTime High52Day = 0, Low52Day = 0, High26Day = 0, Low26Day = 0, High260Day = 0;
+  double MA5 = 0, MA20 = 0, MA60 = 0, MA120 = 0;
+  // Today.
+  TCandle Today;
+  double ChartScore = 0, SPScore = 0;
+  double ForeignNet = 0, InstNet = 0, RetailNet = 0;  // today's net buying (shares)
+};
+
+class TMarketSim {
+ public:
+  struct TOptions {
+    uint64_t Seed = 20240101;
+    int32_t StockCount = 2500;
+    int32_t CandleCount = 1300;
+    TDateTime Today = 0;  // 0: the process clock's date
+  };
+
+  explicit TMarketSim(const TOptions& AOptions);
+
+  const std::vector<TSimStock>& Stocks() const { return FStocks; }
+  const TSimStock* Find(const std::string& ACode) const;
+  TDateTime Today() const { return FToday; }
+  int32_t CandleCount() const { return FOptions.CandleCount; }
+
+  // The stock's daily candles, oldest first, the same for every call.
+  std::vector<TSimCandle> DayCandles(const TSimStock& AStock) const;
+
+  // One step of the intraday tape: a random stock moves by a few ticks; returns its index.
+  size_t Step();
+  // Execution tick of a stock as the wire record.
+  TNetCheData CheData(const TSimStock& AStock) const;
+
+  // ---- array forms the client reads
+  json::array StockDataJA(const TSimStock& AStock) const;     // TStockData
+  json::array SimpleStockJA(const TSimStock& AStock) const;   // six arrays (command 27)
+  json::array FullStockJA(const TSimStock& AStock) const;     // 21 elements (command 22)
+  json::array SimpleStockItemsJA() const;                     // 27
+  json::array FullStockItemsJA() const;                       // 22
+  json::array CompactStockItemsJA() const;                    // 272
+  // 52 data: the last AMaxCount candles (all for a negative count).
+  json::array DayCandlesJA(const TSimStock& AStock, int32_t AMaxCount) const;
+  json::array PrevDayCandleJA(const TSimStock& AStock) const;                 // 82 data
+  json::array NewHighJA(const TSimStock& AStock) const;                       // TNewHighPriceData
+  json::array WhiteListJA() const;                                            // 102
+  json::array BlackListJA() const;                                            // 112
+  json::array MarketStatusJA() const;                                         // 172
+  json::array MarketTimeJA() const;                                           // 340 data
+
+  // Screening lists (commands 152, 162, 212, 216) and the theme tree (202).
+  json::array SPLogicItemsJA() const;
+  json::array VPLogicItemsJA() const;
+  json::array CRRankItemsJA() const;
+  json::array VolRankItemsJA() const;
+  json::array StockThemesJA() const;
+
+  // Generic data sets: the item arrays of a data id (192) and one item (198). A data id the
+  // simulator has nothing for gives an empty list.
+  json::array DataItemsJA(int32_t ADataId, int32_t AMaxCount) const;
+  // False when the data id has no single items.
+  bool DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t AExtraI,
+                  json::array& AItemJA) const;
+  // Every data id a list answer exists for.
+  static bool IsKnownDataId(int32_t ADataId);
+
+  // Search by code or name part (keyword search of the account service).
+  std::vector<std::string> Search(const std::string& AText, size_t AMax) const;
+
+  // Market-wide derived values.
+  std::vector<size_t> ByChangeRate() const;  // stock indices, highest change rate first
+  std::vector<size_t> ByVolume() const;
+  std::vector<size_t> ByMarketCap(TMarketType AMarket) const;  // mtNone: all
+  double IndexValue(TMarketType AMarket) const;
+  static const std::vector<std::string>& SectorNames();
+  static const std::vector<std::string>& ThemeNames();
+  // The stocks of a theme (deterministic).
+  std::vector<size_t> ThemeStocks(size_t AThemeIdx) const;
+
+ private:
+  void Generate();
+  void Summarise(TSimStock& AStock);
+  uint64_t Next();
+  double Uniform();
+
+  TOptions FOptions;
+  TDateTime FToday = 0;
+  std::vector<TSimStock> FStocks;
+  std::unordered_map<std::string, size_t> FIndex;
+  std::mt19937_64 FTape;
+  double FIndexBase[3] = {0, 2600, 850};
+};
+
+}  // namespace vantora::devserver

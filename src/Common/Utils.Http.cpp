@@ -189,8 +189,8 @@ std::string HTTPPostFile(const std::string& AURL, const THttpHeaders& AHeaders,
   return ConvertToUtf8(r.Body(), "UTF-8", text) ? text : std::string();
 }
 
-bool HTTPUrlExists(const std::string& AURL) {
-  TRequest r(AURL);
+bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs) {
+  TRequest r(AURL, ATimeoutMs);
   curl_easy_setopt(r.Handle(), CURLOPT_NOBODY, 1L);
   return r.Perform() == 200;
 }

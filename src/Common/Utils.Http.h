@@ -29,8 +29,9 @@ std::string HTTPPostFile(const std::string& AURL, const THttpHeaders& AHeaders,
                          const std::string& ASourceFile, const std::string& AUserName,
                          const std::string& APassword);
 
-// True when a HEAD request answers 200.
-bool HTTPUrlExists(const std::string& AURL);
+// True when a HEAD request answers 200. ATimeoutMs sets the connect and the no-progress
+// time-outs (-1 keeps the defaults); a failure or time-out raises EHttpError.
+bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs = -1);
 
 // GETs the URL; status 200: the body converted from AEncoding (an iconv name, empty for
 // UTF-8; on failure the body is read as CP949) to UTF-8, else empty. ATimeoutMs sets the

@@ -426,7 +426,7 @@ void TMQTTClientBase::Publish(const std::string& ATopic, const std::string& ATex
 
 void TMQTTClientBase::Subscribe(const std::string& ATopic, bool AForce) {
   if (FIsDestroying || !FIsConnected || !FMosq || ATopic.empty()) return;
-  if (HasWildcard(ATopic)) {
+  if (!FAllowWildcardTopics && HasWildcard(ATopic)) {
     LogMQ("[%s][%s] Subscribe|Wildcard refused|Topic=%s", {ClassName(), FName, ATopic});
     return;
   }

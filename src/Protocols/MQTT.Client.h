@@ -72,8 +72,11 @@ class TMQTTClientBase {
   // QoS 0, no retain; nothing while not connected or for an empty topic.
   void Publish(const std::string& ATopic, const std::string& AText);
   // Only while connected (otherwise nothing is remembered). Topics holding the wildcards
-  // "+" or "#" are refused: every topic of this client is a plain name.
+  // "+" or "#" are refused unless the session allows them (its topics are then fixed
+  // texts of its own, never built from outside input).
   void Subscribe(const std::string& ATopic, bool AForce = false);
+  bool AllowWildcardTopics() const { return FAllowWildcardTopics; }
+  void SetAllowWildcardTopics(bool AValue) { FAllowWildcardTopics = AValue; }
   void UnSubscribe(const std::string& ATopic);
 
   // The last "/"-separated part after dropping one trailing "/".
@@ -123,6 +126,7 @@ class TMQTTClientBase {
   bool FActive = false;
   bool FIsConnected = false;
   bool FIsDestroying = false;
+  bool FAllowWildcardTopics = false;
   bool FConnectCalled = false;  // connect_async once per handle; later reconnect
   std::string FConnectedHost;
   uint16_t FConnectedPort = 0;

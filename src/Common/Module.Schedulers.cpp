@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Platform.DateTime.h"
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora {
 
@@ -137,13 +137,8 @@ TSchedulers::TSchedulers() {
   if (QCoreApplication* app = QCoreApplication::instance();
       app && FTimer->thread() != app->thread())
     FTimer->moveToThread(app->thread());
-  QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] {
-    try {
-      OnTimer();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TSchedulers.OnTimer", E);
-    }
-  });
+  QObject::connect(FTimer, &QTimer::timeout, FTimer,
+                   [this] { Guarded("TSchedulers.OnTimer", [&] { OnTimer(); }); });
 }
 
 TSchedulers::~TSchedulers() {
@@ -193,7 +188,8 @@ void TSchedulers::Rearm() {
     RearmNow();
   else
     QMetaObject::invokeMethod(
-        FTimer, [this] { RearmNow(); }, Qt::QueuedConnection);
+        FTimer, [this] { Guarded("TSchedulers.Rearm", [&] { RearmNow(); }); },
+        Qt::QueuedConnection);
 }
 
 void TSchedulers::RearmNow() {
@@ -226,13 +222,7 @@ void TSchedulers::OnTimer() {
   for (const auto& e : due) {
     if (!e->FRunning || !e->OnScheduleEvent) continue;  // stopped by an earlier handler
     e->FInHandler = true;
-    try {
-      e->OnScheduleEvent(*e);
-    } catch (const std::exception& E) {
-      LogExceptionLine("TSchedulers.OnScheduleEvent", E);
-    } catch (...) {
-      TMyDebug::Instance().LogException("TSchedulers.OnScheduleEvent", "unknown exception");
-    }
+    Guarded("TSchedulers.OnScheduleEvent", [&] { e->OnScheduleEvent(*e); });
     e->FInHandler = false;
   }
   RearmNow();

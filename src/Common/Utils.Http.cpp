@@ -9,6 +9,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "Platform.Guard.h"
+
 namespace vantora {
 
 namespace {
@@ -48,8 +50,13 @@ struct TMultiDeleter {
 };
 
 size_t OnWrite(char* APtr, size_t ASize, size_t ACount, void* AData) {
-  static_cast<std::string*>(AData)->append(APtr, ASize * ACount);
-  return ASize * ACount;
+  // Called from inside curl: a failure returns 0, which ends the transfer with a write error.
+  size_t taken = 0;
+  Guarded("THttp.OnWrite", [&] {
+    static_cast<std::string*>(AData)->append(APtr, ASize * ACount);
+    taken = ASize * ACount;
+  });
+  return taken;
 }
 
 class TRequest {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -148,8 +149,10 @@ int RunBox(QMessageBox& ABox, uint32_t AMilliseconds, bool ATimed) {
     // 2147483647 ms is "no practical time-out"; QTimer takes it as it is.
     QTimer::singleShot(static_cast<int>(std::min<uint32_t>(AMilliseconds, 2147483647u)), &ABox,
                        [&] {
-                         timedOut = true;
-                         ABox.done(0);
+                         Guarded("MessageBoxTimeout", [&] {
+                           timedOut = true;
+                           ABox.done(0);
+                         });
                        });
   }
   ABox.exec();

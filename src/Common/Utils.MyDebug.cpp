@@ -3,9 +3,21 @@
 #include <filesystem>
 
 #include "Platform.Files.h"
+#include "Platform.Guard.h"
 #include "Utils.LogFileEx.h"
 
 namespace vantora {
+
+namespace {
+
+void ReportToLog(std::string_view AWhere, std::string_view AMessage, std::string_view ATag) {
+  TMyDebug::Instance().LogException(AWhere, AMessage, std::string(ATag));
+}
+
+// Guarded boundaries write to the log from the first line of the program on.
+[[maybe_unused]] const bool GGuardReportInstalled = (SetGuardReport(&ReportToLog), true);
+
+}  // namespace
 
 TMyDebug::TMyDebug() {
   TMyLogEx::Instance().OnLog = [this](const void* ASender, int ALogType,

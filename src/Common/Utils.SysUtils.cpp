@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -15,16 +16,10 @@ namespace vantora {
 namespace {
 
 void RunDelayed(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const std::exception& E) {
-    TMyDebug::Instance().DebugOutput("AsyncCallEx|Exception=%s", {std::string(E.what())}, false,
-                                     true, "Exception");
-  } catch (...) {
-    // Nothing may leave a timer callback.
-    TMyDebug::Instance().DebugOutput("AsyncCallEx|Exception=%s", {"unknown exception"}, false, true,
+  GuardedWith("AsyncCallEx", AProc, [](const std::string& AError) {
+    TMyDebug::Instance().DebugOutput("AsyncCallEx|Exception=%s", {AError}, false, true,
                                      "Exception");
-  }
+  });
 }
 
 }  // namespace
@@ -41,7 +36,9 @@ void AsyncCallEx(int32_t ADelayMs, std::function<void()> AProc) {
   if (QThread::currentThread() == app->thread())
     start();
   else
-    QMetaObject::invokeMethod(app, std::move(start), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [start = std::move(start)]() mutable { Guarded("AsyncCallEx", start); },
+        Qt::QueuedConnection);
 }
 
 double TruncDecimals(int32_t ADecimals, double AValue) {

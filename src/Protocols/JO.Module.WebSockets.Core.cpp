@@ -5,6 +5,7 @@
 #include <QWebSocket>
 #include <algorithm>
 
+#include "Platform.Guard.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
@@ -12,18 +13,6 @@
 namespace vantora::jo {
 
 namespace {
-
-// Every socket and timer callback goes through here: nothing escapes into Qt.
-template <class F>
-void Guarded(const char* AWhere, F&& AFunc) {
-  try {
-    AFunc();
-  } catch (const std::exception& e) {
-    LogExceptionLine(AWhere, e);
-  } catch (...) {
-    TMyDebug::Instance().LogException(AWhere, "unknown error");
-  }
-}
 
 std::string FromQ(const QString& AText) { return AText.toUtf8().toStdString(); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -23,10 +24,6 @@ const std::string MQTag = "MQ_EX";
 
 void LogMQ(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs, bool AShow = false) {
   TMyDebug::Instance().DebugOutput(AFormat, AArgs, AShow, true, MQTag);
-}
-
-void LogMQException(std::string_view AWhere, const std::exception& E) {
-  LogExceptionLine(AWhere, E, MQTag);
 }
 
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -47,20 +44,12 @@ TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
   FWatchDogTimer = new QTimer(FContext.get());
   FWatchDogTimer->setInterval(FWatchDogIntervalMs);
   QObject::connect(FWatchDogTimer, &QTimer::timeout, FContext.get(), [this] {
-    try {
-      DoWatchdogTimer();
-    } catch (const std::exception& e) {
-      LogMQException("TMQTTClientBase.DoWatchdogTimer", e);
-    }
+    Guarded("TMQTTClientBase.DoWatchdogTimer", [&] { DoWatchdogTimer(); }, MQTag);
   });
   FMiscTimer = new QTimer(FContext.get());
   FMiscTimer->setInterval(1000);
   QObject::connect(FMiscTimer, &QTimer::timeout, FContext.get(), [this] {
-    try {
-      DoMiscTimer();
-    } catch (const std::exception& e) {
-      LogMQException("TMQTTClientBase.DoMiscTimer", e);
-    }
+    Guarded("TMQTTClientBase.DoMiscTimer", [&] { DoMiscTimer(); }, MQTag);
   });
 }
 
@@ -101,13 +90,14 @@ void TMQTTClientBase::Reconnect(int ADelayMS) {
         {ClassName(), FName, FServerHost, FServerPort});
   if (FActive) Stop();
   QTimer::singleShot(std::max(0, ADelayMS), FContext.get(), [this] {
-    try {
-      Start();
-      LogMQ("[%s][%s] Reconnect|ServerHost=%s|ServerPort=%d|시작후",
-            {ClassName(), FName, FServerHost, FServerPort});
-    } catch (const std::exception& e) {
-      LogMQException("TMQTTClientBase.Reconnect", e);
-    }
+    Guarded(
+        "TMQTTClientBase.Reconnect",
+        [&] {
+          Start();
+          LogMQ("[%s][%s] Reconnect|ServerHost=%s|ServerPort=%d|시작후",
+                {ClassName(), FName, FServerHost, FServerPort});
+        },
+        MQTag);
   });
 }
 
@@ -185,19 +175,11 @@ void TMQTTClientBase::AttachSocket() {
     FSocket = fd;
     FReadNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, FContext.get());
     QObject::connect(FReadNotifier, &QSocketNotifier::activated, FContext.get(), [this] {
-      try {
-        DoReadable();
-      } catch (const std::exception& e) {
-        LogMQException("TMQTTClientBase.DoReadable", e);
-      }
+      Guarded("TMQTTClientBase.DoReadable", [&] { DoReadable(); }, MQTag);
     });
     FWriteNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, FContext.get());
     QObject::connect(FWriteNotifier, &QSocketNotifier::activated, FContext.get(), [this] {
-      try {
-        DoWritable();
-      } catch (const std::exception& e) {
-        LogMQException("TMQTTClientBase.DoWritable", e);
-      }
+      Guarded("TMQTTClientBase.DoWritable", [&] { DoWritable(); }, MQTag);
     });
     FMiscTimer->start();
   }
@@ -278,41 +260,40 @@ void TMQTTClientBase::HandleLinkDown(int AReasonCode, const std::string& AReason
 
 void TMQTTClientBase::OnLibConnect(mosquitto*, void* AObj, int ARc, int, const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
-  try {
-    self->DoMQTTConnect(ARc, mosquitto_reason_string(ARc));
-  } catch (const std::exception& e) {
-    LogMQException("TMQTTClientBase.DoMQTTConnect", e);
-  } catch (...) {
-  }
+  Guarded(
+      "TMQTTClientBase.DoMQTTConnect",
+      [&] { self->DoMQTTConnect(ARc, mosquitto_reason_string(ARc)); }, MQTag);
 }
 
 void TMQTTClientBase::OnLibDisconnect(mosquitto*, void* AObj, int ARc, const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
-  try {
-    const std::string name =
-        ARc >= 128 ? mosquitto_reason_string(ARc) : std::string(mosquitto_strerror(ARc));
-    self->HandleLinkDown(ARc, name);
-  } catch (const std::exception& e) {
-    LogMQException("TMQTTClientBase.DoMQTTDisconnect", e);
-  } catch (...) {
-  }
+  Guarded(
+      "TMQTTClientBase.DoMQTTDisconnect",
+      [&] {
+        const std::string name =
+            ARc >= 128 ? mosquitto_reason_string(ARc) : std::string(mosquitto_strerror(ARc));
+        self->HandleLinkDown(ARc, name);
+      },
+      MQTag);
 }
 
 void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_message* AMessage,
                                    const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
   if (!AMessage || !AMessage->topic) return;
-  try {
-    self->DoMQTTPublish(AMessage->topic, std::string(static_cast<const char*>(AMessage->payload),
-                                                     AMessage->payloadlen));
-  } catch (const std::exception& e) {
-    TMyDebug::Instance().DebugOutput(
-        "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
-        {self->ClassName(), self->FName, self->FServerHost, self->FServerPort,
-         std::string_view(e.what())},
-        false, true, std::vector<std::string>{"Exception", MQTag});
-  } catch (...) {
-  }
+  GuardedWith(
+      "TMQTTClientBase.DoMQTTPublish",
+      [&] {
+        self->DoMQTTPublish(AMessage->topic,
+                            std::string(static_cast<const char*>(AMessage->payload),
+                                        AMessage->payloadlen));
+      },
+      [&](const std::string& AError) {
+        TMyDebug::Instance().DebugOutput(
+            "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
+            {self->ClassName(), self->FName, self->FServerHost, self->FServerPort, AError}, false,
+            true, std::vector<std::string>{"Exception", MQTag});
+      });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -343,11 +324,8 @@ void TMQTTClientBase::DoMQTTDisconnect(int AReasonCode, const std::string& AReas
   LogMQ("[%s][%s] ======>Disconnect|ServerHost=%s|ServerPort=%d|ReasonCode=%d|ReasonName=%s",
         {ClassName(), FName, FServerHost, FServerPort, AReasonCode, AReasonName});
   FIsConnected = false;
-  try {
-    if (OnDisconnect) OnDisconnect(this);
-  } catch (const std::exception& e) {
-    LogMQException("TMQTTClientBase.DoMQTTDisconnect", e);
-  }
+  Guarded(
+      "TMQTTClientBase.DoMQTTDisconnect", [&] { if (OnDisconnect) OnDisconnect(this); }, MQTag);
   if (FActive) {
     LogMQ("[%s][%s] ======>Disconnect|ServerHost=%s|ServerPort=%d|WatchDogTimer.Enabled",
           {ClassName(), FName, FServerHost, FServerPort});
@@ -361,17 +339,12 @@ void TMQTTClientBase::DoMQTTPublish(const std::string& ATopic, const std::string
 }
 
 void TMQTTClientBase::FireOnPublish(const std::string& ATopic, const std::string& AText) {
-  try {
-    if (OnPublish) OnPublish(ATopic, AText);
-  } catch (...) {
-  }
+  // A failing handler costs its own message only.
+  Guarded("TMQTTClientBase.FireOnPublish", [&] { if (OnPublish) OnPublish(ATopic, AText); }, MQTag);
 }
 
 void TMQTTClientBase::DoMQTTError(const std::string& AError) {
-  try {
-    if (OnError) OnError(this, AError);
-  } catch (...) {
-  }
+  Guarded("TMQTTClientBase.DoMQTTError", [&] { if (OnError) OnError(this, AError); }, MQTag);
   LogMQ("[%s][%s]======>Error|ServerHost=%s|ServerPort=%d|Error=%s",
         {ClassName(), FName, FServerHost, FServerPort, AError});
   StartWatchDog();
@@ -383,10 +356,15 @@ void TMQTTClientBase::StartWatchDog() {
   QMetaObject::invokeMethod(
       FContext.get(),
       [this] {
-        if (FMosq && !FIsConnected && FSocket >= 0) {
-          mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-          DropSocket();
-        }
+        Guarded(
+            "TMQTTClientBase.StartWatchDog",
+            [&] {
+              if (FMosq && !FIsConnected && FSocket >= 0) {
+                mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+                DropSocket();
+              }
+            },
+            MQTag);
       },
       Qt::QueuedConnection);
   if (FActive) FWatchDogTimer->start();

@@ -12,6 +12,7 @@
 #include <QWebSocket>
 #include <algorithm>
 
+#include "Platform.Guard.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Utils.JsonHelper.h"
@@ -151,20 +152,12 @@ TMyWebSocketClient::TMyWebSocketClient() : FContext(std::make_unique<QObject>())
   FWatchDogTimer = new QTimer(FContext.get());
   FWatchDogTimer->setInterval(FWatchDogIntervalMs);
   QObject::connect(FWatchDogTimer, &QTimer::timeout, FContext.get(), [this] {
-    try {
-      DoWatchDogTimer();
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMyWebSocketClient.DoWatchDogTimer", e);
-    }
+    Guarded("TMyWebSocketClient.DoWatchDogTimer", [&] { DoWatchDogTimer(); });
   });
   FPingTimer = new QTimer(FContext.get());
   FPingTimer->setInterval(FPingIntervalMs);
   QObject::connect(FPingTimer, &QTimer::timeout, FContext.get(), [this] {
-    try {
-      DoPingTimer();
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMyWebSocketClient.DoPingTimer", e);
-    }
+    Guarded("TMyWebSocketClient.DoPingTimer", [&] { DoPingTimer(); });
   });
   CreateClient();
 }
@@ -184,45 +177,34 @@ void TMyWebSocketClient::CreateClient() {
       FClient->abort();
       return;
     }
-    try {
+    Guarded("TMyWebSocketClient.DoConnect", [&] {
       FPingPending = false;
       DoConnect();
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMyWebSocketClient.DoConnect", e);
-    }
+    });
     UpdateTimers();
   });
   QObject::connect(FClient, &QWebSocket::disconnected, ctx, [this] {
-    try {
+    Guarded("TMyWebSocketClient.DoDisconnect", [&] {
       if (FIsConnected) DoDisconnect(FClient ? static_cast<int32_t>(FClient->closeCode()) : 0);
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMyWebSocketClient.DoDisconnect", e);
-    }
+    });
     UpdateTimers();
   });
   QObject::connect(FClient, &QWebSocket::textMessageReceived, ctx, [this](const QString& AText) {
-    try {
+    Guarded("TMyWebSocketClient.DoMessage", [&] {
       FPingPending = false;
       DoMessage(AText.toStdString());
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMyWebSocketClient.DoMessage", e);
-    }
+    });
   });
   QObject::connect(FClient, &QWebSocket::binaryMessageReceived, ctx,
                    [this](const QByteArray& AData) {
-                     try {
-                       DoBinary(AData.toStdString());
-                     } catch (const std::exception& e) {
-                       LogExceptionLine("TMyWebSocketClient.DoBinary", e);
-                     }
+                     Guarded("TMyWebSocketClient.DoBinary",
+                             [&] { DoBinary(AData.toStdString()); });
                    });
   QObject::connect(FClient, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), ctx,
                    [this](QAbstractSocket::SocketError) {
-                     try {
+                     Guarded("TMyWebSocketClient.DoError", [&] {
                        DoError(Scrub(FClient->errorString().toStdString(), FURLParameterText));
-                     } catch (const std::exception& e) {
-                       LogExceptionLine("TMyWebSocketClient.DoError", e);
-                     }
+                     });
                      UpdateTimers();
                    });
   QObject::connect(FClient, &QWebSocket::pong, ctx,
@@ -396,7 +378,7 @@ void TMyWebSocketClient::DoMessage(const std::string& AText) {
       FContext.get(),
       [this, conn, text = AText] {
         if (!FActive) return;
-        ProcessRecvText(conn.data(), text);
+        Guarded("TMyWebSocketClient.ProcessRecvText", [&] { ProcessRecvText(conn.data(), text); });
       },
       Qt::QueuedConnection);
 }

@@ -10,7 +10,7 @@
 #include "Data.Custom.Codec.h"
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora {
 
@@ -210,11 +210,7 @@ void TWatchStockItems::MoveEx(int32_t ASourceIdx, int32_t ATargetIdx) {
   QMetaObject::invokeMethod(
       FQueueContext.get(),
       [this, ASourceIdx, ATargetIdx] {
-        try {
-          DoMove(ASourceIdx, ATargetIdx);
-        } catch (const std::exception& E) {
-          LogExceptionLine("TWatchStockItems.MoveEx", E);
-        }
+        Guarded("TWatchStockItems.MoveEx", [&] { DoMove(ASourceIdx, ATargetIdx); });
       },
       Qt::QueuedConnection);
 }

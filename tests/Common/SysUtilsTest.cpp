@@ -9,6 +9,7 @@
 
 #include "Platform.BaseFolder.h"
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "Utils.Http.h"
@@ -81,6 +82,15 @@ TEST_F(AsyncCall, ExceptionIsLoggedAndDropped) {
   AsyncCallEx(0, [] { throw std::runtime_error("100%d"); });
   test::PumpFor(20);
   EXPECT_NE(ExceptionLog().find("AsyncCallEx|Exception=100%d\n"), std::string::npos);
+}
+
+TEST_F(AsyncCall, GuardedBoundaryWritesToTheExceptionLog) {
+  // The log unit is the guard's writer from the start of the program.
+  Guarded("TFoo.DoTimer", [] { throw std::runtime_error("disk gone"); });
+  Guarded("TFoo.DoSocket", [] { throw 7; });
+  const std::string log = ExceptionLog();
+  EXPECT_NE(log.find("TFoo.DoTimer|disk gone\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("TFoo.DoSocket|unknown exception\n"), std::string::npos) << log;
 }
 
 TEST(SysUtils, GuidAndDateTexts) {

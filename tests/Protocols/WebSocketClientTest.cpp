@@ -207,6 +207,16 @@ TEST_F(WebSocketClientTest, AHandlerThatRaisesIsLoggedAndTheLinkStays) {
   EXPECT_TRUE(FClient->IsConnnected());
 }
 
+TEST_F(WebSocketClientTest, AHandlerThrowingANonStandardExceptionDoesNotEndTheProgram) {
+  // Such a throw used to pass every handler's catch and end the process inside Qt.
+  FClient->OnConnect = [](TWSConnection) { throw 42; };
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(PumpUntil([this] { return !Exceptions.empty(); }));
+  EXPECT_EQ(Exceptions[0], "TMyWebSocketClient.DoConnect|unknown exception");
+  SendAndSettle("[12,[]]");
+  EXPECT_TRUE(FClient->IsConnnected());
+}
+
 TEST_F(WebSocketClientTest, PingsKeepAHealthyLinkUp) {
   FClient->SetPingIntervalMs(20);
   ASSERT_TRUE(Connect());

@@ -1,0 +1,103 @@
+#include "Client.VST.SPLogic.h"
+
+#include "Data.VPLogicItems.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+TSPLogicVST::TSPLogicVST(QObject* AParent) : TSPGridVST(AParent) {
+  auto& mm = TMessageManager::DefaultManager();
+  Subscribe(SubscribeScoped<TMsgSPLogicItemsLoaded>(mm, [this](const TMsgSPLogicItemsLoaded&) {
+    if (!FIsDestroying) LoadData();
+  }));
+  Subscribe(SubscribeScoped<TMsgSPLogicItemChange>(mm, [this](const TMsgSPLogicItemChange& M) {
+    if (FIsDestroying || !M.Item) return;
+    if (M.ChangeType == TItemChangeType::icRemove) {
+      Remove(M.StockCode);
+      return;
+    }
+    AddOrUpdate(M.Item, true);
+    // Only the changed row's filter state can change: one row, not a whole pass.
+    FilterRow(RowOf(M.Item->Data().FStockCode));
+  }));
+  Subscribe(SubscribeScoped<TMsgSPLogicItemsBeginUpdate>(
+      mm, [this](const TMsgSPLogicItemsBeginUpdate&) { BeginUpdate(); }));
+  Subscribe(SubscribeScoped<TMsgSPLogicItemsEndUpdate>(
+      mm, [this](const TMsgSPLogicItemsEndUpdate&) { EndUpdate(); }));
+  SubscribeStockMessages();
+
+  SetAutoRefreshSortInterval(30000);
+  SetAutoSortEnabled(true);
+  SetAutoRefreshInterval(500);
+  SetAutoRefreshEnabled(true);
+  SetAutoRefreshNodes(false);
+  SetSortState(ColumnChangeRate, TSortDirection::sdDescending);
+}
+
+TSPLogicVST::~TSPLogicVST() {
+  FIsDestroying = true;
+  UnsubscribeAll();
+}
+
+void TSPLogicVST::AddOrUpdate(const TItemPtr& AItem, bool AUpdateHighlightTimeStamp) {
+  if (FIsDestroying || !AItem) return;
+  const std::string code = AItem->Data().FStockCode;
+  const TStockItemPtr stock = TStockItems::Instance().StockItem(code);
+  if (!stock) return;
+  AddOrUpdateRow(code, stock, AUpdateHighlightTimeStamp,
+                 [&](TStockRow& ARow) { static_cast<TSPLogicRow&>(ARow).Item = AItem; });
+}
+
+void TSPLogicVST::Remove(const TItemPtr& AItem) {
+  if (AItem) Remove(AItem->Data().FStockCode);
+}
+
+void TSPLogicVST::LoadData() { LoadData(TSPLogicItems::Instance()); }
+
+void TSPLogicVST::LoadData(const TCustomItems<TSPLogicData>& ASPLogics) {
+  BeginLoad();
+  try {
+    ASPLogics.Iterate([this](const TItemPtr& AItem, bool&) { AddOrUpdate(AItem, false); });
+  } catch (...) {
+    EndLoad();
+    throw;
+  }
+  EndLoad();
+}
+
+TSPLogicVST::TItemPtr TSPLogicVST::ItemAt(int ARow) const {
+  const auto* row = static_cast<const TSPLogicRow*>(StockRowAt(ARow));
+  return row ? row->Item : nullptr;
+}
+
+bool TSPLogicVST::RowHasData(const TStockRow& ARow) const {
+  return ARow.Stock && static_cast<const TSPLogicRow&>(ARow).Item;
+}
+
+void TSPLogicVST::FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) const {
+  const auto& row = static_cast<const TSPLogicRow&>(ARow);
+  if (row.Item) {
+    AArgs.SortSP = &row.Item->Data().FSPData;
+    AArgs.Logic = &row.Item->Data().FLogicResult;
+  }
+  AArgs.BoldFields = FieldBit(TStockField::SPM) | FieldBit(TStockField::SPF);
+}
+
+QVariant TSPLogicVST::NameBackground(const TStockRow& ARow) const {
+  if (TVPLogicItems::Instance().Exists(ARow.Key)) return clChartCapture;
+  return {};
+}
+
+void TSPLogicVST::DebugLogs(const std::string& ATag) const {
+  for (int i = 0; i < NodeCount(); ++i) {
+    const auto& row = static_cast<const TSPLogicRow&>(*StockRowAt(i));
+    const std::string json =
+        row.Item ? TSPLogicItems::Instance().ItemToJson(row.Item->Data()) : std::string();
+    TMyDebug::Instance().DebugOutput(
+        "%.3d|Filtered=%d|%s|%s|%s",
+        {i, row.Filtered ? 1 : 0, row.Stock ? row.Stock->StockName() : std::string(), row.Key, json},
+        false, true, ATag);
+  }
+}
+
+}  // namespace vantora

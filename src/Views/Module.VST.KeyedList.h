@@ -1,0 +1,138 @@
+#pragma once
+// The keyed list-view pattern: one row per key (a stock code for most lists) kept in step
+// with a collection's change messages, joined with the live stock record, narrowed by a
+// search text, new rows highlighted for a minute. Views of this pattern supply their
+// collection, their row type and their columns; the rest is here, written once.
+
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Data.StockItems.h"
+#include "Module.VST.Base.h"
+#include "Module.VST.StockColumns.h"
+#include "Platform.MessageManager.h"
+
+namespace vantora {
+
+// A row that shows a stock.
+struct TStockRow : TVSTRow {
+  TStockItemPtr Stock;
+  TDateTime LastUpdate = 0;     // every add or update; 0 marks a row not seen by a load
+  TDateTime HighlightTime = 0;  // 0: not highlighted
+  QString NameUpper;            // the stock name upper-cased for the search
+};
+
+class TKeyedListVST : public TVSTBase {
+  Q_OBJECT
+
+ public:
+  // Filter flags; a row with any flag is hidden. Views may add their own from bit 1 up.
+  static constexpr uint32_t ffText = 1;
+
+  explicit TKeyedListVST(QObject* AParent = nullptr);
+  ~TKeyedListVST() override;
+
+  TStockRow* StockRowAt(int ARow) const { return static_cast<TStockRow*>(RowAt(ARow)); }
+  TStockItemPtr StockAt(int ARow) const;
+  // Removes the key's row; ignored while destroying.
+  void Remove(const std::string& AKey);
+
+  // --- filter
+  const std::string& FilterText() const { return FFilterText; }
+  // Stores the text upper-cased (ASCII) and filters when it differs.
+  void SetFilterText(const std::string& AText);
+  // Stores the text upper-cased (ASCII) and filters.
+  void Filter(const std::string& AFilterText);
+  // One pass over every row.
+  void Filter();
+  // Starts the one-shot filter timer unless it is running (a burst costs one pass).
+  void FilterDelayed();
+  QTimer* FilterTimer() const { return FFilterTimer; }
+  int FilteredCount() const { return FFilteredCount; }
+  int NormalVisibleCount() const { return FNormalVisibleCount; }
+  bool ShowFilteredNodes() const { return FShowFilteredNodes; }
+  void ToggleShowFilteredNodes();
+
+  // --- columns shown
+  bool DebugHeaderVisible() const { return FDebugHeaderVisible; }
+  void ToggleDebugHeaderVisible();
+  // Whether a column is shown now (design visibility, debug toggle, filter-flag column).
+  virtual bool IsColumnVisible(int AColumn) const;
+  // Default display position and width of a column.
+  virtual int ColumnPosition(int AColumn) const { return AColumn; }
+  virtual int ColumnWidth(int AColumn) const;
+
+  // Header click: the view's sort cycle.
+  virtual void HeaderClick(int AColumn) { CycleSort(AColumn, false); }
+
+  // The row's highlight level now (0 when none or faded).
+  int HighlightLevel(int ARow) const;
+
+  // Live data of every stock row: marks the stock's row dirty (execution ticks and
+  // supply/demand changes of the stock master).
+  void StockChanged(const std::string& AStockCode);
+
+ Q_SIGNALS:
+  void ColumnsVisibilityChanged();
+
+ protected:
+  // --- supplied by the views
+  virtual std::unique_ptr<TStockRow> NewRow() const { return std::make_unique<TStockRow>(); }
+  // Extra filter flags of a row (only the text flag by default).
+  virtual uint32_t ExtraFilterFlags(const TStockRow&) const { return 0; }
+  // Whether the row holds what the filter needs (both item and stock in item views).
+  virtual bool RowHasData(const TStockRow& ARow) const { return ARow.Stock != nullptr; }
+  // The column whose visibility the filtered-rows toggle switches (-1: none).
+  virtual int FilterFlagColumn() const { return -1; }
+  virtual int FirstDebugColumn() const { return -1; }
+  virtual int LastDebugColumn() const { return -1; }
+  virtual bool DesignColumnVisible(int) const { return true; }
+
+  // Adds or refreshes the row of a key with its stock; returns the row (-1 when ignored).
+  // A new row is highlighted when AHighlight, takes its sorted place at once, and every
+  // add or update stamps LastUpdate and starts the filter timer. ASetup fills a view's
+  // own row fields.
+  int AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& AStock, bool AHighlight,
+                     const std::function<void(TStockRow&)>& ASetup = {});
+  // Mark and sweep: BeginLoad marks every row, rows not refreshed before EndLoad are
+  // removed, every highlight cleared, then filter, sort and repaint. Both inside one update.
+  void BeginLoad();
+  void EndLoad();
+  // Filters one row (what a change message needs) and keeps the counts.
+  void FilterRow(int ARow);
+
+  // The stock master's messages every stock list follows: a replaced stock object is
+  // followed by code, a removed stock loses its row, moving averages refilter, a server
+  // reset empties the list, ticks and supply/demand changes mark rows dirty.
+  void SubscribeStockMessages();
+  void Subscribe(TMessageSubscription ASubscription) {
+    FSubscriptions.push_back(std::move(ASubscription));
+  }
+  void UnsubscribeAll() { FSubscriptions.clear(); }
+
+  // The row's highlight time is set and at most a minute old.
+  bool IsHighlightActive(const TStockRow& ARow) const;
+  // The name cell's highlight: background and white text while it fades.
+  QVariant HighlightData(const TStockRow& ARow, int ARole, const QVariant& AData) const;
+
+  std::string FFilterText;
+  int FFilteredCount = 0;
+  int FNormalVisibleCount = 0;
+  bool FShowFilteredNodes = false;
+  bool FDebugHeaderVisible = false;
+  QTimer* FFilterTimer = nullptr;
+
+ private:
+  bool RowHidden(const TStockRow& ARow, bool AHasData, uint32_t& AFlags) const;
+
+  std::vector<TMessageSubscription> FSubscriptions;
+};
+
+// Upper-cases ASCII letters only (the search text rule).
+std::string UpperAscii(const std::string& AText);
+
+}  // namespace vantora

@@ -1,0 +1,70 @@
+#include "ViewsTestSupport.h"
+
+namespace vantora::test {
+
+void TViewsTest::SetUp() {
+  TVantoraTest::SetUp();
+  Clock = std::make_unique<TFakeClock>(Today());
+}
+
+void TViewsTest::TearDown() {
+  Testers.clear();
+  Clock.reset();
+  TVantoraTest::TearDown();
+}
+
+TStockItemPtr TViewsTest::AddStock(const TStockSpec& ASpec) {
+  auto& master = TStockItems::Instance();
+  auto stock = std::make_shared<TStockItem>(ASpec.Code, &master);
+  TStockData d = stock->StockData();
+  d.N = ASpec.Name;
+  d.MT = ASpec.Market;
+  d.SP = ASpec.StdPrice;
+  d.PC = ASpec.StdPrice;
+  d.UP = ASpec.StdPrice * 13 / 10;
+  d.DP = ASpec.StdPrice * 7 / 10;
+  stock->SetStockData(d);
+  const int32_t c = ASpec.Close;
+  stock->StockData().SetCandle(
+      TCandle::Create(Today(), ASpec.StdPrice, std::max(c, ASpec.StdPrice) + 10,
+                      std::min(c, ASpec.StdPrice) - 10, c, 1000));
+  TSPData sp = stock->SPData();
+  sp.F = ASpec.F;
+  sp.M = ASpec.M;
+  sp.K = ASpec.K;
+  stock->SetSPData(sp);
+  master.Add(stock);
+  return stock;
+}
+
+TSPLogicData TViewsTest::SPLogic(const std::string& ACode, double AF, double AM, double AK) {
+  TSPLogicData d;
+  d.FStockCode = ACode;
+  d.FSPData.S = ACode;
+  d.FSPData.F = AF;
+  d.FSPData.M = AM;
+  d.FSPData.K = AK;
+  return d;
+}
+
+void TViewsTest::Check(QAbstractItemModel* AModel) {
+  Testers.push_back(std::make_unique<QAbstractItemModelTester>(
+      AModel, QAbstractItemModelTester::FailureReportingMode::Fatal));
+}
+
+std::vector<std::string> TViewsTest::ColumnTexts(const QAbstractItemModel& AModel, int AColumn) {
+  std::vector<std::string> out;
+  for (int r = 0; r < AModel.rowCount(); ++r)
+    out.push_back(AModel.index(r, AColumn).data().toString().toStdString());
+  return out;
+}
+
+std::vector<std::string> TViewsTest::VisibleNames(const QAbstractItemModel& AModel) {
+  std::vector<std::string> out;
+  for (int r = 0; r < AModel.rowCount(); ++r)
+    if (!AModel.index(r, 0).data(TVSTRole::Filtered).toBool())
+      out.push_back(AModel.index(r, 0).data().toString().toStdString());
+  return out;
+}
+
+}  // namespace vantora::test

@@ -4,6 +4,7 @@
 // executions through the stock master, and the resident memory of the held candles.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -160,6 +161,31 @@ void BM_CandlesLoad(benchmark::State& AState) {
   AState.SetBytesProcessed(AState.iterations() * int64_t(Market().CandlesText.size()));
 }
 
+// Saving the whole store against writing the same bytes with one write and one fsync.
+void BM_CandlesSave(benchmark::State& AState) {
+  for (auto _ : AState) TDayCandlesCore::Instance().Save();
+  AState.SetBytesProcessed(AState.iterations() * int64_t(Market().CandlesText.size()));
+}
+
+void BM_CandlesWriteFsync(benchmark::State& AState) {
+  const std::filesystem::path file = Market().Home / "plain_write.json";
+  const std::string& text = Market().CandlesText;
+  for (auto _ : AState) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    size_t done = 0;
+    while (fd >= 0 && done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  AState.SetBytesProcessed(AState.iterations() * int64_t(text.size()));
+}
+
 void BM_NewHighScanAll(benchmark::State& AState) {
   for (auto _ : AState) {
     TDayCandlesCore::Instance().Iterate(
@@ -189,11 +215,15 @@ void BM_UpdateCheData(benchmark::State& AState) {
 }
 
 // Collects the mean times and prints the ratios of the same run at the end.
+// Repeated benchmarks give their median, the others their mean.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& AReports) override {
-    for (const auto& r : AReports)
-      if (!r.error_occurred) FTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
+    for (const auto& r : AReports) {
+      if (r.error_occurred) continue;
+      if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+        FTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(AReports);
   }
   void Finalize() override {
@@ -210,27 +240,68 @@ class TRatioReporter : public benchmark::ConsoleReporter {
                 ratio("BM_CandlesLoad", "BM_CandlesParse"));
     std::printf("resident memory of the held candles: %.1f bytes per candle\n",
                 Market().BytesPerCandle);
+    std::printf("candle save speed / one write + fsync speed: %.2f\n",
+                ratio("BM_CandlesWriteFsync", "BM_CandlesSave"));
   }
 
  private:
   std::map<std::string, double> FTimes;
 };
 
-}  // namespace
-
 BENCHMARK(BM_StocksParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StocksRead)->Unit(benchmark::kMillisecond);
 // A few rounds each, so that neither pays alone for first growing the heap.
-BENCHMARK(BM_CandlesParse)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CandlesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CandlesParse)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_CandlesLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_CandlesSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CandlesWriteFsync)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_NewHighScanAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCheData);
 
+// Peak resident memory of a fresh process that parses candles_day.json into a DOM, or
+// loads it into the store, in bytes. The child reports its own high-water mark, which
+// starts afresh with the new program.
+size_t PeakRssOf(const char* AMode) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n <= 0) return 0;
+  self[n] = 0;
+  const std::string command = std::string("'") + self + "' --peak-rss-child " + AMode;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  unsigned long long kb = 0;
+  if (std::fscanf(pipe, "%llu", &kb) != 1) kb = 0;
+  return ::pclose(pipe) == 0 ? static_cast<size_t>(kb) * 1024 : 0;
+}
+
+int PeakRssChild(const std::string& AMode) {
+  if (AMode == "parse") {
+    const json::value v = ParseJson(ReadFileText(DataFolder() / "candles_day.json"));
+    benchmark::DoNotOptimize(v);
+  } else if (AMode == "load") {
+    TDayCandlesCore::Instance().Load();
+    if (TDayCandlesCore::Instance().Count() != kStocks) return 1;
+  }
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) std::printf("%s\n", line.c_str() + 6);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--peak-rss-child") return PeakRssChild(argv[2]);
   benchmark::Initialize(&argc, argv);
   BuildMarket();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const size_t parseRss = PeakRssOf("parse"), loadRss = PeakRssOf("load");
+  std::printf("peak RSS: parse candles_day.json into a DOM %.0f MB; load it into the store %.0f "
+              "MB; ratio %.2f\n",
+              double(parseRss) / 1e6, double(loadRss) / 1e6,
+              parseRss ? double(loadRss) / double(parseRss) : 0.0);
   TSingletonRegistry::DestroyAll();
   std::error_code ec;
   std::filesystem::remove_all(Market().Home, ec);

@@ -8,6 +8,11 @@
 // Items are shared: a snapshot or a view that holds an item keeps it alive after the
 // collection has dropped it. Every operation that touches the dictionary or the list takes
 // the collection's re-entrant lock; callbacks of iterations run outside it.
+//
+// Costs: the list is a vector of slots in insertion order; each item knows its slot, and a
+// removal leaves an empty slot that is squeezed out once empty slots outnumber items, so
+// removing by key, dropping the oldest item of a bounded collection and sweeping a
+// resynchronisation cost O(1) per item.
 
 #include <algorithm>
 #include <atomic>
@@ -101,6 +106,7 @@ class TCustomItem {
   TProc FCreateProc;
   TProc FDestroyProc;
   std::string FKey;  // the dictionary key it was added under
+  size_t FSlot = 0;  // its slot in the collection's list while listed
 };
 
 template <class T>
@@ -129,6 +135,11 @@ bool ReadArrayFile(const std::filesystem::path& AFileName, json::array& AOut);
 // through a temporary file; true when the data file was written.
 bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA) noexcept;
 std::string ArrayText(const json::array& AJA, bool APretty);
+
+// "Now" of the outermost collection operation running on this thread, so that one
+// operation reads the clock once.
+inline thread_local int StampDepth = 0;
+inline thread_local TDateTime Stamp = 0;
 
 }  // namespace custom_detail
 
@@ -173,7 +184,7 @@ class TCustomItems {
   int32_t MaxItemCount() const { return FMaxItemCount; }
   int32_t GetCount() const {
     std::lock_guard g(FLock);
-    return static_cast<int32_t>(FList.size());
+    return static_cast<int32_t>(FLive);
   }
   int32_t Count() const { return GetCount(); }
   bool DisableEvent() const { return FDisableEvent; }
@@ -189,7 +200,8 @@ class TCustomItems {
   // The item at a list position, or nullptr outside 0..Count-1.
   TItemPtr GetItems(int32_t AIndex) const {
     std::lock_guard g(FLock);
-    if (AIndex < 0 || static_cast<size_t>(AIndex) >= FList.size()) return nullptr;
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= FLive) return nullptr;
+    Compact();
     return FList[static_cast<size_t>(AIndex)];
   }
 
@@ -236,11 +248,7 @@ class TCustomItems {
   void Add(const TItemPtr& AItem) {
     if (!AItem) return;
     std::lock_guard g(FLock);
-    std::string key = ItemKey(AItem);
-    if (FDic.find(key) != FDic.end()) return;
-    AItem->FKey = std::move(key);
-    FList.push_back(AItem);
-    ItemAdded(AItem);
+    AddKeyed(AItem, ItemKey(AItem));
   }
 
   TItemPtr AddOrUpdate(const T& AData) {
@@ -249,28 +257,38 @@ class TCustomItems {
   }
   // Adds a new key or copies the record into the existing item; an update is announced
   // only when the is-same callback finds the records different. Never moves an item.
-  TItemPtr AddOrUpdate(const T& AData, bool& AIsChanged) {
+  TItemPtr AddOrUpdate(const T& AData, bool& AIsChanged) { return Store(AData, AIsChanged); }
+  TItemPtr AddOrUpdate(T&& AData, bool& AIsChanged) { return Store(std::move(AData), AIsChanged); }
+
+ private:
+  template <class U>
+  TItemPtr Store(U&& AData, bool& AIsChanged) {
     TItemPtr item;
+    TStampScope stamp(*this);
     {
       std::lock_guard g(FLock);
-      item = Item(AData);
-      if (!item) {
+      std::string key = ItemKey(AData);
+      const auto it = FDic.find(key);
+      if (it == FDic.end()) {
         item = std::make_shared<TItem>();
-        item->FData = AData;
-        item->FInternalTimeStamp = Now();
+        item->FData = std::forward<U>(AData);
+        item->FInternalTimeStamp = stamp.Now;
+        item->FTimeStamp = stamp.Now;
         AIsChanged = true;
-        Add(item);
-        item->FTimeStamp = Now();
+        AddKeyed(item, std::move(key));
         return item;
       }
+      item = it->second;
       AIsChanged = !ItemIsSame(item->FData, AData);
-      item->FData = AData;
-      item->FInternalTimeStamp = Now();
-      item->FTimeStamp = item->FInternalTimeStamp;
+      item->FData = std::forward<U>(AData);
+      item->FInternalTimeStamp = stamp.Now;
+      item->FTimeStamp = stamp.Now;
     }
     if (AIsChanged) Updated(item);
     return item;
   }
+
+ public:
 
   // Announces the item as updated.
   void Updated(const TItemPtr& AItem) {
@@ -279,14 +297,16 @@ class TCustomItems {
 
   void Remove(const std::string& AKey) {
     std::lock_guard g(FLock);
-    if (TItemPtr item = Item(AKey)) Remove(item);
+    const auto it = FDic.find(AKey);
+    if (it == FDic.end()) return;
+    TItemPtr item = it->second;
+    Remove(item);
   }
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
     std::lock_guard g(FLock);
-    const auto it = std::find(FList.begin(), FList.end(), AItem);
-    if (it == FList.end()) return;
-    FList.erase(it);
+    TStampScope stamp(*this);
+    if (!Unlist(AItem)) return;
     ItemRemoved(AItem);
   }
   void Remove(const T& AData) { Remove(ItemKey(AData)); }
@@ -295,11 +315,12 @@ class TCustomItems {
   // a removal goes by the key the server sent. A failing conversion changes nothing.
   void ProcessItemChange(TItemChangeType AChangeType, const json::array& AJA,
                          const std::string& AItemId) {
-    const T data = ItemFromJA(AJA);
+    T data = ItemFromJA(AJA);
+    bool changed = false;
     switch (AChangeType) {
       case TItemChangeType::icAdd:
       case TItemChangeType::icUpdate:
-        AddOrUpdate(data);
+        AddOrUpdate(std::move(data), changed);
         break;
       case TItemChangeType::icRemove:
         Remove(AItemId);
@@ -311,9 +332,9 @@ class TCustomItems {
 
   // One item sent by the server; with AForceUpdated an unchanged item is announced too.
   TItemPtr ProcessItem(const json::array& AJA, bool AForceUpdated) {
-    const T data = ItemFromJA(AJA);
+    T data = ItemFromJA(AJA);
     bool changed = false;
-    TItemPtr item = AddOrUpdate(data, changed);
+    TItemPtr item = AddOrUpdate(std::move(data), changed);
     if (!changed && AForceUpdated) Updated(item);
     return item;
   }
@@ -321,6 +342,7 @@ class TCustomItems {
   // Removes every item; with ADisableEvent no removal is announced.
   void Clear(bool ADisableEvent) {
     std::lock_guard g(FLock);
+    TStampScope stamp(*this);
     const bool old = FDisableEvent.exchange(ADisableEvent);
     try {
       RemoveAll();
@@ -358,7 +380,7 @@ class TCustomItems {
     std::vector<TItemPtr> snap;
     {
       std::lock_guard g(FLock);
-      snap = FList;
+      snap = Snapshot();
       // A merge sort stays inside the array even when the comparison is inconsistent.
       if (ASort)
         std::stable_sort(snap.begin(), snap.end(),
@@ -390,26 +412,28 @@ class TCustomItems {
   // it are removed, then items-loaded. The update bracket closes also when an element fails;
   // the exception then reaches the caller.
   virtual void FromJA(const json::array& AJA) {
+    TStampScope stamp(*this);
     BeginUpadate();
     try {
-      const TDateTime stamp = Now();
       MarkAll();
       for (const auto& element : AJA) {
         T data = ItemFromJA(ReadArray(element));
         TItemPtr updated;
         {
           std::lock_guard g(FLock);
-          TItemPtr item = Item(data);
-          if (!item) {
-            item = std::make_shared<TItem>();
+          std::string key = ItemKey(data);
+          const auto it = FDic.find(key);
+          if (it == FDic.end()) {
+            auto item = std::make_shared<TItem>();
             item->FData = std::move(data);
-            item->FInternalTimeStamp = stamp;
-            Add(item);
+            item->FInternalTimeStamp = stamp.Now;
+            AddKeyed(item, std::move(key));
             continue;
           }
+          TItemPtr item = it->second;
           const bool same = ItemIsSame(item->FData, data);
           item->FData = std::move(data);
-          item->FInternalTimeStamp = stamp;
+          item->FInternalTimeStamp = stamp.Now;
           if (!same) updated = std::move(item);
         }
         if (updated) DoNotify(TItemChangeType::icUpdate, updated);
@@ -426,8 +450,9 @@ class TCustomItems {
   // Appends every item's array, in list order.
   virtual void ToJA(json::array& AJA) const {
     std::lock_guard g(FLock);
-    AJA.reserve(AJA.size() + FList.size());
-    for (const auto& item : FList) AJA.push_back(ItemToJA(item->FData));
+    AJA.reserve(AJA.size() + FLive);
+    for (const auto& item : FList)
+      if (item) AJA.push_back(ItemToJA(item->FData));
   }
   // Appends item arrays until AJA holds AMaxCount elements (no bound when AMaxCount <= 0).
   void ToJA(json::array& AJA, int32_t AMaxCount) const {
@@ -484,8 +509,13 @@ class TCustomItems {
   virtual void DoNotify(TItemChangeType AChangeType, const TItemPtr& AItem) {
     FIsChanged = true;
     if (FDisableEvent) return;
-    if (AItem) AItem->FInternalTimeStamp = Now();
+    if (AItem) AItem->FInternalTimeStamp = StampNow();
     if (FNotifyProc) FNotifyProc(AChangeType, AItem);
+  }
+
+  // "Now" of the running operation: the clock is read once per operation.
+  static TDateTime StampNow() {
+    return custom_detail::StampDepth > 0 ? custom_detail::Stamp : Now();
   }
 
   // Reorders the item list in place (stable, so an inconsistent comparison stays safe);
@@ -493,26 +523,46 @@ class TCustomItems {
   void SortItems(const TIterSort& ASort) {
     if (!ASort) return;
     std::lock_guard g(FLock);
+    Compact();
     std::stable_sort(FList.begin(), FList.end(),
                      [&](const TItemPtr& A, const TItemPtr& B) { return ASort(A, B) < 0; });
+    for (size_t i = 0; i < FList.size(); ++i) FList[i]->FSlot = i;
   }
 
   // Resynchronisation marks: clear every item's mark / remove every unmarked item.
+  // Marking calls nothing outside, so it walks the list in place.
   void MarkAll() {
-    for (const auto& item : Snapshot()) item->FInternalTimeStamp = 0;
+    std::lock_guard g(FLock);
+    for (const auto& item : FList)
+      if (item) item->FInternalTimeStamp = 0;
   }
   void SweepUnmarked() {
-    for (const auto& item : Snapshot())
+    std::vector<TItemPtr> unmarked;
+    {
+      std::lock_guard g(FLock);
+      for (const auto& item : FList)
+        if (item && item->FInternalTimeStamp == 0) unmarked.push_back(item);
+    }
+    for (const auto& item : unmarked)
+      // An announcement may have confirmed or removed an item that is still to come.
       if (item->FInternalTimeStamp == 0) Remove(item);
   }
 
   // Removes every item as the destructor does; never raises. For destructors of
-  // descendants whose announcements use their own overrides.
+  // descendants whose announcements use their own overrides. Items that announcements
+  // added meanwhile are dropped too, without announcement.
   void DestroyItems() noexcept {
     FIsDestroying = true;
     try {
       std::lock_guard g(FLock);
-      RemoveAll();
+      try {
+        RemoveAll();
+      } catch (...) {
+      }
+      FList.clear();
+      FHead = 0;
+      FLive = 0;
+      FDic.clear();
     } catch (...) {
     }
   }
@@ -520,9 +570,71 @@ class TCustomItems {
   mutable std::recursive_mutex FLock;
 
  private:
+  // Sets the operation's "now" on entry to the outermost operation.
+  struct TStampScope {
+    explicit TStampScope(const TCustomItems&) {
+      if (custom_detail::StampDepth++ == 0) custom_detail::Stamp = vantora::Now();
+      Now = custom_detail::Stamp;
+    }
+    ~TStampScope() { --custom_detail::StampDepth; }
+    TStampScope(const TStampScope&) = delete;
+    TStampScope& operator=(const TStampScope&) = delete;
+    TDateTime Now;
+  };
+
   std::vector<TItemPtr> Snapshot() const {
     std::lock_guard g(FLock);
-    return FList;
+    std::vector<TItemPtr> snap;
+    snap.reserve(FLive);
+    for (const auto& item : FList)
+      if (item) snap.push_back(item);
+    return snap;
+  }
+
+  bool HasHoles() const { return FHead != 0 || FList.size() != FLive; }
+  // Squeezes the empty slots out; the lock is held.
+  void Compact() const {
+    if (!HasHoles()) return;
+    size_t out = 0;
+    for (size_t i = FHead; i < FList.size(); ++i) {
+      if (!FList[i]) continue;
+      FList[i]->FSlot = out;
+      if (out != i) FList[out] = std::move(FList[i]);
+      ++out;
+    }
+    FList.resize(out);
+    FHead = 0;
+  }
+  // The first listed item; the lock is held and the list is not empty.
+  const TItemPtr& Oldest() const { return FList[FHead]; }
+  // Takes the item out of the list (not the dictionary); false when it is not listed.
+  bool Unlist(const TItemPtr& AItem) {
+    size_t slot = AItem->FSlot;
+    if (slot >= FList.size() || FList[slot] != AItem) {
+      // An item listed in another collection too: its slot is that collection's.
+      const auto it = std::find(FList.begin(), FList.end(), AItem);
+      if (it == FList.end()) return false;
+      slot = static_cast<size_t>(it - FList.begin());
+    }
+    FList[slot].reset();
+    --FLive;
+    if (FLive == 0) {
+      FList.clear();
+      FHead = 0;
+      return true;
+    }
+    while (!FList[FHead]) ++FHead;
+    if (FList.size() - FLive > FLive + 16) Compact();
+    return true;
+  }
+  // Lists a new item under its key unless the key is present.
+  void AddKeyed(const TItemPtr& AItem, std::string AKey) {
+    if (FDic.find(AKey) != FDic.end()) return;
+    AItem->FKey = std::move(AKey);
+    AItem->FSlot = FList.size();
+    FList.push_back(AItem);
+    ++FLive;
+    ItemAdded(AItem);
   }
 
   static void RunIterEx(const std::vector<TItemPtr>& ASnap, const TIterEx& AIter) {
@@ -550,9 +662,9 @@ class TCustomItems {
     } catch (...) {
       error = std::current_exception();
     }
-    if (FMaxItemCount > 0 && FList.size() > static_cast<size_t>(FMaxItemCount)) {
-      TItemPtr oldest = FList.front();
-      FList.erase(FList.begin());
+    if (FMaxItemCount > 0 && FLive > static_cast<size_t>(FMaxItemCount)) {
+      TItemPtr oldest = Oldest();
+      Unlist(oldest);
       ItemRemoved(oldest);
     }
     if (error) std::rethrow_exception(error);
@@ -563,25 +675,28 @@ class TCustomItems {
     if (it != FDic.end() && it->second == AItem) FDic.erase(it);
     DoNotify(TItemChangeType::icRemove, AItem);
   }
-  // The list is emptied first, then each item is announced in list order; the first
-  // exception of an announcement is raised once every item is gone.
+  // Every item listed at the start leaves list and dictionary together and is announced,
+  // in list order; the first exception of an announcement is raised once they are gone.
+  // An item that an announcement adds stays listed and findable by its key.
   void RemoveAll() {
-    std::vector<TItemPtr> items;
-    items.swap(FList);
+    const std::vector<TItemPtr> items = Snapshot();
     std::exception_ptr error;
     for (const auto& item : items) {
+      if (!Unlist(item)) continue;
       try {
         ItemRemoved(item);
       } catch (...) {
         if (!error) error = std::current_exception();
       }
     }
-    FDic.clear();
     if (error) std::rethrow_exception(error);
   }
 
   std::unordered_map<std::string, TItemPtr> FDic;
-  std::vector<TItemPtr> FList;
+  // Slots in insertion order; a removed item leaves an empty slot until the next squeeze.
+  mutable std::vector<TItemPtr> FList;
+  mutable size_t FHead = 0;  // no listed item before this slot
+  size_t FLive = 0;          // listed items
   TCustomItemKey<T> FKeyFunc;
   TCustomItemToJA<T> FToJAProc;
   TCustomItemFromJA<T> FFromJAFunc;
@@ -625,7 +740,8 @@ class TCustomItemsWithMsg : public TCustomItems<T> {
     auto& manager = TMessageManager::DefaultManager();
     // Building the item's array is the costly part; skip it when nobody listens.
     if (!AItem || manager.ListenerCount<TMsgCustomItemChange>() == 0) return;
-    TMsgCustomItemChange msg(this->DataId(), this->ItemKey(AItem), AChangeType,
+    // The key the item is listed under: the one a receiver finds it by.
+    TMsgCustomItemChange msg(this->DataId(), ListedKey(AItem), AChangeType,
                              this->ItemToJA(AItem->Data()), this);
     manager.SendMessage(msg);
   }
@@ -659,8 +775,12 @@ class TCustomItemsWithMsg : public TCustomItems<T> {
   }
 
  private:
+  std::string ListedKey(const TItemPtr& AItem) const {
+    return AItem->FKey.empty() ? this->ItemKey(AItem) : AItem->FKey;
+  }
+
   void Announce(TItemChangeType AChangeType, const TItemPtr& AItem) {
-    if (AItem) AItem->FInternalTimeStamp = Now();
+    if (AItem) AItem->FInternalTimeStamp = this->StampNow();
     SendMsgItemChange(AChangeType, AItem);
     if (FRealItemNotifyProc) FRealItemNotifyProc(AChangeType, AItem);
   }

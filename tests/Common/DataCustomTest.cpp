@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -484,4 +486,70 @@ TEST_F(DataCustomTest, ItemsOutliveTheirRemoval) {
   items.Clear(false);
   EXPECT_EQ(seenInRemove, "A");
   EXPECT_EQ(held->Data().Code, "A");
+}
+
+// A listener that adds an item while the collection is being cleared or destroyed: every
+// listed item keeps exactly one key entry, and the next update of that key finds it.
+TEST_F(DataCustomTest, ListenerAddingDuringClearKeepsTheKeyIndex) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroy" : "clear");
+    auto items = std::make_unique<TRecItems>();
+    Fill(*items, {"A", "B"});
+    TRecItems* target = items.get();
+    bool added = false;
+    auto sub = SubscribeScoped<TMsgCustomItemChange>(
+        TMessageManager::DefaultManager(), [&](const TMsgCustomItemChange& m) {
+          if (m.ChangeType == TItemChangeType::icRemove && !added) {
+            added = true;
+            target->AddOrUpdate(Rec("X", 1));
+          }
+        });
+    if (destroy) {
+      items.reset();
+      EXPECT_TRUE(added);
+      continue;
+    }
+    items->Clear(false);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(items->Codes(), (TStrings{"X"}));
+    EXPECT_TRUE(items->Exists("X"));
+    items->AddOrUpdate(Rec("X", 2));
+    EXPECT_EQ(items->Codes(), (TStrings{"X"}));
+    EXPECT_EQ(items->Item("X")->Data().Value, 2);
+  }
+}
+
+// Removing, bounding and resynchronising in mixed orders keep list order, positions and
+// key index in step (the list leaves gaps behind and squeezes them out later).
+TEST_F(DataCustomTest, ManyRemovalsKeepOrderPositionsAndKeys) {
+  TRecItems items(50);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 200; ++i) {
+    const std::string code = "K" + std::to_string(i);
+    items.AddOrUpdate(Rec(code, i));
+    expected.push_back(code);
+    if (expected.size() > 50) expected.erase(expected.begin());
+    if (i % 3 == 0) {
+      const std::string gone = expected[expected.size() / 2];
+      items.Remove(gone);
+      expected.erase(std::find(expected.begin(), expected.end(), gone));
+    }
+  }
+  EXPECT_EQ(items.Codes(), expected);
+  ASSERT_EQ(items.Count(), static_cast<int32_t>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(items.GetItems(static_cast<int32_t>(i))->Data().Code, expected[i]);
+    EXPECT_TRUE(items.Exists(expected[i]));
+  }
+  // A resync that keeps every other item.
+  json::array half;
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < expected.size(); i += 2) {
+    half.push_back(RecJA(expected[i], 1));
+    kept.push_back(expected[i]);
+  }
+  items.FromJA(half);
+  EXPECT_EQ(items.Codes(), kept);
+  EXPECT_EQ(items.GetItems(static_cast<int32_t>(kept.size()) - 1)->Data().Code, kept.back());
+  EXPECT_EQ(items.GetItems(static_cast<int32_t>(kept.size())), nullptr);
 }

@@ -276,8 +276,10 @@ void TMessengerClientBase::ProcessExpertListCmd(const jo::TMyWebSocketProtocol& 
 void TMessengerClientBase::ProcessCompanyList(const json::object* AJO) {
   if (!AJO) return;
   auto& items = TCompanyItems::Instance();
-  items.BeginUpadate();
-  TFinally end([&] { items.EndUpdate(); });
+  // The bracket messages only: the collection's own bracket would drop every company the
+  // reply does not name (all of them for a failed reply); they stay.
+  items.SendMsgBeginUpadate();
+  TFinally end([&] { items.SendMsgEndUpdate(); });
   if (ReadBool(*AJO, "result")) {
     if (const json::array* list = ListArray(*AJO, "ProcessCompanyList")) {
       for (const auto& e : *list) {
@@ -297,8 +299,8 @@ void TMessengerClientBase::ProcessExpertList(const json::object* AJO) {
   const json::array* list = ok ? ListArray(*AJO, "ProcessExpertList") : nullptr;
   {
     auto& items = TCPExpertItems::Instance();
-    items.BeginUpadate();
-    TFinally end([&] { items.EndUpdate(); });
+    items.SendMsgBeginUpadate();
+    TFinally end([&] { items.SendMsgEndUpdate(); });
     if (list) {
       for (const auto& e : *list) {
         const json::object& o = ReadObject(e);
@@ -312,8 +314,8 @@ void TMessengerClientBase::ProcessExpertList(const json::object* AJO) {
   }
   {
     auto& items = TExpertExItems::Instance();
-    items.BeginUpadate();
-    TFinally end([&] { items.EndUpdate(); });
+    items.SendMsgBeginUpadate();
+    TFinally end([&] { items.SendMsgEndUpdate(); });
     if (list) {
       for (const auto& e : *list) {
         const json::object& o = ReadObject(e);

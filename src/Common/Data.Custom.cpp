@@ -4,7 +4,9 @@
 
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
+#include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora::custom_detail {
 
@@ -21,9 +23,10 @@ bool ReadArrayFile(const std::filesystem::path& AFileName, json::array& AOut) {
   return true;
 }
 
-bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA) noexcept {
+bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA,
+                   std::string* AError) noexcept {
   try {
-    if (!ForceDirectories(AFileName.parent_path())) return false;
+    if (!ForceDirectories(AFileName.parent_path(), AError)) return false;
     std::error_code ec;
     if (std::filesystem::exists(AFileName, ec)) {
       // The backup keeps the file as it was before the first save that found none, and is
@@ -36,9 +39,24 @@ bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJ
         if (ec) std::filesystem::rename(AFileName, backup, ec);
       }
     }
-    return TryWriteFileAtomic(AFileName, JsonWrite(AJA));
+    return TryWriteFileAtomic(AFileName, JsonWrite(AJA), false, AError);
   } catch (...) {
+    if (AError) *AError = CurrentExceptionText();
     return false;
+  }
+}
+
+void LogFileFailure(std::string_view AWhere, std::string_view ADataName,
+                    const std::filesystem::path& AFileName, const std::string* AError) noexcept {
+  try {
+    const std::string where = std::string(AWhere) + "|" + std::string(ADataName);
+    if (AError) {
+      vantora::LogFileFailure(where, AFileName, AError);
+    } else {
+      const std::string reason = CurrentExceptionText();
+      vantora::LogFileFailure(where, AFileName, &reason);
+    }
+  } catch (...) {
   }
 }
 

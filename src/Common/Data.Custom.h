@@ -132,8 +132,13 @@ std::filesystem::path DefaultDataFile(int32_t ADataId);
 // that cannot be read, is no JSON or holds another value than an array.
 bool ReadArrayFile(const std::filesystem::path& AFileName, json::array& AOut);
 // Keeps the first backup ("<name>.backup", never replaced) and writes the array compact
-// through a temporary file; true when the data file was written.
-bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA) noexcept;
+// through a temporary file; true when the data file was written, else the reason in AError.
+bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJA,
+                   std::string* AError = nullptr) noexcept;
+// Logs a failed load or save as "AWhere|ADataName|reason" under "Exception"; the reason
+// names the file. Without AError it must be called inside the catch block.
+void LogFileFailure(std::string_view AWhere, std::string_view ADataName,
+                    const std::filesystem::path& AFileName, const std::string* AError = nullptr) noexcept;
 std::string ArrayText(const json::array& AJA, bool APretty);
 
 // "Now" of the outermost collection operation running on this thread, so that one
@@ -481,6 +486,7 @@ class TCustomItems {
       json::array a;
       if (custom_detail::ReadArrayFile(FFileName, a)) FromJA(a);
     } catch (...) {
+      custom_detail::LogFileFailure("TCustomItems.Load", FDataName, FFileName);
     }
   }
   // Writes every item to the data file. The collection counts as saved only when the
@@ -488,8 +494,13 @@ class TCustomItems {
   virtual void Save() {
     std::lock_guard g(FLock);
     try {
-      if (custom_detail::SaveArrayFile(FFileName, ToJA())) FIsChanged = false;
+      std::string error;
+      if (custom_detail::SaveArrayFile(FFileName, ToJA(), &error))
+        FIsChanged = false;
+      else
+        custom_detail::LogFileFailure("TCustomItems.Save", FDataName, FFileName, &error);
     } catch (...) {
+      custom_detail::LogFileFailure("TCustomItems.Save", FDataName, FFileName);
     }
   }
   virtual void CheckSave(bool AForce) {

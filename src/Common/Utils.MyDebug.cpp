@@ -76,6 +76,17 @@ void TMyDebug::LogException(std::string_view AWhere, std::string_view AMessage,
   DebugOutput("%s|%s", {AWhere, AMessage}, true, true, ATag);
 }
 
+void LogFileFailure(std::string_view AWhere, const std::filesystem::path& AFileName,
+                    const std::string* AError) noexcept {
+  try {
+    std::string reason = AError ? *AError : CurrentExceptionText();
+    if (reason.find(AFileName.string()) == std::string::npos)
+      reason = AFileName.string() + ": " + reason;
+    TMyDebug::Instance().LogException(AWhere, reason);
+  } catch (...) {
+  }
+}
+
 void TMyDebug::SaveTextToFile(const std::string& AText, const std::string& AFileName) {
   if (AText.empty() || AFileName.empty()) return;
   const std::filesystem::path p(AFileName);

@@ -3,6 +3,7 @@
 // writer at level Debug under its tag; a tag is its own file set.
 
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -59,5 +60,11 @@ inline void LogExceptionLine(std::string_view AWhere, const std::exception& E,
                              const std::string& ATag = "Exception") {
   TMyDebug::Instance().LogException(AWhere, E, ATag);
 }
+
+// A failed file load or save: "AWhere|reason" under "Exception". The reason names the file
+// (AFileName goes in front when it does not). Without AError it is the exception being
+// handled, so call it inside the catch block.
+void LogFileFailure(std::string_view AWhere, const std::filesystem::path& AFileName,
+                    const std::string* AError = nullptr) noexcept;
 
 }  // namespace vantora

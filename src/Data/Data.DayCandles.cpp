@@ -687,6 +687,7 @@ void TDayCandlesCore::Save(const std::filesystem::path& AFileName) {
     WriteFileAtomic(fileName, text);
     TMyDebug::Instance().DebugOutput("====>일봉 저장하기 완료", true);
   } catch (...) {
+    LogFileFailure("TDayCandlesCore.Save", AFileName.empty() ? FFileName : AFileName);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.Messages.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 
@@ -215,6 +216,7 @@ void TSPItems::Save() {
     WriteFileAtomic(FFileName, JsonWrite(a));
     FIsChanged = false;
   } catch (...) {
+    LogFileFailure("TSPItems.Save", FFileName);
   }
 }
 

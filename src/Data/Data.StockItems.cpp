@@ -743,6 +743,7 @@ void TStockItems::Save(const std::filesystem::path& AFileName) {
     }
     WriteFileAtomic(AFileName, JsonWrite(a));
   } catch (...) {
+    LogFileFailure("TStockItems.Save", AFileName);
   }
 }
 

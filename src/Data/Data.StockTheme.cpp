@@ -680,14 +680,19 @@ void TStockThemesCore::Load() {
     const json::value v = ParseJson(StripUtf8Bom(ReadFileText(FFileName)));
     FromJA(&ReadArray(v));
   } catch (...) {
+    LogFileFailure("TStockThemesCore.Load", FFileName);
   }
 }
 
 void TStockThemesCore::CheckSave(bool AForce) {
   std::lock_guard g(FLock);
   if (!AForce && !FIsChanged) return;
-  if (!ForceDirectories(FFileName.parent_path())) return;
-  if (TryWriteFileAtomic(FFileName, ToJson())) FIsChanged = false;
+  std::string error;
+  if (ForceDirectories(FFileName.parent_path(), &error) &&
+      TryWriteFileAtomic(FFileName, ToJson(), false, &error))
+    FIsChanged = false;
+  else
+    LogFileFailure("TStockThemesCore.CheckSave", FFileName, &error);
 }
 
 void TStockThemesCore::ExecuteCalc() {

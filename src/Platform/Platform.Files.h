@@ -1,6 +1,9 @@
 #pragma once
-// File helpers: whole-file reads and crash-safe writes.
+// File helpers: whole-file reads and crash-safe writes. A failure says why: the error text
+// names the file and the system's reason ("Cannot write /x/y.json: No space left on device"),
+// as the message of EInOutError or through the AError argument of the Try forms.
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,21 +11,27 @@
 namespace vantora {
 
 // Creates the folder with all missing parents; false when that fails.
-bool ForceDirectories(const std::filesystem::path& AFolder);
+bool ForceDirectories(const std::filesystem::path& AFolder, std::string* AError = nullptr);
 
 // Writes the bytes to a temporary file beside the target and renames it over the target,
 // so a crash never leaves a torn file. Missing parent folders are created.
 // Raises EInOutError on failure; the old file is then untouched.
 void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,
                      bool AOwnerOnly = false);
-// The same, reporting failure by the result instead.
+// The same, reporting failure by the result instead (and its reason in AError).
 bool TryWriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,
-                        bool AOwnerOnly = false) noexcept;
+                        bool AOwnerOnly = false, std::string* AError = nullptr) noexcept;
 
 // The whole file; raises EInOutError when it cannot be read.
 std::string ReadFileText(const std::filesystem::path& AFileName);
-// The whole file, or false when it cannot be read.
-bool TryReadFileText(const std::filesystem::path& AFileName, std::string& AText) noexcept;
+// The whole file, or false when it cannot be read (and its reason in AError).
+bool TryReadFileText(const std::filesystem::path& AFileName, std::string& AText,
+                     std::string* AError = nullptr) noexcept;
+
+// Test hook: every atomic write fails at the given step with the given system error until
+// the fault is set back to None, so tests reach the failure paths without a full disk.
+enum class TFileWriteFault { None, Write, Rename };
+void SetFileWriteFault(TFileWriteFault AFault, int AErrno = ENOSPC) noexcept;
 
 // Strips a UTF-8 byte-order mark from the front of the text.
 std::string_view StripUtf8Bom(std::string_view AText);

@@ -11,6 +11,7 @@
 
 #include "Data.Custom.h"
 #include "Platform.BaseFolder.h"
+#include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "TestSupport.h"
 
@@ -333,6 +334,36 @@ TEST_F(DataCustomTest, FailedSaveStaysChangedAndIsRetried) {
   EXPECT_FALSE(std::filesystem::exists(blocker / "7.json"));
   items.CheckSave(true);
   EXPECT_TRUE(std::filesystem::exists(blocker / "7.json"));
+}
+
+TEST_F(DataCustomTest, FailedLoadAndSaveAreLoggedWithFileAndReason) {
+  const auto file = DataFolder() / "7.json";
+  const auto exceptionLog = [this] {
+    FlushLogs();
+    return ReadText(LogsFolder() / (ExecutableName() + ".00.Exception.log"));
+  };
+  TRecItems items;
+  items.AddOrUpdate(Rec("A", 1));
+  SetFileWriteFault(TFileWriteFault::Write, ENOSPC);
+  items.Save();
+  EXPECT_TRUE(items.IsChanged());  // tried again by the next CheckSave
+  EXPECT_NE(exceptionLog().find("TCustomItems.Save|시험|Cannot write " + file.string() +
+                                ": No space left on device\n"),
+            std::string::npos)
+      << exceptionLog();
+
+  SetFileWriteFault(TFileWriteFault::None);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "[[\"B\",1";
+  items.Load();
+  EXPECT_EQ(items.Codes(), TStrings{"A"});
+  EXPECT_NE(exceptionLog().find("TCustomItems.Load|시험|" + file.string() + ": "), std::string::npos)
+      << exceptionLog();
+
+  // A missing file is no failure.
+  std::filesystem::remove(file);
+  const std::string before = exceptionLog();
+  items.Load();
+  EXPECT_EQ(exceptionLog(), before);
 }
 
 TEST_F(DataCustomTest, ClearWithAndWithoutEvents) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform.Files.h"
 #include "Platform.MessageManager.h"
 #include "Platform.Singletons.h"
 #include "Utils.LogFileEx.h"
@@ -113,6 +114,7 @@ void TVantoraTest::TearDown() {
   TMessageManager::DefaultManager().UnsubscribeAll();
   TProcessClock::Reset();
   SetDialogService(nullptr);
+  SetFileWriteFault(TFileWriteFault::None);
   FBase.reset();
 }
 

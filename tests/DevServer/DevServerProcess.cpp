@@ -26,6 +26,7 @@ bool TDevServerProcess::Start(const std::vector<std::string>& AExtraArgs, bool A
                       "--push-port", QString::number(FPushPort)};
   if (!AWithBroker) args << "--no-broker";
   for (const auto& a : AExtraArgs) args << QString::fromStdString(a);
+  FOutput.clear();
   FProcess = std::make_unique<QProcess>();
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(FProcess.get(), &QProcess::readyRead, FProcess.get(),

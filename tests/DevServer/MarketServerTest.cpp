@@ -5,7 +5,16 @@
 #include <QWebSocket>
 
 #include "Client.MySettings.h"
+#include "Data.Items.Index.h"
+#include "Data.Items.Market.h"
+#include "Data.Items.Rank.h"
+#include "Data.Items.Shared.h"
+#include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
+#include "Data.StockTheme.h"
+#include "Data.VPLogicItems.h"
+#include "Shared.Data.Items.h"
+#include "Shared.ExpertItems.h"
 #include "Data.Types.h"
 #include "DevServerProcess.h"
 #include "Platform.JsonRead.h"
@@ -186,6 +195,92 @@ TEST_F(DevServerMarketTest, StockMasterAndCandlesFillTheClientStores) {
   const json::array* full = Ask(20, {}, 22);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->size(), static_cast<size_t>(test::TDevServerProcess::StockCount));
+}
+
+// Every data set the client asks for after login reaches its store with plausible content.
+TEST_F(DevServerMarketTest, DataSetsOfTheRequestSequenceFillTheirStores) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Login(LoginOf("demo", "demo1234")).IsLoginSuccess());
+  TStockItems::Instance().FromSimpleJA(Ask(26, {}, 27));
+
+  struct TCase {
+    int32_t DataId;
+    int32_t MaxCount;
+    std::function<int32_t(const json::array&)> Apply;
+    int32_t MinCount;
+  };
+  auto into = [](auto& AItems) {
+    return [&AItems](const json::array& AJA) {
+      AItems.FromJA(AJA);
+      return AItems.Count();
+    };
+  };
+  const TCase cases[] = {
+      {90, 0, into(TCompositeIndexItems::Instance()), 2},
+      {80, 400, into(TCompositeIndexChartItems::InstanceKospi()), 300},
+      {82, 400, into(TCompositeIndexChartItems::InstanceKosdaq()), 300},
+      {22, 0, into(TStockScoreTotalItems::Instance()), 100},
+      {24, 0, into(TStockScoreChartItems::Instance()), 100},
+      {26, 0, into(TStockScoreSPItems::Instance()), 100},
+      {28, 0, into(TStockScoreChangeItems::Instance()), 100},
+      {60, 0, into(TExpertItems::Instance()), 3},
+      {106, 0, into(TPcAdItems::Instance()), 3},
+      {108, 0, into(TUpjongItems::Instance()), 10},
+      {140, 0, into(TTopDeclineStockItems::Instance()), 30},
+      {150, 0, into(TPerfGoldLogicItems::Instance()), 1},
+      {152, 0, into(TPFTurnAroundLogicItems::Instance()), 1},
+      {154, 0, into(TTopBizProfitsItems::Instance()), 1},
+      {156, 0, into(TRealtimeVIItems::Instance()), 1},
+      {160, 0, into(TTopMarketCapItems::InstanceAll()), 100},
+      {162, 0, into(TTopMarketCapItems::InstanceKospi()), 50},
+      {164, 0, into(TTopMarketCapItems::InstanceKosdaq()), 100},
+      {200, 0, into(TTodayCompIndexItems::Instance()), 2},
+      {202, 0, into(TStockIndexDataItems::InstanceKospi()), 20},
+      {204, 0, into(TStockIndexDataItems::InstanceKosdaq()), 20},
+      {30, 0, into(TTopSPItems::InstanceFK()), 50},
+      {32, 0, into(TTopSPItems::InstanceF()), 50},
+      {34, 0, into(TTopSPItems::InstanceK()), 50},
+      {226, 0, into(TTotalPickUpItems::Instance()), 1},
+      {16, 20, into(TDailySPItems::Instance()), test::TDevServerProcess::StockCount},
+      {120, 0, into(TDailyJisuSPItems::Instance()), 2},
+      {510, 0, into(TMChartDataItems::InstanceKospi()), 1},
+  };
+  for (const TCase& c : cases) {
+    const json::array* reply = Ask(190, json::array{c.DataId, c.MaxCount}, 192);
+    ASSERT_TRUE(reply) << c.DataId;
+    ASSERT_EQ(reply->size(), 2u) << c.DataId;
+    EXPECT_EQ(ReadInt(*reply, 0), c.DataId);
+    EXPECT_GE(c.Apply(ReadArray(*reply, 1)), c.MinCount) << c.DataId;
+  }
+  // The KOSPI composite quote is a real number near the simulated index.
+  const auto kospi = TCompositeIndexItems::Instance().Item("0001");
+  ASSERT_TRUE(kospi);
+  EXPECT_GT(kospi->Data().C, 100);
+
+  // One stock's items (198) for the stock-level data sets.
+  const std::string code = TStockItems::Instance().ToArray().front()->StockCode();
+  for (int32_t dataId : {16, 39, 40, 100, 102, 142, 144}) {
+    const json::array* item = Ask(194, json::array{dataId, json::value(code), 1}, 198);
+    ASSERT_TRUE(item) << dataId;
+    ASSERT_EQ(item->size(), 4u) << dataId;
+    EXPECT_EQ(ReadStr(*item, 1), code);
+    EXPECT_FALSE(ReadArray(*item, 2).empty()) << dataId;
+    EXPECT_EQ(ReadInt(*item, 3), 1);
+  }
+
+  // The screening lists and the theme tree.
+  TSPLogicItems::Instance().FromJA(*Ask(150, {}, 152));
+  EXPECT_GT(TSPLogicItems::Instance().Count(), 0);
+  TVPLogicItems::Instance().FromJA(*Ask(160, {}, 162));
+  EXPECT_GT(TVPLogicItems::Instance().Count(), 0);
+  TCRRankLogicItems::Instance().FromJA(*Ask(210, {}, 212));
+  EXPECT_EQ(TCRRankLogicItems::Instance().Count(), 100);
+  TVolRankLogicItems::Instance().FromJA(*Ask(215, {}, 216));
+  EXPECT_EQ(TVolRankLogicItems::Instance().Count(), 100);
+  const json::array* themes = Ask(200, {}, 202);
+  ASSERT_TRUE(themes);
+  TStockThemesCore::Instance().FromJA(themes);
+  EXPECT_EQ(TStockThemesCore::Instance().Count(), 2);
 }
 
 TEST_F(DevServerMarketTest, StrictModeEndsTheServerOnAnUnknownCommand) {

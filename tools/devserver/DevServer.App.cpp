@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include "DevServer.Account.h"
+#include "DevServer.Broker.h"
+#include "DevServer.Http.h"
 #include "DevServer.Market.h"
 #include "DevServer.Sim.h"
 #include "DevServer.Users.h"
@@ -14,6 +17,11 @@ TDevServer::TDevServer(TDevServerOptions AOptions)
 }
 
 TDevServer::~TDevServer() {
+  // The publisher disconnects before its broker goes.
+  FPublisher.reset();
+  FBroker.reset();
+  FHttp.reset();
+  FAccount.reset();
   FMarket.reset();
 }
 
@@ -29,6 +37,16 @@ bool TDevServer::Start(std::string& AError) {
                     std::to_string(FOptions.Seed));
   FMarket = std::make_unique<TMarketServer>(FOptions, *FSim, *FUsers, FJudge);
   if (!FMarket->Listen(AError)) return false;
+  FAccount = std::make_unique<TAccountServer>(FOptions, *FSim, *FUsers, FJudge);
+  if (!FAccount->Listen(AError)) return false;
+  FHttp = std::make_unique<THttpServer>(FOptions, *FSim);
+  if (!FHttp->Listen(AError)) return false;
+  if (FOptions.StartBroker) {
+    FBroker = std::make_unique<TBrokerProcess>(FOptions);
+    if (!FBroker->Start(AError)) return false;
+  }
+  FPublisher = std::make_unique<TLivePublisher>(FOptions, *FSim, FMarket.get());
+  FPublisher->Start();
   if (!FOptions.ReadyFile.empty()) {
     std::ofstream out(FOptions.ReadyFile, std::ios::trunc);
     out << ReadyLine() << "\n";
@@ -37,7 +55,10 @@ bool TDevServer::Start(std::string& AError) {
 }
 
 std::string TDevServer::ReadyLine() const {
-  return "READY market=" + std::to_string(FMarket ? FMarket->Port() : 0);
+  return "READY market=" + std::to_string(FMarket ? FMarket->Port() : 0) +
+         " account=" + std::to_string(FAccount ? FAccount->Port() : 0) +
+         " web=" + std::to_string(FHttp ? FHttp->Port() : 0) +
+         " push=" + std::to_string(FOptions.PushPort);
 }
 
 }  // namespace vantora::devserver

@@ -13,6 +13,10 @@ namespace vantora::devserver {
 class TMarketSim;
 class TDevUsers;
 class TMarketServer;
+class TAccountServer;
+class THttpServer;
+class TBrokerProcess;
+class TLivePublisher;
 
 class TDevServer {
  public:
@@ -31,6 +35,10 @@ class TDevServer {
   std::unique_ptr<TMarketSim> FSim;
   std::unique_ptr<TDevUsers> FUsers;
   std::unique_ptr<TMarketServer> FMarket;
+  std::unique_ptr<TAccountServer> FAccount;
+  std::unique_ptr<THttpServer> FHttp;
+  std::unique_ptr<TBrokerProcess> FBroker;
+  std::unique_ptr<TLivePublisher> FPublisher;
 };
 
 }  // namespace vantora::devserver

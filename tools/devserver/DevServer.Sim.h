@@ -107,6 +107,10 @@ class TMarketSim {
   // Every data id a list answer exists for.
   static bool IsKnownDataId(int32_t ADataId);
 
+  // The ACounter-th live change of a generic data set (published as 196 on "CD").
+  bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
+                          json::array& AItemJA) const;
+
   // Search by code or name part (keyword search of the account service).
   std::vector<std::string> Search(const std::string& AText, size_t AMax) const;
 

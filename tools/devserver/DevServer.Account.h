@@ -1,0 +1,77 @@
+#pragma once
+// The account-service WebSocket server: JSON-object frames ("c", "s", "w", "l", "t", "d",
+// "u", "g") on one request target. Ping, login 101 (success, already logged in with a
+// forced login that kicks the older session with 102, invalid id, invalid password, not
+// approved), login information 103, user information 125, the record operations, keyword
+// search 200 -> 202 and details 204 -> 206, points 220-225, the watch lists 2001-2007 kept
+// per user, and the expert lists 2140-2151.
+
+#include <QObject>
+#include <boost/json/object.hpp>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DevServer.Log.h"
+#include "DevServer.Options.h"
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace vantora::devserver {
+
+namespace json = boost::json;
+
+class TMarketSim;
+class TDevUsers;
+struct TDevUser;
+
+class TAccountServer {
+ public:
+  TAccountServer(const TDevServerOptions& AOptions, TMarketSim& ASim, TDevUsers& AUsers,
+                 TFrameJudge& AJudge);
+  ~TAccountServer();
+
+  bool Listen(std::string& AError);
+  uint16_t Port() const;
+  size_t SessionCount() const { return FSessions.size(); }
+
+ private:
+  struct TSession {
+    QWebSocket* Socket = nullptr;
+    std::string UserId;
+    bool LoggedIn = false;
+    std::set<std::string> Channels;
+  };
+
+  void OnNewConnection();
+  void OnText(TSession* ASession, const std::string& AText);
+  void OnClosed(TSession* ASession);
+  void HandleCmd(TSession& ASession, int32_t ACmd, const std::string& AParamText,
+                 const json::object& AData, const json::object& AFrame, const std::string& AText);
+  void HandleLogin(TSession& ASession, const std::string& AParamText);
+  void HandleUserInfo(TSession& ASession, const std::string& AParamText);
+  void HandlePoints(TSession& ASession, int32_t ACmd, const json::object& AData);
+  void HandleWatchList(TSession& ASession, int32_t ACmd, const json::object& AData);
+  void HandleExpertList(TSession& ASession, int32_t ACmd);
+  // Every other record operation: a list query answers success with an empty list; an
+  // operation whose data this server does not keep answers with the error result.
+  bool HandleRecordOp(TSession& ASession, int32_t ACmd, const std::string& AParamText);
+  void Send(TSession& ASession, int32_t ACmd, const std::string& AParamText,
+            const json::object* AData = nullptr);
+  // The logged-in user of the session when AUserId names it; otherwise nullptr.
+  TDevUser* SessionUser(TSession& ASession, const std::string& AUserId);
+  TSession* LoggedInSessionOf(const std::string& AUserId, const TSession* AExcept);
+
+  const TDevServerOptions& FOptions;
+  TMarketSim& FSim;
+  TDevUsers& FUsers;
+  TFrameJudge& FJudge;
+  std::unique_ptr<QObject> FContext;
+  QWebSocketServer* FServer = nullptr;
+  std::vector<std::unique_ptr<TSession>> FSessions;
+};
+
+}  // namespace vantora::devserver

@@ -1,0 +1,74 @@
+#pragma once
+// The mosquitto broker the local server starts (loopback listener, one user in a password
+// file of a private temporary folder) and the live publisher that connects to it as a
+// client (libmosquitto through the project's MQTT session base) and publishes what the
+// client subscribes: execution ticks, stock changes, data item changes, market time and
+// status, at a configurable rate; soak mode publishes a fixed number of frames per second
+// for a given time.
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "DevServer.Options.h"
+
+class QProcess;
+class QTimer;
+
+namespace vantora {
+class TMQTTClientBase;
+}
+
+namespace vantora::devserver {
+
+class TMarketSim;
+class TMarketServer;
+
+class TBrokerProcess {
+ public:
+  explicit TBrokerProcess(const TDevServerOptions& AOptions);
+  ~TBrokerProcess();
+  // Writes the configuration, starts the broker and waits for it to run.
+  bool Start(std::string& AError);
+  void Stop();
+
+ private:
+  const TDevServerOptions& FOptions;
+  std::unique_ptr<QTemporaryDir> FFolder;
+  std::unique_ptr<QProcess> FProcess;
+  std::string FOutput;
+};
+
+class TLivePublisher {
+ public:
+  TLivePublisher(const TDevServerOptions& AOptions, TMarketSim& ASim, TMarketServer* AMarket);
+  ~TLivePublisher();
+  void Start();
+  bool IsConnected() const;
+  uint64_t Published() const { return FPublished; }
+
+ private:
+  void DoTick();
+  void PublishTicks(uint64_t ACount);
+  void PublishSlow();
+  void Publish(const std::string& ATopic, const std::string& AText);
+
+  const TDevServerOptions& FOptions;
+  TMarketSim& FSim;
+  TMarketServer* FMarket;
+  std::unique_ptr<QObject> FContext;
+  std::unique_ptr<TMQTTClientBase> FClient;
+  QTimer* FTimer = nullptr;
+  int64_t FStartMs = 0;       // of the current rate period
+  uint64_t FPeriodSent = 0;   // ticks sent in the current rate period
+  int64_t FLastSlowMs = 0;
+  int64_t FSlowCount = 0;
+  bool FSoaking = false;
+  int64_t FSoakEndMs = 0;
+  uint64_t FSoakSent = 0;
+  uint64_t FPublished = 0;
+};
+
+}  // namespace vantora::devserver

@@ -1,0 +1,306 @@
+#include "DevServer.Http.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <boost/json.hpp>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "DevServer.Log.h"
+#include "DevServer.Sim.h"
+#include "Platform.DateTime.h"
+#include "Platform.JsonWriter.h"
+
+namespace vantora::devserver {
+
+namespace {
+
+constexpr const char* kTag = "web";
+constexpr size_t kMaxRequest = 1 << 20;
+
+std::string Lower(std::string AText) {
+  for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return AText;
+}
+
+std::string ReasonOf(int AStatus) {
+  switch (AStatus) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    default: return "Error";
+  }
+}
+
+std::string Crlf(const std::vector<std::string>& ALines) {
+  std::string s;
+  for (const auto& l : ALines) s += l + "\r\n";
+  return s;
+}
+
+std::string HtmlEscape(const std::string& AText) {
+  std::string out;
+  for (char c : AText) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string StandInPage(const std::string& ATitle, const std::string& AQuery) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(ATitle) +
+         "</title></head><body style=\"font-family:sans-serif\"><h3>" + HtmlEscape(ATitle) +
+         "</h3><p>Local stand-in page of vantora-devserver.</p><p>" + HtmlEscape(AQuery) +
+         "</p></body></html>";
+}
+
+}  // namespace
+
+THttpServer::THttpServer(const TDevServerOptions& AOptions, const TMarketSim& ASim)
+    : FOptions(AOptions), FSim(ASim), FContext(new QObject) {}
+
+THttpServer::~THttpServer() { FContext.reset(); }
+
+bool THttpServer::Listen(std::string& AError) {
+  FServer = new QTcpServer(FContext.get());
+  if (!FServer->listen(QHostAddress(QString::fromStdString(FOptions.Host)), FOptions.WebPort)) {
+    AError = "web port " + std::to_string(FOptions.WebPort) + ": " + FServer->errorString().toStdString();
+    return false;
+  }
+  QObject::connect(FServer, &QTcpServer::newConnection, FContext.get(),
+                   [this] { Guarded("THttpServer.OnNewConnection", [&] { OnNewConnection(); }); });
+  return true;
+}
+
+uint16_t THttpServer::Port() const { return FServer ? FServer->serverPort() : 0; }
+
+void THttpServer::OnNewConnection() {
+  while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+    socket->setParent(FContext.get());
+    FBuffers[socket];
+    QObject::connect(socket, &QTcpSocket::readyRead, FContext.get(), [this, socket] {
+      Guarded("THttpServer.OnReadable", [&] { OnReadable(socket); });
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, FContext.get(), [this, socket] {
+      FBuffers.erase(socket);
+      socket->deleteLater();
+    });
+  }
+}
+
+void THttpServer::OnReadable(QTcpSocket* ASocket) {
+  auto it = FBuffers.find(ASocket);
+  if (it == FBuffers.end()) return;
+  std::string& buf = it->second;
+  buf += ASocket->readAll().toStdString();
+  auto reply = [&](const THttpReply& R) {
+    std::string head = "HTTP/1.1 " + std::to_string(R.Status) + " " + ReasonOf(R.Status) +
+                       "\r\nContent-Type: " + R.ContentType +
+                       "\r\nContent-Length: " + std::to_string(R.Body.size()) +
+                       "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    ASocket->write(QByteArray::fromStdString(head + R.Body));
+    ASocket->disconnectFromHost();
+    FBuffers.erase(ASocket);
+  };
+  if (buf.size() > kMaxRequest) {
+    reply({413, "text/plain; charset=utf-8", "too large"});
+    return;
+  }
+  const size_t headEnd = buf.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return;
+  std::istringstream head(buf.substr(0, headEnd));
+  std::string line;
+  std::getline(head, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::istringstream first(line);
+  std::string method, target, version;
+  first >> method >> target >> version;
+  size_t length = 0;
+  while (std::getline(head, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    if (Lower(line.substr(0, colon)) == "content-length") {
+      try {
+        length = std::stoul(line.substr(colon + 1));
+      } catch (const std::exception&) {
+        reply({400, "text/plain; charset=utf-8", "bad length"});
+        return;
+      }
+    }
+  }
+  if (length > kMaxRequest) {
+    reply({413, "text/plain; charset=utf-8", "too large"});
+    return;
+  }
+  if (buf.size() < headEnd + 4 + length) return;
+  const std::string body = buf.substr(headEnd + 4, length);
+  if (method.empty() || target.empty() || target[0] != '/') {
+    DevLog(kTag, "bad request line: " + ShownText(line));
+    reply({400, "text/plain; charset=utf-8", "bad request"});
+    return;
+  }
+  const THttpReply r = Handle(method, target, body);
+  DevLog(kTag, method + " " + ShownText(target.substr(0, target.find('?')), 120) + " -> " +
+                   std::to_string(r.Status));
+  reply(r);
+}
+
+int64_t THttpServer::TimeLogOf(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec) {
+  return static_cast<int64_t>(ASec) | (static_cast<int64_t>(AMin) << 6) |
+         (static_cast<int64_t>(AHour) << 12) | (static_cast<int64_t>(ADay - 1) << 17) |
+         (static_cast<int64_t>(AMonth - 1) << 22) | (static_cast<int64_t>(AYear) << 26);
+}
+
+std::string THttpServer::InstallerBytes() const {
+  if (!FOptions.UpdateFile.empty()) {
+    std::ifstream in(FOptions.UpdateFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // A stand-in installer: fixed bytes, so a download can be checked by size.
+  std::string bytes(64 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
+  return bytes;
+}
+
+THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& ATarget,
+                               const std::string& ABody) const {
+  const size_t q = ATarget.find('?');
+  const std::string path = ATarget.substr(0, q);
+  const std::string query = q == std::string::npos ? "" : ATarget.substr(q + 1);
+  const std::string base = "http://" + FOptions.Host + ":" + std::to_string(Port());
+
+  if (path == "/_Vantora/UpdateHttpService.CheckUpdate2") {
+    if (AMethod != "POST" && AMethod != "GET") return {405, "text/plain; charset=utf-8", ""};
+    // The input arguments as a JSON array: [client name, client version].
+    boost::system::error_code ec;
+    const boost::json::value args = boost::json::parse(ABody, ec);
+    if (AMethod == "POST" && (ec || !args.is_array() || args.as_array().size() < 2)) {
+      boost::json::object err{{"errorCode", 400}, {"errorText", "Bad Request"}};
+      return {400, "application/json; charset=utf-8", JsonWrite(err)};
+    }
+    boost::json::object out;
+    bool due = FOptions.UpdateDue;
+    if (due) {
+      out["UpdateFileSize"] = static_cast<int64_t>(InstallerBytes().size());
+    } else {
+      std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      char text[32];
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+      out["ServerTime"] = text;
+    }
+    boost::json::array result{due, due ? base + "/_Vantora/Download/VantoraSetup.exe" : "",
+                              due ? base + "/pages/notice.html" : "", JsonWrite(out)};
+    boost::json::object reply{{"result", std::move(result)}};
+    return {200, "application/json; charset=utf-8", JsonWrite(reply)};
+  }
+  if (path == "/_Vantora/TimeStamp") {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {200, "text/plain; charset=utf-8",
+            std::to_string(TimeLogOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                     tm.tm_min, tm.tm_sec))};
+  }
+  if (path == "/_Vantora/Download/VantoraSetup.exe") {
+    if (!FOptions.UpdateDue) return {404, "text/plain; charset=utf-8", "no update"};
+    return {200, "application/octet-stream", InstallerBytes()};
+  }
+  static const std::string dataFiles = "/Vantora/DataFiles/";
+  if (path.rfind(dataFiles, 0) == 0) {
+    const std::string body = DataFile(path.substr(dataFiles.size()));
+    if (body.empty()) return {404, "text/plain; charset=utf-8", "not found"};
+    return {200, "text/plain; charset=utf-8", body};
+  }
+  static const std::map<std::string, std::string> pages = {
+      {"/pages/side.html", "파트너 방송 (side page)"},
+      {"/pages/signup.html", "회원가입 (sign-up page)"},
+      {"/pages/live.html", "라이브방송 (live channel)"},
+      {"/pages/notice.html", "업데이트 안내 (update notice)"},
+      {"/Vantora/Chart/real_index_Chart.html", "Stock chart"},
+      {"/Vantora/Chart/real_index_Chart_orvane.html", "Order window chart"},
+      {"/Vantora/Chart/real_Jisu_Chart.html", "Composite index chart"},
+      {"/Vantora/Chart/IndexMChart.html", "Index minute chart"},
+      {"/Vantora/treemap.html", "Treemap"}};
+  if (auto p = pages.find(path); p != pages.end())
+    return {200, "text/html; charset=utf-8", StandInPage(p->second, query)};
+  static const std::string stockInfo = "/ORVANE/DataFiles/StockInfo/";
+  if (path.rfind(stockInfo, 0) == 0) {
+    std::string code = path.substr(stockInfo.size());
+    if (code.size() > 5 && code.compare(code.size() - 5, 5, ".html") == 0) code.resize(code.size() - 5);
+    if (const TSimStock* s = FSim.Find(code))
+      return {200, "text/html; charset=utf-8",
+              StandInPage(s->Name + " (" + s->Code + ")", TMarketSim::SectorNames()[s->SectorIdx])};
+    return {404, "text/plain; charset=utf-8", "not found"};
+  }
+  return {404, "text/plain; charset=utf-8", "not found"};
+}
+
+std::string THttpServer::DataFile(const std::string& AName) const {
+  const auto& stocks = FSim.Stocks();
+  auto code = [&](size_t i) { return stocks[i % stocks.size()].Code; };
+  if (AName == "PcAD.ini") {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 3; ++i) {
+      if (i > 1) lines.push_back("");
+      lines.push_back("ID=AD" + std::to_string(i));
+      lines.push_back("IMAGE=http://" + FOptions.Host + ":" + std::to_string(Port()) +
+                      "/pages/ad" + std::to_string(i) + ".png");
+      lines.push_back("LINK=http://" + FOptions.Host + ":" + std::to_string(Port()) + "/pages/side.html");
+    }
+    return Crlf(lines);
+  }
+  if (AName == "TopStock.ini") {
+    std::vector<std::string> lines;
+    for (int e = 0; e < 3; ++e) {
+      if (e > 0) lines.push_back("");
+      lines.push_back("ID=EXP00" + std::to_string(e + 1));
+      lines.push_back("NAME=전문가" + std::to_string(e + 1));
+      lines.push_back("ExpertsCodes=X" + std::to_string(e + 1));
+      std::string codes, prices;
+      for (int k = 0; k < 3; ++k) {
+        const TSimStock& s = stocks[(e * 7 + k * 13) % stocks.size()];
+        codes += (k ? "," : "") + s.Code;
+        prices += (k ? "," : "") + std::to_string(SnapToTick(s.StdPrice * 9 / 10));
+      }
+      lines.push_back("JCode=" + codes);
+      lines.push_back("LossPrice=" + prices);
+    }
+    return Crlf(lines);
+  }
+  if (AName == "ExpertsCodes.ini") return Crlf({"ExpertsCodes=" + code(3) + "," + code(5) + "," + code(8)});
+  if (AName == "StockComp.ini") {
+    std::vector<std::string> lines;
+    for (int e = 0; e < 2; ++e) {
+      lines.push_back("ID=EXP00" + std::to_string(e + 1));
+      lines.push_back("NAME=전문가" + std::to_string(e + 1));
+      lines.push_back("ExpertsCodes=X" + std::to_string(e + 1));
+      lines.push_back("Title=압축 종목");
+      lines.push_back("Date=" + FormatDateTime("yyyy-mm-dd", FSim.Today()));
+      lines.push_back("JCode=" + code(e * 11 + 1) + "," + code(e * 11 + 2));
+      lines.push_back("");
+    }
+    return Crlf(lines);
+  }
+  if (AName == "MobileMenu.ini" || AName == "MobileAd.ini")
+    return Crlf({"ID=1", "NAME=메뉴", "", "ID=2", "NAME=메뉴2"});
+  if (AName == "StockScore.ini" || AName == "Theme_1.ini" || AName == "Theme_2.ini" ||
+      AName == "Theme_3.ini" || AName == "Theme_4.ini")
+    return Crlf({"Date=" + FormatDateTime("yyyy-mm-dd", FSim.Today())});
+  return {};
+}
+
+}  // namespace vantora::devserver

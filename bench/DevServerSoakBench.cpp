@@ -1,0 +1,181 @@
+// Soak: vantora-devserver publishes execution ticks at a fixed rate (10,000 frames/s by
+// default) through its broker for a given time; the client's main MQTT session receives
+// them on the main thread and applies each to the stock master as the client core does
+// (the tick into the store, then its message). Reports the frames applied per second, how
+// many of the published frames arrived, and the longest stall of the main loop, measured by
+// a 1 ms timer.
+//
+// Environment: VANTORA_SOAK_RATE (frames/s, 10000), VANTORA_SOAK_SECONDS (10).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+#include "Client.MySettings.h"
+#include "Data.StockItems.h"
+#include "Platform.MessageManager.h"
+#include "Platform.Singletons.h"
+#include "Protocols.Client.h"
+#include "Protocols.MQTTClient.h"
+#include "Protocols.Messages.h"
+
+namespace {
+
+using namespace vantora;
+
+uint16_t FreePort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
+}
+
+bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!ACondition()) {
+    if (t.elapsed() > ATimeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+double EnvNumber(const char* AName, double ADefault) {
+  const char* v = std::getenv(AName);
+  return v && *v ? std::atof(v) : ADefault;
+}
+
+void BM_DevServerSoak(benchmark::State& state) {
+  const double rate = EnvNumber("VANTORA_SOAK_RATE", 10000);
+  const double seconds = EnvNumber("VANTORA_SOAK_SECONDS", 10);
+  for (auto _ : state) {
+    const uint16_t market = FreePort(), account = FreePort(), web = FreePort(), push = FreePort();
+    QProcess server;
+    std::string out;
+    QObject::connect(&server, &QProcess::readyReadStandardOutput, &server,
+                     [&] { out += server.readAllStandardOutput().toStdString(); });
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The soak starts once the publisher is connected; the client subscribes before that
+    // only if it connects fast, so the server waits a little with a low rate first.
+    server.start(QStringLiteral(VANTORA_DEVSERVER_EXE),
+                 {"--market-port", QString::number(market), "--account-port", QString::number(account),
+                  "--web-port", QString::number(web), "--push-port", QString::number(push),
+                  "--rate", "0"});
+    if (!PumpUntil([&] { return out.find("READY ") != std::string::npos; }, 20000)) {
+      state.SkipWithError("devserver did not start");
+      return;
+    }
+    auto& settings = TMySettings::Instance();
+    settings.SetMarketPort(market);
+    settings.SetPushPort(push);
+
+    // The stock master over the WebSocket, as at login.
+    json::array master;
+    auto& ws = TProtoClient::Instance().WSClient();
+    ws.OnCmd = [&](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
+                   const json::array& AData) {
+      if (ACmd == 292) TProtoClient::Instance().SendReqStockItemsSimple();
+      if (ACmd == 27) master = AData;
+    };
+    TProtoClient::Instance().SetActive(true);
+    PumpUntil([] { return TProtoClient::Instance().IsConnected(); }, 10000);
+    TProtoClient::Instance().SendLoginReq(
+        TLoginReqWS::Create("demo", "demo1234", false, "{bench}", "1.13.8.1", 1));
+    if (!PumpUntil([&] { return !master.empty(); }, 20000)) {
+      state.SkipWithError("no stock master");
+      return;
+    }
+    auto& stocks = TStockItems::Instance();
+    stocks.FromSimpleJA(&master);
+
+    uint64_t applied = 0;
+    auto& mq = TMQTTClient::Instance();
+    mq.OnProcessChannelPublish = [&](TWSConnection, const std::string&, const json::array&,
+                                     const std::string&, int32_t ADataCmd, const json::array& AData) {
+      if (ADataCmd != 40) return;
+      TNetCheData che;
+      che.FromJA(&AData);
+      stocks.UpdateCheData(che);
+      TMessageManager::DefaultManager().SendMessage(TMsgCheDataRemote(che));
+      ++applied;
+    };
+    mq.SetActive(true);
+    if (!PumpUntil([&] { return mq.IsConnected(); }, 10000)) {
+      state.SkipWithError("no broker connection");
+      return;
+    }
+    mq.SubscribeSimpleSise();
+    PumpUntil([] { return false; }, 300);  // the subscription settles
+
+    // A second publisher run: the soak itself, on the same broker.
+    const uint16_t market2 = FreePort(), account2 = FreePort(), web2 = FreePort();
+    QProcess soak;
+    std::string soakOut;
+    QObject::connect(&soak, &QProcess::readyReadStandardOutput, &soak,
+                     [&] { soakOut += soak.readAllStandardOutput().toStdString(); });
+    soak.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    soak.start(QStringLiteral(VANTORA_DEVSERVER_EXE),
+               {"--no-broker", "--market-port", QString::number(market2), "--account-port",
+                QString::number(account2), "--web-port", QString::number(web2), "--push-port",
+                QString::number(push), "--rate", "0", "--soak-rate", QString::number(rate),
+                "--soak-seconds", QString::number(seconds)});
+
+    // The main loop's longest gap, from a 1 ms timer.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed(), maxGap = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      maxGap = std::max(maxGap, now - last);
+      last = now;
+    });
+    probe.start();
+    const uint64_t before = applied;
+    QElapsedTimer window;
+    window.start();
+    const bool done = PumpUntil([&] { return soakOut.find("SOAK-DONE ") != std::string::npos; },
+                                static_cast<int>(seconds * 1000) + 30000);
+    uint64_t sent = 0;
+    if (done) sent = std::stoull(soakOut.substr(soakOut.find("SOAK-DONE ") + 10));
+    // Let what is still on its way arrive.
+    PumpUntil([&] { return applied - before >= sent; }, 5000);
+    const double elapsed = window.nsecsElapsed() / 1e9;
+    probe.stop();
+    const uint64_t got = applied - before;
+
+    state.counters["frames_sent"] = static_cast<double>(sent);
+    state.counters["frames_applied"] = static_cast<double>(got);
+    state.counters["frames_applied_per_s"] = got / std::max(elapsed, 1e-9);
+    state.counters["received_pct"] = sent ? 100.0 * got / sent : 0.0;
+    state.counters["max_main_loop_stall_ms"] = std::max<qint64>(0, maxGap - 1000000) / 1e6;
+
+    mq.SetActive(false);
+    TProtoClient::Instance().SetActive(false);
+    soak.terminate();
+    soak.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(10000);
+    TSingletonRegistry::DestroyAll();
+  }
+}
+BENCHMARK(BM_DevServerSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vantora::TSingletonRegistry::DestroyAll();
+  return 0;
+}

@@ -4,7 +4,7 @@
 
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora::oa {
 
@@ -24,16 +24,6 @@ class TOpenApiCoreHolder {
   TOpenApiCoreHolder() { OpenApiEvents(); }
 };
 
-void RunGuarded(const char* AWhere, const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const std::exception& e) {
-    LogExceptionLine(AWhere, e);
-  } catch (...) {
-    TMyDebug::Instance().LogException(AWhere, std::string_view("unknown exception"));
-  }
-}
-
 }  // namespace
 
 TOpenApiCore::TOpenApiCore(TOpenApiType AOpenApiType)
@@ -46,10 +36,10 @@ TOpenApiCore::TOpenApiCore(TOpenApiType AOpenApiType)
       FRequestTimer(std::make_unique<QTimer>()),
       FAccountTimer(std::make_unique<QTimer>()) {
   QObject::connect(FRequestTimer.get(), &QTimer::timeout,
-                   [this] { RunGuarded("TOpenApiCore.OnRequestTimer", [this] { DoRequestTimer(); }); });
+                   [this] { Guarded("TOpenApiCore.OnRequestTimer", [this] { DoRequestTimer(); }); });
   FAccountTimer->setInterval(AccountTimerIntervalMs);
   QObject::connect(FAccountTimer.get(), &QTimer::timeout,
-                   [this] { RunGuarded("TOpenApiCore.OnAccountTimer", [this] { DoAccountTimer(); }); });
+                   [this] { Guarded("TOpenApiCore.OnAccountTimer", [this] { DoAccountTimer(); }); });
 }
 
 TOpenApiCore::~TOpenApiCore() {

@@ -5,6 +5,7 @@
 #include "OpenApi.Core.h"
 #include "Platform.DateTime.h"
 #include "Platform.Format.h"
+#include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora::oa {
@@ -34,13 +35,8 @@ bool TMicheItem::IsSafeForCancel() const {
 TMicheItems::TMicheItems(bool AEventEnabled)
     : TOpenApiHashedList(AEventEnabled), FStatsTimer(std::make_unique<QTimer>()) {
   FStatsTimer->setInterval(StatsIntervalMs);
-  QObject::connect(FStatsTimer.get(), &QTimer::timeout, [this] {
-    try {
-      UpdateHogaStats();
-    } catch (const std::exception& e) {
-      LogExceptionLine("TMicheItems.OnStatsTimer", e);
-    }
-  });
+  QObject::connect(FStatsTimer.get(), &QTimer::timeout,
+                   [this] { Guarded("TMicheItems.OnStatsTimer", [this] { UpdateHogaStats(); }); });
   FStatsTimer->start();
   OpenApiEvents().RegisterSubscriber(this);
 }

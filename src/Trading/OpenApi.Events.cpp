@@ -4,7 +4,7 @@
 #include <boost/core/demangle.hpp>
 
 #include "Platform.Format.h"
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora::oa {
 
@@ -59,19 +59,14 @@ void TOpenApiEvents::PostEvent(const TOpenApiEventBase& AEvent) {
     }
     // A raising handler must not keep the event from the subscribers after it, nor
     // unwind into the poster (often a store in the middle of a change).
-    try {
-      e->Handler(AEvent);
-    } catch (const std::exception& ex) {
-      TMyDebug::Instance().LogException(
-          "TOpenApiEvents.Post",
-          "Subscriber=" + boost::core::demangle(typeid(*e->Subscriber).name()) +
-              "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|" + ex.what());
-    } catch (...) {
-      TMyDebug::Instance().LogException(
-          "TOpenApiEvents.Post",
-          "Subscriber=" + boost::core::demangle(typeid(*e->Subscriber).name()) +
-              "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|unknown exception");
-    }
+    GuardedWith(
+        "TOpenApiEvents.Post", [&] { e->Handler(AEvent); },
+        [&](const std::string& AText) {
+          ReportGuarded("TOpenApiEvents.Post",
+                        "Subscriber=" + boost::core::demangle(typeid(*e->Subscriber).name()) +
+                            "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|" +
+                            AText);
+        });
   }
 }
 

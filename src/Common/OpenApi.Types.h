@@ -83,10 +83,9 @@ BOOST_DESCRIBE_ENUM(TMoneyType, mCash, mCredit)
 enum class TConnOpenApiStatus : uint8_t { oasDisconnected, oasConnected };
 BOOST_DESCRIBE_ENUM(TConnOpenApiStatus, oasDisconnected, oasConnected)
 
-inline constexpr TCaptionTable<TOpenApiType, 4> OpenApiTypeCaptions(
-    {"", "유안타", "키움", "교보"});
-inline constexpr TCaptionTable<TOrderType, 5> OrderTypeCaptions(
-    {"", "매도", "매수", "정정", "취소"});
+inline constexpr TCaptionTable<TOpenApiType, 4> OpenApiTypeCaptions({"", "유안타", "키움", "교보"});
+inline constexpr TCaptionTable<TOrderType, 5> OrderTypeCaptions({"", "매도", "매수", "정정",
+                                                                 "취소"});
 inline constexpr TCaptionTable<TOrderContractType, 14> OrderContractTypeCaptions(
     {"지정가", "시장가", "조건부지정가", "최유리지정가", "최우선지정가", "지정가(IOC)",
      "시장가(IOC)", "최유리(IOC)", "지정가(FOK)", "시장가(FOK)", "최유리(FOK)", "장전시간외",

@@ -36,8 +36,8 @@ class THashedListEx {
   using TNotifyEvent = std::function<void(THashedListEx& ASender, const TItemPtr& AItem,
                                           TCollectionNotification AAction)>;
   // The list, the item, a stop flag (false on entry), the snapshot's count, the item's index.
-  using TIterateProc = std::function<void(THashedListEx& AList, const TItemPtr& AItem,
-                                          bool& AStop, int32_t ACount, int32_t AIndex)>;
+  using TIterateProc = std::function<void(THashedListEx& AList, const TItemPtr& AItem, bool& AStop,
+                                          int32_t ACount, int32_t AIndex)>;
   // Negative, zero or positive, as A sorts before, with or after B.
   using TComparer = std::function<int(const TItemPtr& A, const TItemPtr& B)>;
   using TFindProc = std::function<void(const std::string& AKey, const TItemPtr& AItem)>;

@@ -6,13 +6,13 @@ namespace vantora::oa {
 
 TOrderParams TOrderParams::Create(const std::string& AItemCode, const std::string& AItemName,
                                   TOrderType AOrderType, TOrderContractType AOrderContractType,
-                                  int64_t AOrderPrice, int64_t AOrderQty,
-                                  TOrderType AOrgOrderType, int32_t AModCancelOrderNo,
-                                  bool AModCancelIsPartQty, TMoneyType AMoneyType,
-                                  TDateTime ALoanDate, const std::string& AExtraJsonText) {
-  return TOrderParams{AItemCode,        AItemName,          AOrderType,  AOrderContractType,
-                      AOrderPrice,      AOrderQty,          AOrgOrderType, AModCancelOrderNo,
-                      AModCancelIsPartQty, AMoneyType,      ALoanDate,   AExtraJsonText};
+                                  int64_t AOrderPrice, int64_t AOrderQty, TOrderType AOrgOrderType,
+                                  int32_t AModCancelOrderNo, bool AModCancelIsPartQty,
+                                  TMoneyType AMoneyType, TDateTime ALoanDate,
+                                  const std::string& AExtraJsonText) {
+  return TOrderParams{AItemCode,           AItemName,  AOrderType,    AOrderContractType,
+                      AOrderPrice,         AOrderQty,  AOrgOrderType, AModCancelOrderNo,
+                      AModCancelIsPartQty, AMoneyType, ALoanDate,     AExtraJsonText};
 }
 
 std::string TOrderParams::LoanDateText() const {

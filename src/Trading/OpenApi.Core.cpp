@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "Platform.DateTime.h"
-#include "Platform.Singletons.h"
 #include "Platform.Guard.h"
+#include "Platform.Singletons.h"
 
 namespace vantora::oa {
 
@@ -35,11 +35,13 @@ TOpenApiCore::TOpenApiCore(TOpenApiType AOpenApiType)
       TodayOrderItems(std::make_shared<TTodayOrderItems>(true)),
       FRequestTimer(std::make_unique<QTimer>()),
       FAccountTimer(std::make_unique<QTimer>()) {
-  QObject::connect(FRequestTimer.get(), &QTimer::timeout,
-                   [this] { Guarded("TOpenApiCore.OnRequestTimer", [this] { DoRequestTimer(); }); });
+  QObject::connect(FRequestTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TOpenApiCore.OnRequestTimer", [this] { DoRequestTimer(); });
+  });
   FAccountTimer->setInterval(AccountTimerIntervalMs);
-  QObject::connect(FAccountTimer.get(), &QTimer::timeout,
-                   [this] { Guarded("TOpenApiCore.OnAccountTimer", [this] { DoAccountTimer(); }); });
+  QObject::connect(FAccountTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TOpenApiCore.OnAccountTimer", [this] { DoAccountTimer(); });
+  });
 }
 
 TOpenApiCore::~TOpenApiCore() {

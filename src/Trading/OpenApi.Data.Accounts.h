@@ -21,8 +21,7 @@ class TAccount : public TOpenApiObject {
   TDateTime LocalTimeStamp = 0;
 
   BOOST_DESCRIBE_CLASS(TAccount, (),
-                       (AcctNo, AcctName, AcctNickName, AcctNoForDisp, IsVerified,
-                        LocalTimeStamp),
+                       (AcctNo, AcctName, AcctNickName, AcctNoForDisp, IsVerified, LocalTimeStamp),
                        (), ())
 };
 
@@ -47,9 +46,7 @@ class TAccounts : public TOpenApiHashedList<TAccount> {
   }
 
  protected:
-  std::string ItemKey(const TItemPtr& AItem) const override {
-    return AItem ? AItem->AcctNo : "";
-  }
+  std::string ItemKey(const TItemPtr& AItem) const override { return AItem ? AItem->AcctNo : ""; }
   void PostItemEvent(TOpenApiEventType AEventType, const TItemPtr& AItem) override {
     OpenApiEvents().Post(this, AEventType, AItem);
   }

@@ -29,10 +29,10 @@ struct TCheItem {
   int64_t OpenPrice = 0;
   int64_t HighPrice = 0;
   int64_t LowPrice = 0;
-  int64_t ULPrice = 0;   // upper limit
-  int64_t DLPrice = 0;   // lower limit
-  int64_t CVolume = 0;   // this print's quantity
-  int64_t CVolAmt = 0;   // this print's amount
+  int64_t ULPrice = 0;  // upper limit
+  int64_t DLPrice = 0;  // lower limit
+  int64_t CVolume = 0;  // this print's quantity
+  int64_t CVolAmt = 0;  // this print's amount
   double CPRate = 0;
   TCheType CheType = TCheType::ctNone;
   int64_t Volume = 0;    // day total

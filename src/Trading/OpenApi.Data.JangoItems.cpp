@@ -42,7 +42,9 @@ std::string TJangoItem::ItemNameForDisp() const {
   return ItemName;
 }
 
-std::string TJangoItem::Key() const { return TJangoItems::KeyForJango(ItemCode, MoneyType, LoanDate); }
+std::string TJangoItem::Key() const {
+  return TJangoItems::KeyForJango(ItemCode, MoneyType, LoanDate);
+}
 
 void TJangoItem::ApplyCheItem(const TCheItem& ACheItem) {
   if (ACheItem.ItemCode != ItemCode || ACheItem.CurrPrice <= 0) return;
@@ -129,7 +131,8 @@ int64_t TJangoItems::GetCreditItemAvailQty(const std::string& AItemCode) const {
 int64_t TJangoItems::GetCreditItemTotalQty(const std::string& AItemCode) const {
   int64_t n = 0;
   for (const auto& item : List())
-    if (item->ItemCode == AItemCode && item->MoneyType == TMoneyType::mCredit) n += item->TotalQty();
+    if (item->ItemCode == AItemCode && item->MoneyType == TMoneyType::mCredit)
+      n += item->TotalQty();
   return n;
 }
 
@@ -176,8 +179,9 @@ void TJangoItems::OnCheItem(const TOpenApiEvent<TCheItem>& AEvent) {
     if (item->ItemCode != che.ItemCode) continue;
     // A print without a price would value the holding at 0: keep the last valuation.
     if (che.CurrPrice <= 0) {
-      TMyDebug::Instance().DebugOutput("TJangoItems.OnCheItem|가격 없는 체결 무시|ItemCode=%s|CurrPrice=%d",
-                                       {che.ItemCode, che.CurrPrice}, false, true, "Warning");
+      TMyDebug::Instance().DebugOutput(
+          "TJangoItems.OnCheItem|가격 없는 체결 무시|ItemCode=%s|CurrPrice=%d",
+          {che.ItemCode, che.CurrPrice}, false, true, "Warning");
       return;
     }
     item->CurrPrice = che.CurrPrice;

@@ -15,10 +15,10 @@ void TTodayOrderItems::ClearTimeStamps() {
 }
 
 void TTodayOrderItems::ClearItemsByTimeStamp() {
-  Iterate([](THashedListEx<TTodayOrderItem>& AList, const TItemPtr& AItem, bool&, int32_t,
-             int32_t) {
-    if (AItem->TimeStamp == 0) AList.Remove(AItem);
-  });
+  Iterate(
+      [](THashedListEx<TTodayOrderItem>& AList, const TItemPtr& AItem, bool&, int32_t, int32_t) {
+        if (AItem->TimeStamp == 0) AList.Remove(AItem);
+      });
 }
 
 }  // namespace vantora::oa

@@ -8,7 +8,6 @@
 
 namespace vantora::oa {
 
-
 void TOpenApiEvents::RegisterSubscriber(IOpenApiSubscriber* ASubscriber) {
   if (!ASubscriber) return;
   TOpenApiSubscriptions list;
@@ -64,8 +63,7 @@ void TOpenApiEvents::PostEvent(const TOpenApiEventBase& AEvent) {
         [&](const std::string& AText) {
           ReportGuarded("TOpenApiEvents.Post",
                         "Subscriber=" + boost::core::demangle(typeid(*e->Subscriber).name()) +
-                            "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|" +
-                            AText);
+                            "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|" + AText);
         });
   }
 }
@@ -133,8 +131,8 @@ void TOpenApiEvents::PostValueChanged(const std::string& ATargetUserId, int32_t 
                                       int64_t AWParam, int64_t ALParam,
                                       const std::string& AParamText1,
                                       const std::string& AParamText2) {
-  Post(this, TValueChangedEvent{ATargetUserId, ASubCmd, AWParam, ALParam, AParamText1,
-                                AParamText2});
+  Post(this,
+       TValueChangedEvent{ATargetUserId, ASubCmd, AWParam, ALParam, AParamText1, AParamText2});
 }
 
 void TOpenApiEvents::PostValueChanged(const std::string& ATargetUserId, int32_t AKey,

@@ -73,7 +73,9 @@ using TOpenApiPayload =
 class TOpenApiEventBase {
  public:
   TOpenApiEventBase(const void* ASender, TOpenApiEventType AEventType)
-      : FEventType(AEventType), FEventTypeName(OpenApiEventTypeNames[AEventType]), FSender(ASender) {}
+      : FEventType(AEventType),
+        FEventTypeName(OpenApiEventTypeNames[AEventType]),
+        FSender(ASender) {}
   virtual ~TOpenApiEventBase() = default;
 
   TOpenApiEventType EventType() const { return FEventType; }
@@ -112,9 +114,10 @@ class TOpenApiSubscriptions {
   }
   template <class T>
   void Add(std::function<void(const TOpenApiEvent<T>&)> AHandler) {
-    FItems.push_back({typeid(TOpenApiEvent<T>), [h = std::move(AHandler)](const TOpenApiEventBase& e) {
-                        h(static_cast<const TOpenApiEvent<T>&>(e));
-                      }});
+    FItems.push_back(
+        {typeid(TOpenApiEvent<T>), [h = std::move(AHandler)](const TOpenApiEventBase& e) {
+           h(static_cast<const TOpenApiEvent<T>&>(e));
+         }});
   }
   const std::vector<TItem>& Items() const { return FItems; }
 

@@ -6,8 +6,8 @@
 
 namespace vantora::oa {
 
-THogaLine::THogaLine(THogaLines* AHogaLines, const std::string& AItemCode,
-                     THogaLineType AHogaType, int32_t AHogaIndex)
+THogaLine::THogaLine(THogaLines* AHogaLines, const std::string& AItemCode, THogaLineType AHogaType,
+                     int32_t AHogaIndex)
     : FHogaLines(AHogaLines), FItemCode(AItemCode), FHogaType(AHogaType), FHogaIndex(AHogaIndex) {}
 
 void THogaLine::Clear() {
@@ -91,8 +91,7 @@ const std::vector<THogaLine*>* THogaMan::HogaList(const std::string& AItemCode,
   return book ? book->HogaList(ASide) : nullptr;
 }
 
-THogaLine* THogaMan::HogaLine(const std::string& AItemCode, THogaLineType ASide,
-                              int32_t AIndex) {
+THogaLine* THogaMan::HogaLine(const std::string& AItemCode, THogaLineType ASide, int32_t AIndex) {
   const auto book = HogaLines(AItemCode);
   return book ? book->HogaLine(ASide, AIndex) : nullptr;
 }
@@ -105,9 +104,7 @@ THogaLine* THogaMan::Update(const std::string& AItemCode, THogaLineType ASide, i
   return line;
 }
 
-bool TDepositInfo::WasUpdated() const {
-  return std::abs(SecondsBetween(Now(), TimeStamp)) >= 1;
-}
+bool TDepositInfo::WasUpdated() const { return std::abs(SecondsBetween(Now(), TimeStamp)) >= 1; }
 
 void TOpenApiLibData::SetDepositInfo(const TDepositInfo& AValue) {
   FDepositInfo = AValue;

@@ -56,8 +56,8 @@ int32_t THogaHelper::GetNormalizedPrice(const std::shared_ptr<TTradeItem>& AItem
   return Clamp(AItem, GetNormalizedPrice(APrice, AAlignUpper));
 }
 
-int32_t THogaHelper::GetPriceByHogaOffset(const std::shared_ptr<TTradeItem>& AItem,
-                                          int32_t APrice, int32_t AOffset) {
+int32_t THogaHelper::GetPriceByHogaOffset(const std::shared_ptr<TTradeItem>& AItem, int32_t APrice,
+                                          int32_t AOffset) {
   return Clamp(AItem, GetPriceByHogaOffset(APrice, AOffset));
 }
 

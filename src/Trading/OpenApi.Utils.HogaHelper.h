@@ -45,8 +45,7 @@ class THogaHelper {
   static int32_t GetPriceByHogaOffset(const std::shared_ptr<TTradeItem>& AItem, int32_t APrice,
                                       int32_t AOffset);
   // The same with the trade item of the code from the brokerage core's trade items.
-  static int32_t GetNormalizedPrice(const std::string& AItemCode, int32_t APrice,
-                                    bool AAlignUpper);
+  static int32_t GetNormalizedPrice(const std::string& AItemCode, int32_t APrice, bool AAlignUpper);
   static int32_t GetPriceByHogaOffset(const std::string& AItemCode, int32_t APrice,
                                       int32_t AOffset);
 

@@ -22,7 +22,9 @@ class TTestStore : public TOpenApiHashedList<TTestItem> {
   explicit TTestStore(bool AEventEnabled) : TOpenApiHashedList(AEventEnabled) {
     OnAddItem = [this](const TItemPtr& i, const std::string& k) { Calls.push_back("add:" + k); };
     OnDeleteItem = [this](const TItemPtr& i, const std::string& k) { Calls.push_back("del:" + k); };
-    OnUpdatedItem = [this](const TItemPtr& i, const std::string& k) { Calls.push_back("upd:" + k); };
+    OnUpdatedItem = [this](const TItemPtr& i, const std::string& k) {
+      Calls.push_back("upd:" + k);
+    };
     OnBeginUdate = [this](auto&) { Calls.push_back("begin"); };
     OnEndUpdate = [this](auto&) { Calls.push_back("end"); };
   }
@@ -42,9 +44,8 @@ class HashedListTest : public test::TVantoraTest {
  protected:
   void SetUp() override {
     TVantoraTest::SetUp();
-    Events.Watch<TTestItem>("item", [](const std::shared_ptr<TTestItem>& i) {
-      return i ? i->Code : std::string("-");
-    });
+    Events.Watch<TTestItem>(
+        "item", [](const std::shared_ptr<TTestItem>& i) { return i ? i->Code : std::string("-"); });
     Events.Start();
   }
   static std::unique_ptr<TTestItem> Item(const std::string& ACode, int32_t AQty = 0) {
@@ -68,9 +69,9 @@ TEST_F(HashedListTest, ChangesCallTheCallbacksAndPostTheirEventsInOrder) {
   EXPECT_EQ(s.Remove("A"), 0);
   s.EndUpdate();
   EXPECT_EQ(s.Calls, (TLines{"begin", "add:A", "add:B", "upd:A", "del:A", "end"}));
-  EXPECT_EQ(Events.Take(), (TLines{"item:BeginUpdate:-", "item:추가:A", "item:추가:B",
-                                   "item:수정:A", "item:수정:B", "item:삭제:A",
-                                   "item:EndUpdate:-"}));
+  EXPECT_EQ(Events.Take(),
+            (TLines{"item:BeginUpdate:-", "item:추가:A", "item:추가:B", "item:수정:A",
+                    "item:수정:B", "item:삭제:A", "item:EndUpdate:-"}));
   EXPECT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Items(0)->Code, "B");
   EXPECT_EQ(s.Items(1), nullptr);
@@ -211,8 +212,9 @@ TEST_F(HashedListTest, FindForms) {
   EXPECT_FALSE(s.Find("Z", out));
   EXPECT_EQ(out, nullptr);
   std::string calledWith;
-  EXPECT_EQ(s.Find("Z", [&](const std::string& k, const auto& i) { calledWith = k + (i ? "+" : "-"); }),
-            nullptr);
+  EXPECT_EQ(
+      s.Find("Z", [&](const std::string& k, const auto& i) { calledWith = k + (i ? "+" : "-"); }),
+      nullptr);
   EXPECT_EQ(calledWith, "Z-");
   EXPECT_EQ(s.Find("A", THashedListEx<TTestItem>::TFindProc()), nullptr);
 }

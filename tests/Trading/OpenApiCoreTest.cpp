@@ -29,10 +29,13 @@ TEST_F(OpenApiCoreTest, ADisconnectedCoreStandsInUntilABrokersCoreIsInstalled) {
 
   std::vector<TAcctPwdOutParams> answers;
   test::TEventLog events;
-  events.Watch<TAcctPwdOutParams>("pwd", [&](const TAcctPwdOutParams& p) {
-    answers.push_back(p);
-    return p.InParams.AcctNo;
-  }).Start();
+  events
+      .Watch<TAcctPwdOutParams>("pwd",
+                                [&](const TAcctPwdOutParams& p) {
+                                  answers.push_back(p);
+                                  return p.InParams.AcctNo;
+                                })
+      .Start();
   core.CheckAcctPwd(TAcctPwdInParams{"111", "pw", false, false});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0].IsVerified);
@@ -94,7 +97,8 @@ TEST_F(OpenApiCoreTest, TabsRequestTheirListsOnAChangeOnly) {
   core.SetMicheTabActive(true);
   core.SetTodayOrderTabActive(true);
   core.SetMicheTabActive(false);
-  EXPECT_EQ(core.Calls, (TLines{"RequestMicheItems", "RequestTodayOrderItems", "RequestMicheItems"}));
+  EXPECT_EQ(core.Calls,
+            (TLines{"RequestMicheItems", "RequestTodayOrderItems", "RequestMicheItems"}));
   EXPECT_FALSE(core.MicheTabActive);
   EXPECT_TRUE(core.TodayOrderTabActive);
 }
@@ -106,10 +110,13 @@ TEST_F(OpenApiCoreTest, FakeCoreVerifiesPasswordsAndAnswersOrdersFromItsScript) 
   core->AddAccount("111", "홍길동");
   std::vector<TAcctPwdOutParams> answers;
   test::TEventLog events;
-  events.Watch<TAcctPwdOutParams>("pwd", [&](const TAcctPwdOutParams& p) {
-    answers.push_back(p);
-    return p.InParams.AcctNo;
-  }).Start();
+  events
+      .Watch<TAcctPwdOutParams>("pwd",
+                                [&](const TAcctPwdOutParams& p) {
+                                  answers.push_back(p);
+                                  return p.InParams.AcctNo;
+                                })
+      .Start();
   OpenApiCore().CheckAcctPwd(TAcctPwdInParams{"111", "wrong-pw", true, true});
   OpenApiCore().CheckAcctPwd(TAcctPwdInParams{"111", "right-pw", true, true});
   ASSERT_EQ(answers.size(), 2u);
@@ -121,9 +128,9 @@ TEST_F(OpenApiCoreTest, FakeCoreVerifiesPasswordsAndAnswersOrdersFromItsScript) 
   core->DeferResults = true;
   TLines got;
   const auto onResult = [&](const TOrderResult& r) { got.push_back(r.GetText()); };
-  const auto order = TOrderParams::Create("005930", "삼성전자", TOrderType::otBuy,
-                                          TOrderContractType::ctLimit, 70000, 1,
-                                          TOrderType::otNone, 0, false, TMoneyType::mCash, 0, "");
+  const auto order =
+      TOrderParams::Create("005930", "삼성전자", TOrderType::otBuy, TOrderContractType::ctLimit,
+                           70000, 1, TOrderType::otNone, 0, false, TMoneyType::mCash, 0, "");
   OpenApiCore().SendOrder(order, onResult);
   OpenApiCore().SendOrder(order, onResult);
   EXPECT_TRUE(got.empty());
@@ -152,9 +159,9 @@ TEST_F(OpenApiCoreTest, FakeCoreVerifiesPasswordsAndAnswersOrdersFromItsScript) 
 TEST_F(OpenApiCoreTest, FakeCoreReportsConnectionAndOrderNotices) {
   auto core = std::make_shared<test::TFakeOpenApiCore>();
   test::TEventLog events;
-  events.Watch<TConnOpenApiStatus>("conn", [](TConnOpenApiStatus s) {
-          return std::to_string(static_cast<int>(s));
-        })
+  events
+      .Watch<TConnOpenApiStatus>(
+          "conn", [](TConnOpenApiStatus s) { return std::to_string(static_cast<int>(s)); })
       .Watch<TRTOrderData>("order", [](const TRTOrderData& d) { return d.AcctNo; })
       .Start();
   core->SetConnected(true);

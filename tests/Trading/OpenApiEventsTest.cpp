@@ -82,8 +82,9 @@ TEST_F(OpenApiEventsTest, ARaisingHandlerIsLoggedAndTheLaterOnesStillGetTheEvent
   std::string text;
   for (const auto& f : test::ListFiles(Base() / "logs"))
     if (f.find("Exception") != std::string::npos) text += test::ReadText(Base() / "logs" / f);
-  EXPECT_NE(text.find("TOpenApiEvents.Post|Subscriber=vantora::oa::(anonymous namespace)::THandler"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("TOpenApiEvents.Post|Subscriber=vantora::oa::(anonymous namespace)::THandler"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("view broke"), std::string::npos);
 }

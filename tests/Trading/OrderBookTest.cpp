@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "FakeOpenApiCore.h"
+#include "OpenApi.Core.h"
 #include "OpenApi.Libs.Types.h"
 #include "OpenApi.Utils.HogaHelper.h"
-#include "OpenApi.Core.h"
-#include "FakeOpenApiCore.h"
 #include "Platform.DateTime.h"
 #include "TestSupport.h"
 #include "TradingTestSupport.h"
@@ -31,8 +31,8 @@ TEST_F(OrderBookTest, ANewBookListsSellLinesFarthestFirstThenBuyLines) {
   std::vector<std::string> ladder;
   for (int i = -1; i <= 20; ++i) ladder.push_back(Describe(book->DispHogaLine(i)));
   EXPECT_EQ(ladder, (std::vector<std::string>{"nil", "S9", "S8", "S7", "S6", "S5", "S4", "S3",
-                                              "S2", "S1", "S0", "B0", "B1", "B2", "B3", "B4",
-                                              "B5", "B6", "B7", "B8", "B9", "nil"}));
+                                              "S2",  "S1", "S0", "B0", "B1", "B2", "B3", "B4",
+                                              "B5",  "B6", "B7", "B8", "B9", "nil"}));
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(book->SellHogaLine(i)->HogaIndex(), i);
     EXPECT_EQ(book->BuyHogaLine(i)->HogaLines(), book.get());
@@ -103,9 +103,10 @@ TEST_F(OrderBookTest, DepositInfo) {
 
   std::vector<const void*> senders;
   test::TEventLog events;
-  events.Watch<TDepositInfo>("deposit", [](const TDepositInfo& d) {
-    return std::to_string(d.CashAmt);
-  }).Start();
+  events
+      .Watch<TDepositInfo>("deposit",
+                           [](const TDepositInfo& d) { return std::to_string(d.CashAmt); })
+      .Start();
   lib.PostDepositInfoEvent();
   lib.PostDepositInfoEvent(TDepositInfo::Create(5, 6));
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"deposit:수정:1000000", "deposit:수정:5"}));
@@ -115,9 +116,9 @@ TEST_F(OrderBookTest, DepositInfo) {
 
 TEST(HogaHelper, TickTable) {
   const std::pair<int32_t, int32_t> cases[] = {
-      {-1, 0},       {0, 1},          {1999, 1},       {2000, 5},     {4999, 5},
-      {5000, 10},    {19999, 10},     {20000, 50},     {49999, 50},   {50000, 100},
-      {199999, 100}, {200000, 500},   {499999, 500},   {500000, 1000}, {3000000, 1000}};
+      {-1, 0},       {0, 1},        {1999, 1},     {2000, 5},      {4999, 5},
+      {5000, 10},    {19999, 10},   {20000, 50},   {49999, 50},    {50000, 100},
+      {199999, 100}, {200000, 500}, {499999, 500}, {500000, 1000}, {3000000, 1000}};
   for (const auto& [price, tick] : cases) {
     EXPECT_EQ(THogaHelper::HogaUnit(price), tick) << price;
     EXPECT_EQ(THogaHelper::HogaUnit(price, true), tick) << price;
@@ -128,9 +129,9 @@ TEST(HogaHelper, NormalisingDownAndUp) {
   struct TCase {
     int32_t Price, Down, Up;
   };
-  const TCase cases[] = {{20010, 20000, 20050}, {20000, 20000, 20000}, {1999, 1999, 1999},
-                         {4998, 4995, 5000},    {499999, 499500, 500000}, {-7, -7, -7},
-                         {0, 0, 0}};
+  const TCase cases[] = {
+      {20010, 20000, 20050},    {20000, 20000, 20000}, {1999, 1999, 1999}, {4998, 4995, 5000},
+      {499999, 499500, 500000}, {-7, -7, -7},          {0, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price), c.Down) << c.Price;
     EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price, false), c.Down) << c.Price;

@@ -133,8 +133,8 @@ TEST_F(TradingStoresTest, TradeItemTakesThePrintAndWritesItsQuoteBack) {
     int64_t Std, Prev;
     bool Ex;
   };
-  for (const auto& c2 : {TCase{0, 100, false}, TCase{100, 0, false}, TCase{100, 100, false},
-                         TCase{90, 100, true}}) {
+  for (const auto& c2 :
+       {TCase{0, 100, false}, TCase{100, 0, false}, TCase{100, 100, false}, TCase{90, 100, true}}) {
     t.StdPrice = c2.Std;
     t.PrevClosePrice = c2.Prev;
     EXPECT_EQ(t.IsExRights(), c2.Ex);
@@ -171,16 +171,20 @@ TEST_F(TradingStoresTest, AnAddedOrderGetsItsStocksPrintAfterTheAddEvent) {
   TMicheItems& store = *Core->MicheItems;
   TLines seen;
   test::TEventLog events;
-  events.Watch<TMicheItem>("miche", [&](const std::shared_ptr<TMicheItem>& m) {
-    if (!m) return std::string("-");
-    return m->Key() + "@" + std::to_string(m->CheItem.CurrPrice);
-  }).Start();
+  events
+      .Watch<TMicheItem>("miche",
+                         [&](const std::shared_ptr<TMicheItem>& m) {
+                           if (!m) return std::string("-");
+                           return m->Key() + "@" + std::to_string(m->CheItem.CurrPrice);
+                         })
+      .Start();
   store.BeginUpdate();
   auto o = Order(1001, "005930", TOrderType::otBuy, 69900, 10);
   store.Add(o);
   store.EndUpdate();
   const auto item = store.Find("1001");
-  EXPECT_EQ(events.Take(), (TLines{"miche:BeginUpdate:-", "miche:추가:1001@0", "miche:EndUpdate:-"}));
+  EXPECT_EQ(events.Take(),
+            (TLines{"miche:BeginUpdate:-", "miche:추가:1001@0", "miche:EndUpdate:-"}));
   EXPECT_EQ(item->CheItem.CurrPrice, 70000);
   EXPECT_GT(item->TimeStamp, 0);
 
@@ -206,7 +210,7 @@ TEST_F(TradingStoresTest, ElapsedTimeAndTheCancelSafetyRule) {
     const char* Text;
     bool Safe;
   };
-  const TCase cases[] = {{0, "", false},          {59, "59초", false},   {60, "1분00초", false},
+  const TCase cases[] = {{0, "", false},          {59, "59초", false},     {60, "1분00초", false},
                          {125, "2분05초", false}, {299, "4분59초", false}, {300, "5분00초", true},
                          {3700, "1:01:40", true}};
   int32_t at = 0;
@@ -286,7 +290,8 @@ std::unique_ptr<TJangoItem> Holding(const std::string& ACode, TMoneyType AMoney,
 TEST_F(TradingStoresTest, BalanceKeysAreTheSameOnEveryMachine) {
   EXPECT_EQ(TJangoItems::KeyForJango("005930", TMoneyType::mCash, 0), "005930|0|0.00");
   EXPECT_EQ(TJangoItems::KeyForJango("005930", TMoneyType::mCredit, 46086.0), "005930|1|46086.00");
-  EXPECT_EQ(TJangoItems::KeyForJango("005930", TMoneyType::mCredit, 46086.126), "005930|1|46086.13");
+  EXPECT_EQ(TJangoItems::KeyForJango("005930", TMoneyType::mCredit, 46086.126),
+            "005930|1|46086.13");
 }
 
 TEST_F(TradingStoresTest, OnePrintRevaluesTheCashAndTheCreditHolding) {
@@ -424,8 +429,8 @@ TEST_F(TradingStoresTest, TodaysOrdersReloadByMarkAndSweep) {
   EXPECT_EQ(events.Take(), (TLines{"today:BeginUpdate:-", "today:수정:11", "today:수정:12",
                                    "today:수정:13", "today:EndUpdate:-"}));
   reload({12, 14});
-  EXPECT_EQ(events.Take(), (TLines{"today:BeginUpdate:-", "today:수정:12", "today:수정:14",
-                                   "today:EndUpdate:-"}));
+  EXPECT_EQ(events.Take(),
+            (TLines{"today:BeginUpdate:-", "today:수정:12", "today:수정:14", "today:EndUpdate:-"}));
   EXPECT_EQ(store.Count(), 2);
   EXPECT_FALSE(store.Exists("11"));
   EXPECT_TRUE(store.Exists("14"));

@@ -30,9 +30,8 @@ TEST(TradingTypes, CaptionTablesFollowTheirEnums) {
   EXPECT_EQ(AllCaptions<TMoneyType>(2, TMoneyTypeHelper::Caption), (TTexts{"현금", "신용"}));
   EXPECT_EQ(AllCaptions<TVIType>(4, TVITypeHelper::Caption),
             (TTexts{"해제", "정적", "동적", "정적&동적"}));
-  EXPECT_EQ(AllCaptions<TOpenApiEventType>(8, [](TOpenApiEventType t) {
-              return OpenApiEventTypeNames[t];
-            }),
+  EXPECT_EQ(AllCaptions<TOpenApiEventType>(
+                8, [](TOpenApiEventType t) { return OpenApiEventTypeNames[t]; }),
             (TTexts{"", "실행", "추가", "수정", "삭제", "BeginUpdate", "EndUpdate", "로컬이벤트"}));
   EXPECT_EQ(AllCaptions<TCheType>(3,
                                   [](TCheType t) {

@@ -142,7 +142,9 @@ void TFakeOpenApiCore::IterateRealtimeCodes(const TRealtimeCodeProc& AProc) {
   for (const auto& [code, extra] : codes) AProc(code, extra);
 }
 
-void TFakeOpenApiCore::RequestTodayOrderItems(int32_t) { Calls.push_back("RequestTodayOrderItems"); }
+void TFakeOpenApiCore::RequestTodayOrderItems(int32_t) {
+  Calls.push_back("RequestTodayOrderItems");
+}
 
 void TFakeOpenApiCore::ShowAcctPwdDialog() { Calls.push_back("ShowAcctPwdDialog"); }
 

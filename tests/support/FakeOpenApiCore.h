@@ -26,8 +26,8 @@ class TFakeOpenApiCore : public oa::TOpenApiCore {
 
   // --- the script
   std::map<std::string, std::string> AccountPasswords;  // account -> the password it accepts
-  std::deque<oa::TOrderResult> OrderResults;  // next answers; empty: success, numbered
-  bool DeferResults = false;  // keep answers until DeliverPending()
+  std::deque<oa::TOrderResult> OrderResults;            // next answers; empty: success, numbered
+  bool DeferResults = false;                            // keep answers until DeliverPending()
   int32_t NextOrderNo = 1000;
   std::map<std::string, int64_t> RealtimeCodes;  // registered code -> extra value
 

@@ -5,8 +5,10 @@
 #include <spdlog/spdlog.h>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <cstdlib>
 
+#include "App.ViewRegistry.h"
 #include "Client.MySettings.h"
 #include "Platform.Singletons.h"
 #include "Utils.MessageDlgUi.h"
@@ -33,8 +35,14 @@ int RunClient(int argc, char** argv) {
     InstallQtDialogService();
     // Settings are loaded before any window exists.
     TMySettings::Instance();
+    RegisterClientViews();
     QMainWindow window;
     window.setWindowTitle("Vantora");
+    // Every registered window has its action.
+    QMenu* views = window.menuBar()->addMenu(QString::fromUtf8("화면"));
+    for (const std::string& id : TViewRegistry::Instance().ViewIds())
+      views->addAction(QString::fromStdString(TViewRegistry::Instance().Caption(id)),
+                       [id] { TViewRegistry::Instance().Open(id); });
     window.resize(480, 120);
     window.show();
     rc = QApplication::exec();

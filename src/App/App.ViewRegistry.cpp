@@ -1,0 +1,86 @@
+#include "App.ViewRegistry.h"
+
+#include "Client.Forms.SPLogic.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+TViewRegistry::TViewRegistry() = default;
+
+void TViewRegistry::RegisterView(const std::string& AId, const std::string& ACaption, TOpen AOpen) {
+  for (TEntry& e : FViews)
+    if (e.Id == AId) {
+      e.Caption = ACaption;
+      e.Open = std::move(AOpen);
+      return;
+    }
+  FViews.push_back({AId, ACaption, std::move(AOpen)});
+}
+
+bool TViewRegistry::HasView(const std::string& AId) const {
+  for (const TEntry& e : FViews)
+    if (e.Id == AId) return true;
+  return false;
+}
+
+QWidget* TViewRegistry::Open(const std::string& AId) const {
+  for (const TEntry& e : FViews) {
+    if (e.Id != AId || !e.Open) continue;
+    try {
+      return e.Open();
+    } catch (const std::exception& E) {
+      LogExceptionLine("TViewRegistry.Open", E);
+      return nullptr;
+    }
+  }
+  TMyDebug::Instance().DebugOutput("ViewRegistry|Open|%s|not registered", {AId}, false, true, "");
+  return nullptr;
+}
+
+std::vector<std::string> TViewRegistry::ViewIds() const {
+  std::vector<std::string> out;
+  for (const TEntry& e : FViews) out.push_back(e.Id);
+  return out;
+}
+
+std::string TViewRegistry::Caption(const std::string& AId) const {
+  for (const TEntry& e : FViews)
+    if (e.Id == AId) return e.Caption;
+  return {};
+}
+
+void TViewRegistry::RegisterStockTarget(const std::string& AId, TStockTarget ATarget) {
+  for (auto& t : FTargets)
+    if (t.first == AId) {
+      t.second = std::move(ATarget);
+      return;
+    }
+  FTargets.emplace_back(AId, std::move(ATarget));
+}
+
+bool TViewRegistry::OpenStock(const std::string& AId, const std::string& AStockCode) const {
+  for (const auto& t : FTargets) {
+    if (t.first != AId || !t.second) continue;
+    try {
+      t.second(AStockCode);
+    } catch (const std::exception& E) {
+      LogExceptionLine("TViewRegistry.OpenStock", E);
+    }
+    return true;
+  }
+  TMyDebug::Instance().DebugOutput("ViewRegistry|OpenStock|%s|%s|not registered",
+                                   {AId, AStockCode}, false, true, "");
+  return false;
+}
+
+void RegisterClientViews() {
+  auto& r = TViewRegistry::Instance();
+  // The chart windows replace this when they register; until then a chart request is logged.
+  r.RegisterStockTarget(TViewRegistry::ChartShowForm, [](const std::string& ACode) {
+    TMyDebug::Instance().DebugOutput("ChartCore|ShowForm|%s|no chart window yet", {ACode}, false,
+                                     true, "");
+  });
+  TSPLogicForm::Register(r);
+}
+
+}  // namespace vantora

@@ -1,0 +1,64 @@
+#pragma once
+// The supply/demand capture window "수급포착": the list-window pattern over four grids on
+// four tabs — the capture list and the three top supply/demand lists.
+
+#include <QTabWidget>
+#include <QTreeView>
+#include <memory>
+
+#include "Client.VST.SPLogic.h"
+#include "Client.VST.TopSP.h"
+#include "Module.ListForm.h"
+
+namespace vantora {
+
+class TViewRegistry;
+
+class TSPLogicForm : public TListFormBase {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* FormName = "SPLogicForm";
+
+  // The one window, created (and shown) on first use.
+  static TSPLogicForm* Instance();
+  static bool Assigned();
+  // Shows the window, or brings it to the front when it is showing.
+  static TSPLogicForm* ShowForm();
+  static void Register(TViewRegistry& ARegistry);
+
+  ~TSPLogicForm() override;
+
+  QTabWidget* PageControl() const { return FPageControl; }
+  TSPLogicVST* SPLogicVST() const { return FVST; }
+  TTopSPVST* TopSPVST(TTopSPType AType) const;
+  // The grid view of a tab (0 capture, 1 foreign, 2 joint, 3 institutional).
+  TVSTView* TabView(int ATabIndex) const;
+  QTreeView* TabTree(int ATabIndex) const;
+
+  // Debug and test actions.
+  void acTestExecute();
+  void acToggleVSTHeaderExecute();
+  void acSaveDebugExecute();
+
+ protected:
+  std::vector<TVSTView*> SearchTargets() const override;
+  TVSTView* ActiveView() const override;
+  int64_t ActiveCollectionCount() const override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+ private:
+  TSPLogicForm();
+  TVSTView* MakeGrid(const QString& ACaption, const QString& ATreeName, TKeyedListVST* AModel);
+  void DoSPLogicVSTClick(int ARow, bool AIsManual);
+  void DoTopSPVSTClick(TTopSPVST* AModel, int ARow, bool AIsManual);
+
+  QTabWidget* FPageControl = nullptr;
+  TSPLogicVST* FVST = nullptr;
+  TTopSPVST* FTopSPFKVST = nullptr;
+  TTopSPVST* FTopSPFVST = nullptr;
+  TTopSPVST* FTopSPKVST = nullptr;
+  std::vector<TVSTView*> FViews;  // by tab index
+};
+
+}  // namespace vantora

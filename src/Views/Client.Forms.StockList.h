@@ -1,0 +1,64 @@
+#pragma once
+// The stock picker pop-up: a borderless list under a stock-code box that narrows the stock
+// master to the stocks whose code or name holds the typed text, and hands the chosen stock
+// back to its owner. The owner forwards edits (Filter), arrow keys (MoveUp / MoveDown),
+// Enter (SelectAndClose) and every left mouse press in the application (CheckFormClose).
+
+#include <QEvent>
+#include <QTreeView>
+#include <QWidget>
+#include <functional>
+
+#include "Client.VST.StockList.h"
+#include "Module.VST.View.h"
+
+namespace vantora {
+
+class TStockListForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The posted message that closes the pop-up.
+  static constexpr int CloseMessage = 0x8001;
+  static QEvent::Type CloseEventType();
+
+  explicit TStockListForm(QWidget* AOwner = nullptr);
+  ~TStockListForm() override;
+
+  // Shows the pop-up with its top-left corner at APos (screen), without taking the focus;
+  // nothing when it is already showing.
+  void ShowForm(const QString& AFilterText, const QPoint& APos, bool AShowFilterUI);
+  // Filters only while showing: the first visible row is focused and selected.
+  void Filter(const QString& AFilterText);
+  void MoveUp();
+  void MoveDown();
+  // Raises OnStockSelect with the focused stock (nullptr when none), then closes.
+  void SelectAndClose();
+  // Closes when the mouse cursor is outside the pop-up.
+  void CheckFormClose();
+  bool IsShowing() const { return FShowing; }
+
+  TStockListVST* StockListVST() const { return FModel; }
+  TVSTView* View() const { return FView; }
+  QWidget* FilterPanel() const { return FFilterPanel; }
+  TStockItemPtr FocusedStock() const;
+
+  std::function<void(const TStockItemPtr& AStock)> OnStockSelect;
+  std::function<void()> OnMyFormDestroy;
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  bool event(QEvent* AEvent) override;
+
+ private:
+  void ApplyFilter(const QString& AFilterText);
+
+  QWidget* FFilterPanel = nullptr;
+  QTreeView* FVST = nullptr;
+  TStockListVST* FModel = nullptr;
+  TVSTView* FView = nullptr;
+  bool FShowing = false;
+};
+
+}  // namespace vantora

@@ -1,0 +1,226 @@
+#include "Module.ListForm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "App.ViewRegistry.h"
+#include "App.WindowRegistry.h"
+#include "Client.MySettings.h"
+#include "Platform.Format.h"
+#include "Protocols.Client.h"
+#include "Protocols.Messages.h"
+#include "Utils.FormSizePosUi.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+std::string CountText(int64_t ACount) { return Format("%.0n", {static_cast<double>(ACount)}); }
+
+TListFormBase::TListFormBase(const QString& AName, const QString& ACaption,
+                             const std::string& ASettingsKey, int ACountIntervalMs,
+                             QWidget* AParent)
+    : QWidget(AParent, Qt::Window), FSettingsKey(ASettingsKey) {
+  setObjectName(AName);
+  setWindowTitle(ACaption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+
+  FMainLayout = new QVBoxLayout(this);
+  FMainLayout->setContentsMargins(0, 0, 0, 0);
+  FMainLayout->setSpacing(0);
+
+  FTopBar = new QWidget(this);
+  FTopBar->setObjectName("RzPanel1");
+  FTopBar->setFixedHeight(28);
+  auto* top = new QHBoxLayout(FTopBar);
+  top->setContentsMargins(2, 2, 2, 2);
+  FSearchBox = new QLineEdit(FTopBar);
+  FSearchBox->setObjectName("SearchBox");
+  FSearchBox->setFixedWidth(158);
+  FSearchBox->setPlaceholderText(QString::fromUtf8("종목 검색"));
+  FSearchBox->setToolTip(QString::fromUtf8("종목 검색"));
+  FSearchBox->installEventFilter(this);
+  top->addWidget(FSearchBox);
+  top->addWidget(new QLabel(QString::fromUtf8("종목수:"), FTopBar));
+  FCountLabel = new QLabel("0", FTopBar);
+  FCountLabel->setObjectName("VisibleNodeCountLabel");
+  top->addWidget(FCountLabel);
+  top->addStretch(1);
+  auto* chartPanel = new QWidget(FTopBar);
+  chartPanel->setObjectName("RzPanel7");
+  auto* chart = new QHBoxLayout(chartPanel);
+  chart->setContentsMargins(0, 0, 0, 0);
+  chart->addWidget(new QLabel(QString::fromUtf8("차트연속"), chartPanel));
+  FStartChartButton = new QPushButton(chartPanel);
+  FStartChartButton->setObjectName("StartChartButton");
+  FStartChartButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  FStopChartButton = new QPushButton(chartPanel);
+  FStopChartButton->setObjectName("StopChartButton");
+  FStopChartButton->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  FStopChartButton->setEnabled(false);
+  FIntervalEdit = new QSpinBox(chartPanel);
+  FIntervalEdit->setRange(1, 100);
+  FIntervalEdit->setValue(3);
+  chart->addWidget(FStartChartButton);
+  chart->addWidget(FStopChartButton);
+  chart->addWidget(FIntervalEdit);
+  top->addWidget(chartPanel);
+  FMainLayout->addWidget(FTopBar);
+
+  FMainPanel = new QWidget(this);
+  FMainPanel->setObjectName("MainPanel");
+  FMainLayout->addWidget(FMainPanel, 1);
+
+  FStatusBar = new QStatusBar(this);
+  FStatusBar->setObjectName("StatusBar");
+  FStatusBar->setSizeGripEnabled(false);
+  FStatusConnection = new QLabel(FStatusBar);
+  FStatusConnection->setFixedWidth(190);
+  FStatusBar->addWidget(FStatusConnection);
+  FMainLayout->addWidget(FStatusBar);
+
+  FCountTimer = new QTimer(this);
+  FCountTimer->setInterval(ACountIntervalMs);
+  connect(FCountTimer, &QTimer::timeout, this, [this] {
+    try {
+      UpdateCount();
+    } catch (const std::exception& E) {
+      LogExceptionLine("TListFormBase.VisibleNodeCountDisplayTimerTimer", E);
+    }
+  });
+  FCountTimer->start();
+  FChartTimer = new QTimer(this);
+  connect(FChartTimer, &QTimer::timeout, this, [this] {
+    try {
+      ShowNextChart();
+    } catch (const std::exception& E) {
+      LogExceptionLine("TListFormBase.ChartTimerTimer", E);
+    }
+  });
+  connect(FStartChartButton, &QPushButton::clicked, this, [this] { SetChartCycling(true); });
+  connect(FStopChartButton, &QPushButton::clicked, this, [this] { SetChartCycling(false); });
+  connect(FSearchBox, &QLineEdit::textChanged, this,
+          [this](const QString& AText) { FilterAll(AText.toStdString()); });
+
+  FConnectedSubscription = SubscribeScoped<TMsgWebSocketConnected>(
+      TMessageManager::DefaultManager(),
+      [this](const TMsgWebSocketConnected& M) { ShowConnected(M.Value()); });
+  ShowConnected(TProtoClient::Instance().IsConnected());
+  TWindowRegistry::Instance().Add(this);
+}
+
+TListFormBase::~TListFormBase() {
+  FConnectedSubscription.Reset();
+  FChartTimer->stop();
+  FCountTimer->stop();
+  SaveBounds();
+}
+
+void TListFormBase::SetStatusNote(const QString& AText, int AWidth) {
+  auto* note = new QLabel(AText, FStatusBar);
+  note->setFixedWidth(AWidth);
+  FStatusBar->addWidget(note);
+}
+
+QAction* TListFormBase::AddAction(const QString& ACaption, const QKeySequence& AShortcut,
+                                  std::function<void()> AHandler) {
+  auto* a = new QAction(ACaption, this);
+  if (!AShortcut.isEmpty()) {
+    a->setShortcut(AShortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+  }
+  if (AHandler)
+    connect(a, &QAction::triggered, this, [h = std::move(AHandler), ACaption] {
+      try {
+        h();
+      } catch (const std::exception& E) {
+        LogExceptionLine("TListFormBase.Action", E);
+      }
+    });
+  addAction(a);
+  return a;
+}
+
+void TListFormBase::RestoreBounds() {
+  TFormSizePos::LoadFormSizePos(this, FSettingsKey, &TMySettings::Instance().FormsJO(), false,
+                                false);
+}
+
+void TListFormBase::SaveBounds() {
+  if (FBoundsSaved) return;
+  FBoundsSaved = true;
+  try {
+    TFormSizePos::SaveFormSizePos(this, FSettingsKey, &TMySettings::Instance().FormsJO());
+    TMySettings::Instance().SaveToFile();
+  } catch (const std::exception& E) {
+    LogExceptionLine("TListFormBase.SaveBounds", E);
+  }
+}
+
+void TListFormBase::showEvent(QShowEvent* AEvent) {
+  QWidget::showEvent(AEvent);
+  // Every open window that shows the connection refreshes it.
+  TMessageManager::DefaultManager().SendMessage(
+      TMsgWebSocketConnected(TProtoClient::Instance().IsConnected()));
+}
+
+bool TListFormBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FSearchBox && AEvent->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      FilterAll(FSearchBox->text().toStdString());
+      return true;  // swallowed: no beep, no new line
+    }
+    if (TVSTView* v = ActiveView(); v && v->ProcessKeyboardDown(key)) return true;
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TListFormBase::SetChartCycling(bool AOn) {
+  FChartTimer->setInterval(FIntervalEdit->value() * 1000);
+  if (AOn)
+    FChartTimer->start();
+  else
+    FChartTimer->stop();
+  FStartChartButton->setEnabled(!AOn);
+  FStopChartButton->setEnabled(AOn);
+  if (AOn) ShowNextChart();
+}
+
+void TListFormBase::ShowNextChart() {
+  TVSTView* v = ActiveView();
+  if (!v) return;
+  const int next = v->NextVisibleRow();
+  if (next >= 0) v->FocusRow(next);
+}
+
+void TListFormBase::DoViewClick(const TStockItemPtr& AStock, bool AIsManual) {
+  if (!AStock) return;
+  if (AIsManual) {
+    SetChartCycling(false);
+    return;
+  }
+  TViewRegistry::Instance().OpenStock(TViewRegistry::ChartShowForm, AStock->StockCode());
+}
+
+void TListFormBase::ShowConnected(bool AConnected) {
+  FStatusConnection->setText(AConnected ? QString::fromUtf8("서버 접속 정상")
+                                        : QString::fromUtf8("서버 접속 끊김"));
+}
+
+QString TListFormBase::ConnectionText() const { return FStatusConnection->text(); }
+
+void TListFormBase::UpdateCount() {
+  if (!ActiveView()) return;
+  FCountLabel->setText(QString::fromStdString(CountText(ActiveCollectionCount())));
+}
+
+void TListFormBase::FilterAll(const std::string& AText) {
+  for (TVSTView* v : SearchTargets())
+    if (v && v->Model()) v->Model()->Filter(AText);
+}
+
+}  // namespace vantora

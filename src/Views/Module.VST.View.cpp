@@ -1,0 +1,380 @@
+#include "Module.VST.View.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+// ---- delegate ----------------------------------------------------------------------------
+
+TVSTCellDelegate::TVSTCellDelegate(QObject* AParent, TVSTPainter* APainter)
+    : QStyledItemDelegate(AParent), FPainter(APainter ? APainter : &TVSTPainter::Default()) {}
+
+QSize TVSTCellDelegate::sizeHint(const QStyleOptionViewItem& AOption,
+                                 const QModelIndex& AIndex) const {
+  QSize s = QStyledItemDelegate::sizeHint(AOption, AIndex);
+  const QVariant h = AIndex.model() ? AIndex.model()->property("NodeHeight") : QVariant();
+  s.setHeight(h.isValid() ? h.toInt() : 20);
+  return s;
+}
+
+void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+                             const QModelIndex& AIndex) const {
+  try {
+    QStyleOptionViewItem opt(AOption);
+    initStyleOption(&opt, AIndex);
+    QPainter& p = *APainter;
+    p.save();
+    const QRect r = opt.rect;
+    const bool selected = opt.state & QStyle::State_Selected;
+    if (selected) p.fillRect(r, opt.palette.highlight());
+    const QVariant bg = AIndex.data(TVSTRole::Background);
+    if (bg.isValid()) FPainter->MyPaintBG(p, ToQColor(bg.toUInt()), r);
+    const QVariant inset = AIndex.data(TVSTRole::InsetBackground);
+    if (inset.isValid()) TVSTPainter::PaintHighlightBG(p, r, 100, ToQColor(inset.toUInt()));
+
+    switch (static_cast<TCellDrawKind>(AIndex.data(TVSTRole::CellDraw).toInt())) {
+      case TCellDrawKind::DayCandle:
+        TVSTPainter::DrawDayCandle(p, r, AIndex.data(TVSTRole::CellDrawData).value<TDayCandleCell>());
+        break;
+      case TCellDrawKind::PriceRange: {
+        const auto cell = AIndex.data(TVSTRole::CellDrawData).value<TPriceRangeCell>();
+        TVSTPainter::DrawCellPriceRange(&p, r, ToQColor(cell.Candle.IsUp() ? clRangeBarUp : clRangeBarDown),
+                                        ToQColor(clRangeRail), cell.Candle, cell.High, cell.Low);
+        break;
+      }
+      default:
+        break;
+    }
+
+    QFont font = opt.font;
+    if (AIndex.data(TVSTRole::Bold).toBool()) font.setBold(true);
+    p.setFont(font);
+    const QRect textRect = r.adjusted(3, 0, -3, 0);
+    const QVariant stat = AIndex.data(TVSTRole::StaticText);
+    if (stat.isValid() && !stat.toString().isEmpty()) {
+      const QVariant sc = AIndex.data(TVSTRole::StaticTextColor);
+      FPainter->MyPaintText(p, sc.isValid() ? ToQColor(sc.toUInt()) : QColor(Qt::gray));
+      p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, stat.toString());
+    }
+    const QVariant tc = AIndex.data(TVSTRole::TextColor);
+    QColor text = tc.isValid() ? ToQColor(tc.toUInt())
+                               : opt.palette.color(selected ? QPalette::HighlightedText
+                                                            : QPalette::Text);
+    FPainter->MyPaintText(p, text);
+    const QVariant align = AIndex.data(Qt::TextAlignmentRole);
+    const int flags = (align.isValid() ? align.value<Qt::Alignment>().toInt()
+                                       : int(Qt::AlignLeft | Qt::AlignVCenter)) |
+                      Qt::TextSingleLine;
+    // Cell texts are never shortened with an ellipsis.
+    p.drawText(textRect, flags, opt.text);
+
+    if (RowBands && AIndex.row() % 5 == 4)
+      TVSTPainter::DrawCellLine(p, QPoint(r.left(), r.bottom()), QPoint(r.right() + 1, r.bottom()),
+                                ToQColor(clRowBand), Qt::SolidLine, 1);
+    p.restore();
+  } catch (...) {
+    // Drawing errors are swallowed so one bad record cannot stop the grid from painting.
+  }
+}
+
+// ---- view --------------------------------------------------------------------------------
+
+TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
+    : QObject(AParent), FVST(AVST), FModel(AModel) {
+  QTreeView* t = AVST;
+  if (t->model() != AModel) t->setModel(AModel);
+  FDelegate = new TVSTCellDelegate(this);
+  t->setItemDelegate(FDelegate);
+  t->setRootIsDecorated(false);
+  t->setIndentation(0);
+  t->setUniformRowHeights(true);
+  t->setAllColumnsShowFocus(true);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setSortingEnabled(false);
+  t->setTextElideMode(Qt::ElideNone);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QHeaderView* h = t->header();
+  h->setSectionsClickable(true);
+  h->setSectionsMovable(true);
+  h->setStretchLastSection(false);
+  h->setSortIndicatorShown(true);
+  h->setFixedHeight(22);
+  FDefaultFontSize = t->font().pixelSize() > 0 ? t->font().pixelSize() : t->font().pointSize();
+  if (!AModel->property("NodeHeight").isValid()) AModel->setProperty("NodeHeight", 20);
+  ApplyColumnDefaults();
+
+  connect(h, &QHeaderView::sectionClicked, this, [this](int ACol) {
+    if (FModel && !FIsDestroying) FModel->HeaderClick(ACol);
+  });
+  connect(h, &QHeaderView::sectionMoved, this, [this] { HeaderChanged(); });
+  connect(h, &QHeaderView::sectionResized, this, [this] { HeaderChanged(); });
+  connect(AModel, &TVSTBase::SortStateChanged, this, [this](int ACol, Qt::SortOrder AOrder) {
+    if (!FVST) return;
+    FVST->header()->setSortIndicatorShown(ACol >= 0);
+    FVST->header()->setSortIndicator(ACol, AOrder);
+  });
+  connect(AModel, &TVSTBase::RepaintAll, this, [this] {
+    if (FVST) FVST->viewport()->update();
+  });
+  connect(AModel, &TVSTBase::RowsFilterChanged, this, &TVSTView::SyncHiddenRows);
+  connect(AModel, &QAbstractItemModel::modelReset, this, &TVSTView::SyncAllHiddenRows);
+  connect(AModel, &TKeyedListVST::ColumnsVisibilityChanged, this, &TVSTView::ApplyColumnVisibility);
+  connect(t, &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
+    RaiseClick(AIndex.row(), true);
+  });
+  connect(t, &QAbstractItemView::pressed, this, [this](const QModelIndex& AIndex) {
+    RaiseClick(AIndex.row(), false);  // the node click
+  });
+  connect(t->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& ACurrent) {
+            if (ACurrent.isValid() && !FInFocusIn) RaiseClick(ACurrent.row(), false);  // focus change
+          });
+  t->installEventFilter(this);
+  const int col = AModel->LastSortColumnIndex();
+  h->setSortIndicatorShown(col >= 0);
+  h->setSortIndicator(col, AModel->LastSortDirection() == TSortDirection::sdAscending
+                               ? Qt::AscendingOrder
+                               : Qt::DescendingOrder);
+  SyncAllHiddenRows();
+}
+
+TVSTView::~TVSTView() {
+  FIsDestroying = true;
+  OnClick = nullptr;
+  OnHeaderChanged = nullptr;
+  OnVSTKeyPress = nullptr;
+  if (FModel) disconnect(FModel, nullptr, this, nullptr);
+  if (FVST) {
+    FVST->removeEventFilter(this);
+    disconnect(FVST, nullptr, this, nullptr);
+    disconnect(FVST->header(), nullptr, this, nullptr);
+    if (FVST->selectionModel()) disconnect(FVST->selectionModel(), nullptr, this, nullptr);
+    if (FVST->itemDelegate() == FDelegate) FVST->setItemDelegate(nullptr);
+  }
+}
+
+void TVSTView::ApplyColumnDefaults() {
+  if (!FVST || !FModel) return;
+  QHeaderView* h = FVST->header();
+  const bool old = FDisableEvents;
+  FDisableEvents = true;
+  const int n = FModel->columnCount();
+  for (int c = 0; c < n; ++c) {
+    h->setSectionResizeMode(c, QHeaderView::Interactive);
+    h->resizeSection(c, FModel->ColumnWidth(c));
+  }
+  // Positions from the highest down, so each column lands where it belongs.
+  std::vector<std::pair<int, int>> pos;
+  for (int c = 0; c < n; ++c) pos.emplace_back(FModel->ColumnPosition(c), c);
+  std::sort(pos.begin(), pos.end());
+  for (int i = static_cast<int>(pos.size()) - 1; i >= 0; --i) {
+    const int c = pos[static_cast<size_t>(i)].second;
+    const int target = std::min(pos[static_cast<size_t>(i)].first, n - 1);
+    h->moveSection(h->visualIndex(c), target);
+  }
+  ApplyColumnVisibility();
+  FDisableEvents = old;
+}
+
+void TVSTView::ApplyColumnVisibility() {
+  if (!FVST || !FModel) return;
+  for (int c = 0; c < FModel->columnCount(); ++c) FVST->setColumnHidden(c, !FModel->IsColumnVisible(c));
+}
+
+void TVSTView::ChangeColumnVisible(int AColIdx, bool AVisible) {
+  if (FVST) FVST->setColumnHidden(AColIdx, !AVisible);
+}
+
+int TVSTView::FocusedRow() const {
+  if (!FVST || !FVST->selectionModel()) return -1;
+  const QModelIndex i = FVST->selectionModel()->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TVSTView::FocusRow(int ARow) {
+  if (!FVST || !FModel || ARow < 0 || ARow >= FModel->rowCount()) return;
+  const QModelIndex idx = FModel->index(ARow, 0);
+  FVST->selectionModel()->setCurrentIndex(
+      idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FVST->scrollTo(idx);
+}
+
+int TVSTView::FirstVisibleRow() const {
+  if (!FVST || !FModel) return -1;
+  for (int r = 0; r < FModel->rowCount(); ++r)
+    if (!FVST->isRowHidden(r, {})) return r;
+  return -1;
+}
+
+int TVSTView::NextVisibleRow() const {
+  if (!FVST || !FModel) return -1;
+  const int focused = FocusedRow();
+  if (focused < 0) return FirstVisibleRow();
+  for (int r = focused + 1; r < FModel->rowCount(); ++r)
+    if (!FVST->isRowHidden(r, {})) return r;
+  return -1;
+}
+
+int TVSTView::VisibleRowCount() const {
+  if (!FVST || !FModel) return 0;
+  int n = 0;
+  for (int r = 0; r < FModel->rowCount(); ++r)
+    if (!FVST->isRowHidden(r, {})) ++n;
+  return n;
+}
+
+void TVSTView::PostKey(int AKey) {
+  if (!FVST) return;
+  QCoreApplication::postEvent(FVST, new QKeyEvent(QEvent::KeyPress, AKey, Qt::NoModifier));
+  QCoreApplication::postEvent(FVST, new QKeyEvent(QEvent::KeyRelease, AKey, Qt::NoModifier));
+}
+
+void TVSTView::MoveUp() { PostKey(Qt::Key_Up); }
+void TVSTView::MoveDown() { PostKey(Qt::Key_Down); }
+void TVSTView::MovePageUp() { PostKey(Qt::Key_PageUp); }
+void TVSTView::MovePageDown() { PostKey(Qt::Key_PageDown); }
+
+bool TVSTView::ProcessKeyboardDown(int AKey) {
+  switch (AKey) {
+    case Qt::Key_PageUp:
+      MovePageUp();
+      return true;
+    case Qt::Key_PageDown:
+      MovePageDown();
+      return true;
+    case Qt::Key_Up:
+      MoveUp();
+      return true;
+    case Qt::Key_Down:
+      MoveDown();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TVSTView::ChangeFont(const QString& AFontName, int AFontSize) {
+  if (!FVST || !FModel || FDefaultFontSize <= 0 || AFontSize <= 0) return;
+  QFont f = FVST->font();
+  const int current = f.pixelSize() > 0 ? f.pixelSize() : f.pointSize();
+  if (current <= 0) return;
+  const double ratio = static_cast<double>(AFontSize) / current;
+  f.setFamily(AFontName);
+  if (f.pixelSize() > 0)
+    f.setPixelSize(AFontSize);
+  else
+    f.setPointSize(AFontSize);
+  const bool old = FDisableEvents;
+  FDisableEvents = true;
+  FVST->setUpdatesEnabled(false);
+  FVST->setFont(f);
+  const int height = static_cast<int>(std::trunc(FModel->property("NodeHeight").toInt() * ratio));
+  FModel->setProperty("NodeHeight", height);
+  QHeaderView* h = FVST->header();
+  for (int c = h->count() - 1; c >= 0; --c)
+    h->resizeSection(c, static_cast<int>(std::trunc(h->sectionSize(c) * ratio)));
+  FVST->setUpdatesEnabled(true);
+  FDisableEvents = old;
+  FVST->doItemsLayout();
+  FVST->viewport()->update();
+}
+
+void TVSTView::SaveColumns(boost::json::object& AJO) const {
+  if (!FVST) return;
+  std::vector<TVSTColumnInfo> cols;
+  const QHeaderView* h = FVST->header();
+  for (int c = 0; c < h->count(); ++c) cols.push_back({c, h->sectionSize(c), h->visualIndex(c)});
+  AJO = TVSTBase::ColumnsToJson(cols);
+}
+
+void TVSTView::LoadColumns(const boost::json::object& AJO, bool AIgnoreColWidth) {
+  if (!FVST) return;
+  QHeaderView* h = FVST->header();
+  const bool wasEnabled = FVST->updatesEnabled();
+  FVST->setUpdatesEnabled(false);
+  FDisableEvents = true;
+  try {
+    if (!AJO.empty()) {
+      for (const TVSTColumnInfo& c : TVSTBase::ColumnsFromJson(AJO)) {
+        if (c.ColIdx < 0 || c.ColIdx >= h->count()) continue;
+        if (c.ColPos >= 0 && c.ColPos < h->count()) h->moveSection(h->visualIndex(c.ColIdx), c.ColPos);
+        if (!AIgnoreColWidth && h->sectionResizeMode(c.ColIdx) == QHeaderView::Interactive)
+          h->resizeSection(c.ColIdx, c.Width);
+      }
+    }
+  } catch (...) {
+    FDisableEvents = false;
+    FVST->setUpdatesEnabled(wasEnabled);
+    throw;
+  }
+  FDisableEvents = false;
+  FVST->setUpdatesEnabled(wasEnabled);
+}
+
+bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FVST && AEvent->type() == QEvent::FocusIn && !FInFocusIn &&
+      static_cast<QFocusEvent*>(AEvent)->reason() != Qt::MouseFocusReason) {
+    // Deliver the focus event inside a bracket, so the current row the tree sets on it
+    // raises no click; the event is then done.
+    FInFocusIn = true;
+    QFocusEvent copy(QEvent::FocusIn, static_cast<QFocusEvent*>(AEvent)->reason());
+    QCoreApplication::sendEvent(FVST, &copy);
+    FInFocusIn = false;
+    return true;
+  }
+  if (AWatched == FVST && AEvent->type() == QEvent::KeyPress && !FIsDestroying) {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      RaiseClick(FocusedRow(), true);
+      if (OnVSTKeyPress) OnVSTKeyPress(key);
+      return true;  // swallowed: no beep, no edit
+    }
+    if (OnVSTKeyPress) OnVSTKeyPress(key);
+  }
+  return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TVSTView::RaiseClick(int ARow, bool AIsManual) {
+  if (FIsDestroying || !OnClick || ARow < 0) return;
+  try {
+    OnClick(ARow, AIsManual);
+  } catch (const std::exception& E) {
+    LogExceptionLine("TVSTView.OnClick", E);
+  }
+}
+
+void TVSTView::HeaderChanged() {
+  if (FIsDestroying || FDisableEvents || !OnHeaderChanged) return;
+  try {
+    OnHeaderChanged();
+  } catch (const std::exception& E) {
+    LogExceptionLine("TVSTView.OnHeaderChanged", E);
+  }
+}
+
+void TVSTView::SyncHiddenRows(const QList<int>& ARows) {
+  if (!FVST || !FModel) return;
+  for (int r : ARows) {
+    const TVSTRow* row = FModel->RowAt(r);
+    if (row) FVST->setRowHidden(r, {}, row->Filtered);
+  }
+}
+
+void TVSTView::SyncAllHiddenRows() {
+  if (!FVST || !FModel) return;
+  for (int r = 0; r < FModel->rowCount(); ++r) {
+    const bool hidden = FModel->RowAt(r)->Filtered;
+    if (FVST->isRowHidden(r, {}) != hidden) FVST->setRowHidden(r, {}, hidden);
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,114 @@
+#pragma once
+// Grid-view base, window half: binds one keyed-list model to a QTreeView that a window
+// owns, paints its cells through the shared delegate, and routes the tree's events back:
+// header clicks to the model's sort cycle, clicks and focus moves to OnClick, arrow keys from
+// a search box, rows hidden by the filter, column layout save and restore, font change.
+// The view never owns the tree or the model; its destructor undoes every connection, so
+// nothing of it is called once it is gone.
+
+#include <QObject>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <string>
+
+#include "Module.VST.KeyedList.h"
+#include "Module.VST.Paint.h"
+
+namespace vantora {
+
+// Paints the cells of every grid from the model's roles: backgrounds, the change flash,
+// text colour and weight, the static symbols, the drawn cells and the five-row bands.
+class TVSTCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit TVSTCellDelegate(QObject* AParent = nullptr, TVSTPainter* APainter = nullptr);
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+             const QModelIndex& AIndex) const override;
+  QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+  // Whether the line under every fifth row is drawn (the supply/demand grids draw it).
+  bool RowBands = true;
+
+ private:
+  TVSTPainter* FPainter;
+};
+
+class TVSTView : public QObject {
+  Q_OBJECT
+
+ public:
+  // OnClick: the row and whether a person chose it (mouse click, Enter or Space).
+  using TOnClick = std::function<void(int ARow, bool AIsManual)>;
+
+  TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent = nullptr);
+  ~TVSTView() override;
+
+  QTreeView* VST() const { return FVST; }
+  TKeyedListVST* Model() const { return FModel; }
+  TVSTCellDelegate* Delegate() const { return FDelegate; }
+
+  // Widths, positions and visibility of the columns from the model's defaults.
+  void ApplyColumnDefaults();
+  // Hidden columns follow the model (debug columns, filter-flag column).
+  void ApplyColumnVisibility();
+  void ChangeColumnVisible(int AColIdx, bool AVisible);
+
+  // The focused row (-1 when none).
+  int FocusedRow() const;
+  // Focuses and selects a row (raises OnClick with false through the focus change).
+  void FocusRow(int ARow);
+  // The next visible row after the focused one, or the first visible row; -1 when none.
+  int NextVisibleRow() const;
+  int FirstVisibleRow() const;
+  int VisibleRowCount() const;
+
+  // Keyboard forwarding: posts key-down and key-up of the arrow or page key to the tree.
+  void MoveUp();
+  void MoveDown();
+  void MovePageUp();
+  void MovePageDown();
+  // Maps page-up, page-down, up and down to the four above; whether the key was one of them.
+  bool ProcessKeyboardDown(int AKey);
+
+  // Font name and size; rows and column widths scale with the size.
+  void ChangeFont(const QString& AFontName, int AFontSize);
+
+  // Column layout as {"<index>":{"ColIdx","Width","ColPos"}}.
+  void SaveColumns(boost::json::object& AJO) const;
+  // Applies a saved layout. The header notifications stay off and the tree's update state is
+  // restored also when the layout cannot be read; then EJsonException is raised.
+  void LoadColumns(const boost::json::object& AJO, bool AIgnoreColWidth);
+
+  bool DisableEvents() const { return FDisableEvents; }
+  void SetDisableEvents(bool AValue) { FDisableEvents = AValue; }
+
+  TOnClick OnClick;
+  std::function<void()> OnHeaderChanged;
+  // Every key pressed in the tree (after the view's own handling of Enter and Space).
+  std::function<void(int AKey)> OnVSTKeyPress;
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+ private:
+  void RaiseClick(int ARow, bool AIsManual);
+  void HeaderChanged();
+  void PostKey(int AKey);
+  void SyncHiddenRows(const QList<int>& ARows);
+  void SyncAllHiddenRows();
+
+  QPointer<QTreeView> FVST;
+  QPointer<TKeyedListVST> FModel;
+  TVSTCellDelegate* FDelegate = nullptr;
+  bool FDisableEvents = false;
+  bool FIsDestroying = false;
+  // The tree makes its first row current when it takes the focus; that is no focus move of
+  // a person or of the program and raises no click.
+  bool FInFocusIn = false;
+  int FDefaultFontSize = 0;
+};
+
+}  // namespace vantora

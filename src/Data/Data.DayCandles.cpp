@@ -4,7 +4,9 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "Platform.BaseFolder.h"
@@ -68,6 +70,13 @@ void AppendInt(std::string& AOut, int64_t AValue) {
 
 // ---- TDayCandles ------------------------------------------------------------------------
 
+namespace {
+
+// The day start of a chart date; 0 for a value that is no date.
+uint32_t ChartDay(uint32_t ASeconds) { return static_cast<uint32_t>(UnixDateOf(ASeconds)); }
+
+}  // namespace
+
 TDayCandles::TDayCandles(const std::string& AStockCode, TDayCandlesCore* AOwner)
     : FOwner(AOwner), FStockCode(AStockCode) {}
 
@@ -75,12 +84,38 @@ TDayCandles::~TDayCandles() { FIsDestroying = true; }
 
 int32_t TDayCandles::Count() const {
   std::lock_guard lock(FLock);
-  return static_cast<int32_t>(FList.size());
+  return static_cast<int32_t>(FTA.size());
+}
+
+TDayCandles::TSlot TDayCandles::SlotAt(size_t AIndex) const {
+  return TSlot{FTA[AIndex], FOA[AIndex], FHA[AIndex], FLA[AIndex], FCA[AIndex], FVA[AIndex]};
+}
+
+namespace {
+
+TDayCandlePtr CandleOf(uint32_t AT, int32_t AO, int32_t AH, int32_t AL, int32_t AC, uint32_t AV) {
+  auto candle = std::make_shared<TDayCandle>();
+  candle->SetT(AT);
+  candle->O = AO;
+  candle->H = AH;
+  candle->L = AL;
+  candle->C = AC;
+  candle->V = AV;
+  return candle;
+}
+
+}  // namespace
+
+TDayCandlePtr TDayCandles::CandleAt(size_t AIndex) const {
+  return CandleOf(FTA[AIndex], FOA[AIndex], FHA[AIndex], FLA[AIndex], FCA[AIndex], FVA[AIndex]);
 }
 
 std::vector<TDayCandlePtr> TDayCandles::List() const {
   std::lock_guard lock(FLock);
-  return FList;
+  std::vector<TDayCandlePtr> list;
+  list.reserve(FTA.size());
+  for (size_t i = 0; i < FTA.size(); ++i) list.push_back(CandleAt(i));
+  return list;
 }
 
 TNewHighPriceData TDayCandles::NewHighPriceData() const {
@@ -90,8 +125,15 @@ TNewHighPriceData TDayCandles::NewHighPriceData() const {
 
 TDayCandlePtr TDayCandles::LastDayCandle() const {
   std::lock_guard lock(FLock);
-  return FList.empty() ? nullptr : FList.back();
+  return FTA.empty() ? nullptr : CandleAt(FTA.size() - 1);
 }
+
+namespace {
+template <class V>
+std::vector<double> AsDoubles(const std::vector<V>& AColumn) {
+  return std::vector<double>(AColumn.begin(), AColumn.end());
+}
+}  // namespace
 
 std::vector<uint32_t> TDayCandles::TA() const {
   std::lock_guard lock(FLock);
@@ -99,80 +141,163 @@ std::vector<uint32_t> TDayCandles::TA() const {
 }
 std::vector<double> TDayCandles::OA() const {
   std::lock_guard lock(FLock);
-  return FOA;
+  return AsDoubles(FOA);
 }
 std::vector<double> TDayCandles::HA() const {
   std::lock_guard lock(FLock);
-  return FHA;
+  return AsDoubles(FHA);
 }
 std::vector<double> TDayCandles::LA() const {
   std::lock_guard lock(FLock);
-  return FLA;
+  return AsDoubles(FLA);
 }
 std::vector<double> TDayCandles::CA() const {
   std::lock_guard lock(FLock);
-  return FCA;
+  return AsDoubles(FCA);
 }
 std::vector<double> TDayCandles::VA() const {
   std::lock_guard lock(FLock);
-  return FVA;
+  return AsDoubles(FVA);
 }
 
 void TDayCandles::MarkOwnerChanged() {
   if (FOwner) FOwner->FIsChanged = true;
 }
 
-void TDayCandles::DoDayCandleChange(TDayCandleChangeType AChangeType, const std::string& AStockCode,
-                                    const TDayCandlePtr& ADayCandle) {
+void TDayCandles::Report(TDayCandleChangeType AChangeType, const std::string& AStockCode,
+                         size_t AIndex) {
+  // The candle copy is made only for a handler.
+  if (!FOwner || FOwner->FDisableEvent) return;
+  if (!FOwner->FOnDayCandleChange) {
+    FOwner->FIsChanged = true;
+    return;
+  }
+  Report(AChangeType, AStockCode, SlotAt(AIndex));
+}
+
+void TDayCandles::Report(TDayCandleChangeType AChangeType, const std::string& AStockCode,
+                         const TSlot& ASlot) {
   if (!FOwner) return;
   // A list that is being built for the store may not be shared yet.
   TDayCandlesPtr self = weak_from_this().lock();
-  FOwner->DoDayCandleChange(AChangeType, AStockCode, self, ADayCandle);
+  TDayCandlePtr candle =
+      FOwner->FOnDayCandleChange && !FOwner->FDisableEvent
+          ? CandleOf(ASlot.T, ASlot.O, ASlot.H, ASlot.L, ASlot.C, ASlot.V)
+          : nullptr;
+  FOwner->DoDayCandleChange(AChangeType, AStockCode, self, candle);
 }
 
-void TDayCandles::Added(const TDayCandlePtr& ADayCandle) {
-  if (FIsDestroying) return;
-  FDic[ADayCandle->T()] = ADayCandle;
-  MarkOwnerChanged();
-  if (!FDisableEvent) DoDayCandleChange(TDayCandleChangeType::ccAdd, FStockCode, ADayCandle);
+size_t TDayCandles::LowerBound(uint32_t ADateU) const {
+  // Live data almost always concern the newest candle.
+  if (FTA.empty() || FTA.back() < ADateU) return FTA.size();
+  return static_cast<size_t>(std::lower_bound(FTA.begin(), FTA.end(), ADateU) - FTA.begin());
 }
 
-void TDayCandles::Removed(const TDayCandlePtr& ADayCandle) {
-  if (FIsDestroying) return;
-  const auto it = FDic.find(ADayCandle->T());
-  if (it != FDic.end() && it->second == ADayCandle) FDic.erase(it);
-  MarkOwnerChanged();
-  if (!FDisableEvent) {
-    UpdateArrays();
-    DoDayCandleChange(TDayCandleChangeType::ccRemove, FStockCode, ADayCandle);
+int32_t TDayCandles::IndexOf(uint32_t ADateU) const {
+  const size_t i = LowerBound(ADateU);
+  return i < FTA.size() && FTA[i] == ADateU ? static_cast<int32_t>(i) : -1;
+}
+
+void TDayCandles::WriteSlot(size_t AIndex, const TSlot& ASlot) {
+  FTA[AIndex] = ASlot.T;
+  FOA[AIndex] = ASlot.O;
+  FHA[AIndex] = ASlot.H;
+  FLA[AIndex] = ASlot.L;
+  FCA[AIndex] = ASlot.C;
+  FVA[AIndex] = ASlot.V;
+}
+
+void TDayCandles::InsertSlot(size_t AIndex, const TSlot& ASlot) {
+  const auto at = static_cast<std::ptrdiff_t>(AIndex);
+  FTA.insert(FTA.begin() + at, ASlot.T);
+  FOA.insert(FOA.begin() + at, ASlot.O);
+  FHA.insert(FHA.begin() + at, ASlot.H);
+  FLA.insert(FLA.begin() + at, ASlot.L);
+  FCA.insert(FCA.begin() + at, ASlot.C);
+  FVA.insert(FVA.begin() + at, ASlot.V);
+  if (FIsBatchUpdate) FConfirmed.insert(FConfirmed.begin() + at, 1);
+}
+
+void TDayCandles::EraseSlots(size_t AFirst, size_t ACount) {
+  const auto a = static_cast<std::ptrdiff_t>(AFirst);
+  const auto b = static_cast<std::ptrdiff_t>(AFirst + ACount);
+  FTA.erase(FTA.begin() + a, FTA.begin() + b);
+  FOA.erase(FOA.begin() + a, FOA.begin() + b);
+  FHA.erase(FHA.begin() + a, FHA.begin() + b);
+  FLA.erase(FLA.begin() + a, FLA.begin() + b);
+  FCA.erase(FCA.begin() + a, FCA.begin() + b);
+  FVA.erase(FVA.begin() + a, FVA.begin() + b);
+  if (FConfirmed.size() >= AFirst + ACount)
+    FConfirmed.erase(FConfirmed.begin() + a, FConfirmed.begin() + b);
+}
+
+void TDayCandles::ReserveSlots(size_t ACount) {
+  FTA.reserve(ACount);
+  FOA.reserve(ACount);
+  FHA.reserve(ACount);
+  FLA.reserve(ACount);
+  FCA.reserve(ACount);
+  FVA.reserve(ACount);
+}
+
+void TDayCandles::TakeColumns(std::vector<TSlot>&& ASlots) {
+  std::lock_guard lock(FLock);
+  std::vector<TSlot> slots = std::move(ASlots);
+  const size_t n = slots.size();
+  for (auto* column : {&FTA, &FVA}) {
+    column->clear();
+    column->reserve(n);
   }
+  for (auto* column : {&FOA, &FHA, &FLA, &FCA}) {
+    column->clear();
+    column->reserve(n);
+  }
+  for (const TSlot& s : slots) {
+    FTA.push_back(s.T);
+    FOA.push_back(s.O);
+    FHA.push_back(s.H);
+    FLA.push_back(s.L);
+    FCA.push_back(s.C);
+    FVA.push_back(s.V);
+  }
+}
+
+void TDayCandles::RemoveAt(size_t AIndex) {
+  const TSlot slot = SlotAt(AIndex);
+  EraseSlots(AIndex, 1);
+  if (FIsDestroying) return;
+  MarkOwnerChanged();
+  if (!FDisableEvent) Report(TDayCandleChangeType::ccRemove, FStockCode, slot);
 }
 
 void TDayCandles::Add(TDayCandlePtr ADayCandle) {
   if (!ADayCandle) return;
   std::lock_guard lock(FLock);
-  FList.push_back(ADayCandle);
-  Added(ADayCandle);
-}
-
-void TDayCandles::DeleteAt(size_t AIndex) {
-  TDayCandlePtr candle = FList[AIndex];
-  FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(AIndex));
-  Removed(candle);
+  const TSlot slot{ADayCandle->T(), ADayCandle->O, ADayCandle->H,
+                   ADayCandle->L,   ADayCandle->C, ADayCandle->V};
+  // The list holds one candle per date: a known date takes the new values.
+  const size_t at = LowerBound(slot.T);
+  if (at < FTA.size() && FTA[at] == slot.T) {
+    WriteSlot(at, slot);
+  } else {
+    InsertSlot(at, slot);
+  }
+  if (FIsDestroying) return;
+  MarkOwnerChanged();
+  if (!FDisableEvent) Report(TDayCandleChangeType::ccAdd, FStockCode, at);
 }
 
 void TDayCandles::Remove(const TDayCandlePtr& AItem) {
   if (!AItem) return;
   std::lock_guard lock(FLock);
-  const auto pos = std::find(FList.begin(), FList.end(), AItem);
-  if (pos == FList.end()) return;
-  DeleteAt(static_cast<size_t>(pos - FList.begin()));
+  const int32_t i = IndexOf(AItem->T());
+  if (i >= 0) RemoveAt(static_cast<size_t>(i));
 }
 
 TDayCandlePtr TDayCandles::Find(uint32_t ADateU) const {
   std::lock_guard lock(FLock);
-  const auto it = FDic.find(ADateU);
-  return it == FDic.end() ? nullptr : it->second;
+  const int32_t i = IndexOf(ADateU);
+  return i < 0 ? nullptr : CandleAt(static_cast<size_t>(i));
 }
 
 TDayCandlePtr TDayCandles::GetItemByDateTime(TDateTime ADateTime) const {
@@ -183,8 +308,8 @@ TDayCandlePtr TDayCandles::GetItemByDateTime(TDateTime ADateTime) const {
 
 TDayCandlePtr TDayCandles::GetItems(int32_t AIndex) const {
   std::lock_guard lock(FLock);
-  if (AIndex < 0 || static_cast<size_t>(AIndex) >= FList.size()) return nullptr;
-  return FList[static_cast<size_t>(AIndex)];
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= FTA.size()) return nullptr;
+  return CandleAt(static_cast<size_t>(AIndex));
 }
 
 void TDayCandles::Iterate(const TIter& AIter) const {
@@ -205,30 +330,48 @@ void TDayCandles::IterArray(const TIterArray& AIter) const {
   }
 }
 
+namespace {
+
+// The candle values of a chart array of at least 6 elements, read as TDayCandle does.
+TDayCandles::TSlot ChartSlot(const json::array& AJA, uint32_t ADateU) {
+  return TDayCandles::TSlot{ADateU,
+                            ReadInt(AJA, 1),
+                            ReadInt(AJA, 2),
+                            ReadInt(AJA, 3),
+                            ReadInt(AJA, 4),
+                            static_cast<uint32_t>(ReadInt(AJA, 5))};
+}
+
+}  // namespace
+
 void TDayCandles::Update(const json::array* ADayCandleJA, bool ADisableSort) {
   try {
     if (!ADayCandleJA || ADayCandleJA->empty()) return;
-    TDayCandlePtr refreshed;
+    uint32_t dateU = 0;
+    bool refreshed = false;
     {
       std::lock_guard lock(FLock);
-      const uint32_t dateU = static_cast<uint32_t>(UnixDateOf(ReadUInt32((*ADayCandleJA)[0])));
+      dateU = ChartDay(ReadUInt32((*ADayCandleJA)[0]));
       if (dateU == 0 || dateU > day_candles::TodayU() || !day_candles::IsWeekdayU(dateU)) return;
-      refreshed = Find(dateU);
-      if (refreshed) {
-        refreshed->FromChartJA(ADayCandleJA);
-        refreshed->SetTimeStamp(Now());
-        UpdateArray(refreshed);
+      const size_t at = LowerBound(dateU);
+      if (at < FTA.size() && FTA[at] == dateU) {
+        // A short array leaves the values as they are; the candle still counts as confirmed.
+        if (ADayCandleJA->size() >= 6) WriteSlot(at, ChartSlot(*ADayCandleJA, dateU));
+        if (FIsBatchUpdate && at < FConfirmed.size()) FConfirmed[at] = 1;
+        refreshed = true;
       } else {
-        auto candle = std::make_shared<TDayCandle>();
-        candle->FromChartJA(ADayCandleJA);
-        candle->SetTimeStamp(Now());
-        Add(candle);
+        // A short array would make an empty candle dated 0.
+        if (ADayCandleJA->size() < 6) return;
+        InsertSlot(at, ChartSlot(*ADayCandleJA, dateU));
+        MarkOwnerChanged();
+        if (!FDisableEvent) Report(TDayCandleChangeType::ccAdd, FStockCode, at);
       }
     }
     if (!ADisableSort) AfterChange();
     if (refreshed && !FDisableEvent) {
       std::lock_guard lock(FLock);
-      DoDayCandleChange(TDayCandleChangeType::ccUpdate, FStockCode, refreshed);
+      const int32_t i = IndexOf(dateU);
+      if (i >= 0) Report(TDayCandleChangeType::ccUpdate, FStockCode, static_cast<size_t>(i));
     }
   } catch (...) {
   }
@@ -241,28 +384,34 @@ void TDayCandles::Update(const TNetCheData& ACheData) {
     {
       std::lock_guard lock(FLock);
       const uint32_t dateU = static_cast<uint32_t>(DateToUnix(ACheData.Candle.T));
-      if (TDayCandlePtr candle = Find(dateU)) {
-        const bool closeChanged = candle->C != ACheData.Candle.C;
-        candle->Update(ACheData.Candle);
-        UpdateArray(candle);
+      const TSlot slot{ChartDay(dateU),  ACheData.Candle.O, ACheData.Candle.H,
+                       ACheData.Candle.L, ACheData.Candle.C,
+                       static_cast<uint32_t>(ACheData.Candle.V)};
+      const size_t at = LowerBound(dateU);
+      if (at < FTA.size() && FTA[at] == dateU) {
+        // The candle of the day is updated in place.
+        const bool closeChanged = FCA[at] != slot.C;
+        WriteSlot(at, slot);
         // The candle that holds a 26- or 52-week high may have fallen below it.
-        if (candle->T() == FNewHighPriceData.W26DateU ||
-            candle->T() == FNewHighPriceData.W52DateU) {
+        if (slot.T == FNewHighPriceData.W26DateU || slot.T == FNewHighPriceData.W52DateU) {
           changed = ScanNewHighPriceData(data);
         } else {
-          changed = CheckNewHighLocked(*candle, data);
+          changed = CheckNewHighLocked(slot.T, slot.C, data);
         }
         if (closeChanged) {
           MarkOwnerChanged();
-          DoDayCandleChange(TDayCandleChangeType::ccUpdate, ACheData.SC, candle);
+          Report(TDayCandleChangeType::ccUpdate, ACheData.SC, at);
         }
       } else {
-        auto created = std::make_shared<TDayCandle>();
-        created->Update(ACheData.Candle);
-        Add(created);
-        SortList();
+        const size_t pos = LowerBound(slot.T);
+        if (pos < FTA.size() && FTA[pos] == slot.T) {
+          WriteSlot(pos, slot);
+        } else {
+          InsertSlot(pos, slot);
+        }
+        MarkOwnerChanged();
+        if (!FDisableEvent) Report(TDayCandleChangeType::ccAdd, FStockCode, pos);
         TrimToMaxCount();
-        UpdateArrays();
         changed = ScanNewHighPriceData(data);
         MarkOwnerChanged();
       }
@@ -273,16 +422,26 @@ void TDayCandles::Update(const TNetCheData& ACheData) {
 }
 
 void TDayCandles::UpdateList(const json::array* ADayCandleListJA) {
-  struct TBatchFlag {
-    bool& F;
-    explicit TBatchFlag(bool& AFlag) : F(AFlag) { F = true; }
-    ~TBatchFlag() { F = false; }
-  } batch(FIsBatchUpdate);
-  {
-    std::lock_guard lock(FLock);
-    for (const auto& candle : FList) candle->SetTimeStamp(0);
-  }
+  struct TBatch {
+    TDayCandles& Owner;
+    explicit TBatch(TDayCandles& AOwner) : Owner(AOwner) {
+      std::lock_guard lock(Owner.FLock);
+      Owner.FIsBatchUpdate = true;
+      // Every stored candle counts as unconfirmed until the list names it.
+      Owner.FConfirmed.assign(Owner.FTA.size(), 0);
+    }
+    ~TBatch() {
+      std::lock_guard lock(Owner.FLock);
+      Owner.FIsBatchUpdate = false;
+      Owner.FConfirmed.clear();
+      Owner.FConfirmed.shrink_to_fit();
+    }
+  } batch(*this);
   if (ADayCandleListJA) {
+    {
+      std::lock_guard lock(FLock);
+      if (FTA.empty()) ReserveSlots(std::min(ADayCandleListJA->size(), MaxCount + 1));
+    }
     for (const json::value& v : *ADayCandleListJA) {
       // A non-array element is skipped like any other unreadable candle.
       Update(v.if_array(), true);
@@ -290,17 +449,32 @@ void TDayCandles::UpdateList(const json::array* ADayCandleListJA) {
   }
   {
     std::lock_guard lock(FLock);
-    for (size_t i = FList.size(); i-- > 0;) {
-      if (FList[i]->TimeStamp() == 0) DeleteAt(i);
+    // Candles the list did not confirm leave in one pass; each removal is reported, newest
+    // first.
+    std::vector<TSlot> removed;
+    size_t out = 0;
+    for (size_t i = 0; i < FTA.size(); ++i) {
+      if (i < FConfirmed.size() && !FConfirmed[i]) {
+        removed.push_back(SlotAt(i));
+        continue;
+      }
+      if (out != i) WriteSlot(out, SlotAt(i));
+      ++out;
+    }
+    if (!removed.empty()) {
+      EraseSlots(out, FTA.size() - out);
+      FConfirmed.clear();
+      for (size_t i = removed.size(); i-- > 0;) {
+        MarkOwnerChanged();
+        if (!FDisableEvent) Report(TDayCandleChangeType::ccRemove, FStockCode, removed[i]);
+      }
     }
   }
   bool changed = false;
   TNewHighPriceData data{};
   {
     std::lock_guard lock(FLock);
-    SortList();
     TrimToMaxCount();
-    UpdateArrays();
     changed = ScanNewHighPriceData(data);
     MarkOwnerChanged();
   }
@@ -308,60 +482,28 @@ void TDayCandles::UpdateList(const json::array* ADayCandleListJA) {
   TMessageManager::DefaultManager().SendMessage(TMsgDayCandlesBatchUpdateDone(FStockCode));
 }
 
-void TDayCandles::WriteSlot(size_t AIndex, const TDayCandle& ACandle) {
-  FTA[AIndex] = ACandle.T();
-  FOA[AIndex] = ACandle.O;
-  FHA[AIndex] = ACandle.H;
-  FLA[AIndex] = ACandle.L;
-  FCA[AIndex] = ACandle.C;
-  FVA[AIndex] = static_cast<double>(ACandle.V);
-}
-
 void TDayCandles::UpdateArrays() {
-  std::lock_guard lock(FLock);
-  const size_t n = FList.size();
-  FTA.resize(n);
-  FOA.resize(n);
-  FHA.resize(n);
-  FLA.resize(n);
-  FCA.resize(n);
-  FVA.resize(n);
-  for (size_t i = 0; i < n; ++i) WriteSlot(i, *FList[i]);
-}
-
-int32_t TDayCandles::IndexOf(uint32_t ADateU) const {
-  // The date array is the index: sorted after every rebuild of a sorted list.
-  const auto it = std::lower_bound(FTA.begin(), FTA.end(), ADateU);
-  if (it != FTA.end() && *it == ADateU) return static_cast<int32_t>(it - FTA.begin());
-  // A removal inside a batch rebuilds the arrays from a list not yet sorted.
-  const auto any = std::find(FTA.begin(), FTA.end(), ADateU);
-  return any == FTA.end() ? -1 : static_cast<int32_t>(any - FTA.begin());
+  // The columns are the value arrays: nothing to rebuild.
 }
 
 void TDayCandles::UpdateArray(const TDayCandlePtr& ADayCandle) {
   if (!ADayCandle) return;
   std::lock_guard lock(FLock);
   const int32_t i = IndexOf(ADayCandle->T());
-  if (i >= 0) WriteSlot(static_cast<size_t>(i), *ADayCandle);
+  if (i >= 0)
+    WriteSlot(static_cast<size_t>(i), TSlot{ADayCandle->T(), ADayCandle->O, ADayCandle->H,
+                                            ADayCandle->L, ADayCandle->C, ADayCandle->V});
 }
 
 void TDayCandles::SortList() {
-  std::lock_guard lock(FLock);
-  std::stable_sort(FList.begin(), FList.end(),
-                   [](const TDayCandlePtr& A, const TDayCandlePtr& B) { return A->T() < B->T(); });
+  // The columns stay sorted by date with every change.
 }
 
 void TDayCandles::TrimToMaxCount() {
   std::lock_guard lock(FLock);
-  if (FList.size() <= MaxCount) return;
-  FDisableEvent = true;
-  const size_t excess = FList.size() - MaxCount;
-  // Dropped from the front in one step; the notifications still run per candle.
-  std::vector<TDayCandlePtr> dropped(FList.begin(),
-                                     FList.begin() + static_cast<std::ptrdiff_t>(excess));
-  FList.erase(FList.begin(), FList.begin() + static_cast<std::ptrdiff_t>(excess));
-  for (const auto& candle : dropped) Removed(candle);
-  FDisableEvent = false;
+  if (FTA.size() <= MaxCount) return;
+  // The oldest candles leave without events, in one step.
+  EraseSlots(0, FTA.size() - MaxCount);
   MarkOwnerChanged();
 }
 
@@ -370,9 +512,7 @@ void TDayCandles::AfterChange() {
   TNewHighPriceData data{};
   {
     std::lock_guard lock(FLock);
-    SortList();
     TrimToMaxCount();
-    UpdateArrays();
     changed = ScanNewHighPriceData(data);
     MarkOwnerChanged();
   }
@@ -382,10 +522,10 @@ void TDayCandles::AfterChange() {
 
 bool TDayCandles::ScanNewHighPriceData(TNewHighPriceData& AResult) {
   std::lock_guard lock(FLock);
-  const size_t count = FList.size();
+  const size_t count = FTA.size();
   if (count < 3) return false;
-  const uint32_t newest = FList.back()->T();
-  const uint32_t oldest = FList.front()->T();
+  const uint32_t newest = FTA.back();
+  const uint32_t oldest = FTA.front();
   const auto absDiff = [](uint32_t A, uint32_t B) -> uint64_t {
     return A > B ? uint64_t(A) - B : uint64_t(B) - A;
   };
@@ -399,9 +539,8 @@ bool TDayCandles::ScanNewHighPriceData(TNewHighPriceData& AResult) {
   r.D22Low = MaxLow;
   r.D7Low = MaxLow;
   for (size_t i = count; i-- > 0;) {
-    const TDayCandle& candle = *FList[i];
-    const int32_t c = candle.C;
-    const uint32_t d = candle.T();
+    const int32_t c = FCA[i];
+    const uint32_t d = FTA[i];
     const uint64_t diff = absDiff(d, newest);
     const uint64_t wk = diff / 604800u;
     const uint64_t dy = diff / 86400u;
@@ -443,21 +582,21 @@ void TDayCandles::CalcNewHighPriceData() {
   if (changed) SendMsgNewHighPriceData(data);
 }
 
-bool TDayCandles::CheckNewHighLocked(const TDayCandle& ACandle, TNewHighPriceData& AResult) {
+bool TDayCandles::CheckNewHighLocked(uint32_t ADateU, int32_t AClose, TNewHighPriceData& AResult) {
   TNewHighPriceData& r = FNewHighPriceData;
   if (r.W26 <= 0 || r.W52 <= 0) return ScanNewHighPriceData(AResult);
   const bool marketTime = day_candles::IsMarketTime();
   const uint32_t today = day_candles::TodayU();
   bool changed = false;
   // During the session a high set today is only settled by the next full scan.
-  if (!(r.W26DateU == today && marketTime) && ACandle.C > r.W26) {
-    r.W26 = ACandle.C;
-    r.W26DateU = ACandle.T();
+  if (!(r.W26DateU == today && marketTime) && AClose > r.W26) {
+    r.W26 = AClose;
+    r.W26DateU = ADateU;
     changed = true;
   }
-  if (!(r.W52DateU == today && marketTime) && ACandle.C > r.W52) {
-    r.W52 = ACandle.C;
-    r.W52DateU = ACandle.T();
+  if (!(r.W52DateU == today && marketTime) && AClose > r.W52) {
+    r.W52 = AClose;
+    r.W52DateU = ADateU;
     changed = true;
   }
   AResult = r;
@@ -470,7 +609,7 @@ void TDayCandles::CheckNewHighPriceData(const TDayCandlePtr& ADayCandle) {
   bool changed = false;
   {
     std::lock_guard lock(FLock);
-    changed = CheckNewHighLocked(*ADayCandle, data);
+    changed = CheckNewHighLocked(ADayCandle->T(), ADayCandle->C, data);
   }
   if (changed) SendMsgNewHighPriceData(data);
 }
@@ -485,22 +624,21 @@ void TDayCandles::SendMsgNewHighPriceData(const TNewHighPriceData& AData) {
 void TDayCandles::AppendChartText(std::string& AOut) const {
   std::lock_guard lock(FLock);
   AOut.push_back('[');
-  bool first = true;
-  for (const auto& candle : FList) {
-    if (!first) AOut.push_back(',');
-    first = false;
+  for (size_t i = 0; i < FTA.size(); ++i) {
+    if (i != 0) AOut.push_back(',');
     AOut.push_back('[');
-    AppendInt(AOut, UnixDateOf(candle->T()));
+    // The date column holds day starts already.
+    AppendInt(AOut, FTA[i]);
     AOut.push_back(',');
-    AppendInt(AOut, candle->O);
+    AppendInt(AOut, FOA[i]);
     AOut.push_back(',');
-    AppendInt(AOut, candle->H);
+    AppendInt(AOut, FHA[i]);
     AOut.push_back(',');
-    AppendInt(AOut, candle->L);
+    AppendInt(AOut, FLA[i]);
     AOut.push_back(',');
-    AppendInt(AOut, candle->C);
+    AppendInt(AOut, FCA[i]);
     AOut.push_back(',');
-    AppendInt(AOut, candle->V);
+    AppendInt(AOut, FVA[i]);
     AOut.push_back(']');
   }
   AOut.push_back(']');
@@ -630,6 +768,222 @@ void TDayCandlesCore::CalcDayCandleData() {
   Iterate([](const TDayCandlesPtr& ACandles) { ACandles->CalcNewHighPriceData(); });
 }
 
+namespace {
+
+// Reads candles_day.json as it streams in, straight into per-stock candle columns: no
+// document tree, no candle objects. Each candle array is checked and converted exactly as
+// the chart-array update does (lenient reads, weekday and date tests); the first member
+// that is no array ends the reading as it would for the parsed document.
+class TCandleFileReader {
+ public:
+  static constexpr std::size_t max_object_size = std::size_t(-1);
+  static constexpr std::size_t max_array_size = std::size_t(-1);
+  static constexpr std::size_t max_key_size = std::size_t(-1);
+  static constexpr std::size_t max_string_size = std::size_t(-1);
+
+  struct TStock {
+    std::string Code;
+    std::vector<TDayCandles::TSlot> Slots;
+  };
+
+  explicit TCandleFileReader(uint32_t ATodayU) : FTodayU(ATodayU) { FCandle.reserve(8); }
+
+  std::vector<TStock> Stocks;     // stocks whose array had at least one element
+  std::exception_ptr TypeError;   // set by the first member that is no array
+
+  bool on_document_begin(boost::system::error_code&) { return true; }
+  bool on_document_end(boost::system::error_code&) { return true; }
+  bool on_object_begin(boost::system::error_code&) {
+    if (FDepth == 0) {
+      FTopIsObject = true;
+    } else {
+      Value(json::object());
+    }
+    ++FDepth;
+    return true;
+  }
+  bool on_object_end(std::size_t, boost::system::error_code&) {
+    --FDepth;
+    return true;
+  }
+  bool on_array_begin(boost::system::error_code&) {
+    if (FDepth == 0) {
+      Scalar(json::array());
+    } else if (FDepth == 1 && Collecting()) {
+      FStock.Code = std::move(FKey);
+      FStock.Slots.clear();
+    } else if (FDepth == 2 && Collecting()) {
+      FCandle.clear();
+      FInCandle = true;
+    } else if (FDepth == 3 && FInCandle) {
+      // Any array inside a candle array: it counts as one element that is no number.
+      FCandle.push_back(json::array());
+    }
+    ++FDepth;
+    return true;
+  }
+  bool on_array_end(std::size_t ACount, boost::system::error_code&) {
+    --FDepth;
+    if (FDepth == 2 && FInCandle) {
+      FInCandle = false;
+      AddCandle();
+    } else if (FDepth == 1 && Collecting() && ACount > 0) {
+      Stocks.push_back(std::move(FStock));
+      FStock = TStock{};
+    }
+    return true;
+  }
+  bool on_key_part(std::string_view AText, std::size_t, boost::system::error_code&) {
+    if (FDepth == 1) FKey.append(AText);
+    return true;
+  }
+  bool on_key(std::string_view AText, std::size_t, boost::system::error_code&) {
+    if (FDepth == 1) {
+      FKey.append(AText);
+      FKeyPending = true;
+    }
+    return true;
+  }
+  bool on_string_part(std::string_view AText, std::size_t, boost::system::error_code&) {
+    if (FDepth == 3 && FInCandle) FText.append(AText);
+    return true;
+  }
+  bool on_string(std::string_view AText, std::size_t, boost::system::error_code&) {
+    FText.append(AText);
+    Scalar(json::string(FText));
+    FText.clear();
+    return true;
+  }
+  bool on_number_part(std::string_view, boost::system::error_code&) { return true; }
+  bool on_int64(int64_t AValue, std::string_view, boost::system::error_code&) {
+    Scalar(AValue);
+    return true;
+  }
+  bool on_uint64(uint64_t AValue, std::string_view, boost::system::error_code&) {
+    Scalar(AValue);
+    return true;
+  }
+  bool on_double(double AValue, std::string_view, boost::system::error_code&) {
+    Scalar(AValue);
+    return true;
+  }
+  bool on_bool(bool AValue, boost::system::error_code&) {
+    Scalar(AValue);
+    return true;
+  }
+  bool on_null(boost::system::error_code&) {
+    Scalar(nullptr);
+    return true;
+  }
+  bool on_comment_part(std::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(std::string_view, boost::system::error_code&) { return true; }
+
+  // The top value was no object: the parsed document would have been refused as a whole.
+  bool TopIsObject() const { return FTopIsObject; }
+
+ private:
+  bool Collecting() const { return FTopIsObject && !TypeError; }
+
+  // A value that begins an object or array below the top.
+  void Value(json::value AValue) {
+    if (FDepth == 1) {
+      MemberIsNoArray(AValue);
+    } else if (FDepth == 3 && FInCandle) {
+      FCandle.push_back(std::move(AValue));
+    }
+  }
+  void Scalar(json::value AValue) {
+    if (FDepth == 0) return;  // a top value that is no object
+    Value(std::move(AValue));
+  }
+  void MemberIsNoArray(const json::value& AValue) {
+    FKey.clear();
+    if (!Collecting()) return;
+    try {
+      (void)ReadArray(AValue);
+    } catch (...) {
+      TypeError = std::current_exception();
+    }
+  }
+
+  // One candle array of the current stock, as the chart-array update reads it.
+  void AddCandle() {
+    try {
+      if (FCandle.empty()) return;
+      const uint32_t dateU = static_cast<uint32_t>(UnixDateOf(ReadUInt32(FCandle[0])));
+      if (dateU == 0 || dateU > FTodayU || !day_candles::IsWeekdayU(dateU)) return;
+      // A short array neither makes a candle nor changes one.
+      if (FCandle.size() < 6) return;
+      const TDayCandles::TSlot slot{dateU,
+                                    ReadInt(FCandle, 1),
+                                    ReadInt(FCandle, 2),
+                                    ReadInt(FCandle, 3),
+                                    ReadInt(FCandle, 4),
+                                    static_cast<uint32_t>(ReadInt(FCandle, 5))};
+      FStock.Slots.push_back(slot);
+    } catch (...) {
+      // An unreadable candle is skipped.
+    }
+  }
+
+  uint32_t FTodayU;
+  int FDepth = 0;
+  bool FTopIsObject = false;
+  bool FKeyPending = false;
+  bool FInCandle = false;
+  std::string FKey;
+  std::string FText;
+  json::array FCandle;
+  TStock FStock;
+};
+
+// Sorts a stock's candles by date where the file did not; of two candles of one date the
+// later one in the file wins, as it would refresh the earlier one.
+void SortSlots(std::vector<TDayCandles::TSlot>& ASlots) {
+  const auto before = [](const TDayCandles::TSlot& A, const TDayCandles::TSlot& B) {
+    return A.T < B.T;
+  };
+  bool sorted = true;
+  for (size_t i = 1; i < ASlots.size() && sorted; ++i) sorted = ASlots[i - 1].T < ASlots[i].T;
+  if (sorted) return;
+  std::stable_sort(ASlots.begin(), ASlots.end(), before);
+  size_t out = 0;
+  for (size_t i = 0; i < ASlots.size(); ++i) {
+    if (i + 1 < ASlots.size() && ASlots[i + 1].T == ASlots[i].T) continue;
+    ASlots[out++] = ASlots[i];
+  }
+  ASlots.resize(out);
+}
+
+// Streams the file through the reader; raises as reading and parsing the whole text would.
+using TCandleFileParser = json::basic_parser<TCandleFileReader>;
+
+void ReadCandleFile(const std::filesystem::path& AFileName, TCandleFileParser& parser) {
+  std::ifstream in(AFileName, std::ios::binary);
+  if (!in) throw EInOutError("Cannot read " + AFileName.string());
+  std::vector<char> buffer(1 << 20);
+  boost::system::error_code ec;
+  bool first = true;
+  while (true) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    if (in.bad()) throw EInOutError("Cannot read " + AFileName.string());
+    std::string_view chunk(buffer.data(), got);
+    if (first) {
+      chunk = StripUtf8Bom(chunk);
+      first = false;
+    }
+    const bool more = !in.eof();
+    const size_t used = parser.write_some(more, chunk.data(), chunk.size(), ec);
+    if (!ec && used < chunk.size()) ec = json::error::extra_data;
+    if (ec) throw EJsonException("Invalid JSON: " + ec.message());
+    if (!more) break;
+  }
+  if (!parser.done()) throw EJsonException("Invalid JSON: " + std::string("incomplete JSON"));
+}
+
+}  // namespace
+
 void TDayCandlesCore::Load() {
   std::lock_guard lock(FLock);
   FList.clear();
@@ -640,15 +994,22 @@ void TDayCandlesCore::Load() {
     std::error_code ec;
     if (std::filesystem::exists(FFileName, ec)) {
       TMyDebug::Instance().DebugOutput("====>일봉 불러오기 시작", true);
-      const json::value v = ParseJson(StripUtf8Bom(ReadFileText(FFileName)));
-      for (const auto& member : ReadObject(v)) {
-        const json::array& candlesJA = ReadArray(member.value());
-        if (candlesJA.empty()) continue;
-        auto candles = std::make_shared<TDayCandles>(std::string(member.key()), this);
-        for (const json::value& c : candlesJA) candles->Update(c.if_array(), true);
+      // Today is read once for the whole file.
+      TCandleFileParser parser(json::parse_options{}, day_candles::TodayU());
+      ReadCandleFile(FFileName, parser);
+      TCandleFileReader& reader = parser.handler();
+      if (!reader.TopIsObject()) (void)ReadObject(json::value(json::array()));
+      for (auto& stock : reader.Stocks) {
+        SortSlots(stock.Slots);
+        if (stock.Slots.size() > TDayCandles::MaxCount)
+          stock.Slots.erase(stock.Slots.begin(),
+                            stock.Slots.end() - static_cast<std::ptrdiff_t>(TDayCandles::MaxCount));
+        auto candles = std::make_shared<TDayCandles>(stock.Code, this);
+        candles->TakeColumns(std::move(stock.Slots));
         Add(candles);
         candles->AfterChange();
       }
+      if (reader.TypeError) std::rethrow_exception(reader.TypeError);
       TMyDebug::Instance().DebugOutput("====>일봉 불러오기 완료", true);
     }
   } catch (const std::exception& E) {
@@ -666,6 +1027,10 @@ void TDayCandlesCore::Save(const std::filesystem::path& AFileName) {
     std::string text;
     {
       std::lock_guard lock(FLock);
+      size_t candles = 0;
+      for (const auto& stock : FList) candles += static_cast<size_t>(stock->Count());
+      // About 45 characters a candle; one allocation for the whole text.
+      text.reserve(2 + FList.size() * 16 + candles * 48);
       text.push_back('{');
       bool first = true;
       for (const auto& candles : FList) {

@@ -2,6 +2,11 @@
 // Daily candles of every stock: one sorted, capped list per stock with parallel value
 // arrays, the new-high and new-low scan over 7 and 22 days and 26, 52 and 260 weeks, and the
 // store file data/candles_day.json.
+//
+// A stock's candles are held as flat columns sorted by date (date, open, high, low, close,
+// volume: 24 bytes a candle); the date column is the index. TDayCandle objects handed out
+// (Find, GetItems, List, the change event) are copies made on demand: changing one changes
+// nothing in the store.
 
 #include <boost/json/fwd.hpp>
 #include <cstdint>
@@ -71,7 +76,7 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   void IterArray(const TIterArray& AIter) const;
 
   // Adds or refreshes one candle from its chart array; weekend, future and 0 dates are
-  // ignored.
+  // ignored, and so is an array too short to make a new candle.
   void Update(const boost::json::array* ADayCandleJA, bool ADisableSort);
   // Applies a live execution to the candle of its day.
   void Update(const TNetCheData& ACheData);
@@ -85,6 +90,13 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   // Appends the chart arrays as JSON text ("[[t,o,h,l,c,v],...]").
   void AppendChartText(std::string& AOut) const;
 
+  // One candle's values as the columns hold them.
+  struct TSlot {
+    uint32_t T;
+    int32_t O, H, L, C;
+    uint32_t V;
+  };
+
  private:
   friend class TDayCandlesCore;
 
@@ -92,21 +104,28 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   void TrimToMaxCount();
   void AfterChange();
   void SendMsgNewHighPriceData(const TNewHighPriceData& AData);
-  void DoDayCandleChange(TDayCandleChangeType AChangeType, const std::string& AStockCode,
-                         const TDayCandlePtr& ADayCandle);
   void MarkOwnerChanged();
-  // List notifications.
-  void Added(const TDayCandlePtr& ADayCandle);
-  void Removed(const TDayCandlePtr& ADayCandle);
-  void DeleteAt(size_t AIndex);
-  // The slot of a date in the value arrays, or -1; the lock is held.
+  // Tells the owner of a change of the candle at AIndex (a copy is made only for a handler).
+  void Report(TDayCandleChangeType AChangeType, const std::string& AStockCode, size_t AIndex);
+  void Report(TDayCandleChangeType AChangeType, const std::string& AStockCode,
+              const TSlot& ASlot);
+  // The slot of a date, or -1; the lock is held.
   int32_t IndexOf(uint32_t ADateU) const;
-  // Rewrites the slot of one candle; the lock is held.
-  void WriteSlot(size_t AIndex, const TDayCandle& ACandle);
+  // The position where a date belongs (first slot not before it); the lock is held.
+  size_t LowerBound(uint32_t ADateU) const;
+  TSlot SlotAt(size_t AIndex) const;
+  TDayCandlePtr CandleAt(size_t AIndex) const;
+  void WriteSlot(size_t AIndex, const TSlot& ASlot);
+  void InsertSlot(size_t AIndex, const TSlot& ASlot);
+  void EraseSlots(size_t AFirst, size_t ACount);
+  void ReserveSlots(size_t ACount);
+  void RemoveAt(size_t AIndex);
+  // The batch loader fills the columns of a list that is not shared yet.
+  void TakeColumns(std::vector<TSlot>&& ASlots);
   // The scan itself; true when the record changed and must be announced.
   bool ScanNewHighPriceData(TNewHighPriceData& AResult);
   // The incremental check on the two highs; the lock is held.
-  bool CheckNewHighLocked(const TDayCandle& ACandle, TNewHighPriceData& AResult);
+  bool CheckNewHighLocked(uint32_t ADateU, int32_t AClose, TNewHighPriceData& AResult);
 
   mutable std::recursive_mutex FLock;
   TDayCandlesCore* FOwner = nullptr;
@@ -114,10 +133,12 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   bool FDisableEvent = false;
   bool FIsBatchUpdate = false;
   bool FIsDestroying = false;
-  std::unordered_map<uint32_t, TDayCandlePtr> FDic;
-  std::vector<TDayCandlePtr> FList;
+  // The columns, ascending by date, one date at most once.
   std::vector<uint32_t> FTA;
-  std::vector<double> FHA, FOA, FLA, FCA, FVA;
+  std::vector<int32_t> FOA, FHA, FLA, FCA;
+  std::vector<uint32_t> FVA;
+  // While UpdateList runs: 1 for each slot the list has named.
+  std::vector<uint8_t> FConfirmed;
   TNewHighPriceData FNewHighPriceData{};
 };
 

@@ -13,32 +13,53 @@ int32_t TStockDayCandles::Count() const {
   return static_cast<int32_t>(FList.size());
 }
 
+TStockDayCandles::TDayCandlePtr TStockDayCandles::Candle(const TSlot& ASlot) {
+  auto candle = std::make_shared<TDayCandle>();
+  candle->SetT(ASlot.T);
+  candle->O = ASlot.O;
+  candle->H = ASlot.H;
+  candle->L = ASlot.L;
+  candle->C = ASlot.C;
+  candle->V = ASlot.V;
+  return candle;
+}
+
+size_t TStockDayCandles::LowerBound(uint32_t ADateU) const {
+  // Live executions almost always concern the newest candle.
+  if (FList.empty() || FList.back().T < ADateU) return FList.size();
+  if (FList.back().T == ADateU) return FList.size() - 1;
+  return static_cast<size_t>(
+      std::lower_bound(FList.begin(), FList.end(), ADateU,
+                       [](const TSlot& A, uint32_t B) { return A.T < B; }) -
+      FList.begin());
+}
+
+void TStockDayCandles::Put(const TDayCandle& ACandle) {
+  const TSlot slot{ACandle.T(), ACandle.O, ACandle.H, ACandle.L, ACandle.C, ACandle.V};
+  const size_t at = LowerBound(slot.T);
+  if (at < FList.size() && FList[at].T == slot.T) {
+    FList[at] = slot;
+  } else {
+    FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(at), slot);
+  }
+}
+
 void TStockDayCandles::Add(TDayCandlePtr ADayCandle) {
   if (!ADayCandle) return;
   std::lock_guard lock(FLock);
-  FDic[ADayCandle->T()] = ADayCandle;
-  FList.push_back(std::move(ADayCandle));
-}
-
-void TStockDayCandles::SortList() {
-  std::stable_sort(FList.begin(), FList.end(),
-                   [](const TDayCandlePtr& A, const TDayCandlePtr& B) { return A->T() < B->T(); });
+  Put(*ADayCandle);
 }
 
 void TStockDayCandles::AddOrUpdate(const TDayCandle* ADayCandle) {
   if (!ADayCandle) return;
   std::lock_guard lock(FLock);
-  if (TDayCandlePtr found = Find(ADayCandle->T())) {
-    found->Assign(ADayCandle);
-    return;
-  }
-  auto candle = std::make_shared<TDayCandle>();
-  candle->Assign(ADayCandle);
-  Add(candle);
-  SortList();
+  // The candle of a known day is updated in place.
+  Put(*ADayCandle);
 }
 
 void TStockDayCandles::AddOrUpdate(const boost::json::array* ADataJA) {
+  // A short array would store an empty candle dated 0.
+  if (!ADataJA || ADataJA->size() < 6) return;
   TDayCandle candle;
   candle.FromChartJA(ADataJA);
   AddOrUpdate(&candle);
@@ -48,13 +69,12 @@ void TStockDayCandles::FromJA(const boost::json::array* ADataJA) {
   if (!ADataJA) return;
   std::lock_guard lock(FLock);
   for (const auto& v : *ADataJA) AddOrUpdate(&ReadArray(v));
-  SortList();
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::Find(uint32_t ADateU) const {
   std::lock_guard lock(FLock);
-  const auto it = FDic.find(ADateU);
-  return it == FDic.end() ? nullptr : it->second;
+  const size_t at = LowerBound(ADateU);
+  return at < FList.size() && FList[at].T == ADateU ? Candle(FList[at]) : nullptr;
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItemByDateTime(TDateTime ADateTime) const {
@@ -66,13 +86,13 @@ TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItemByDateTime(TDateTime AD
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItems(int32_t AIndex) const {
   std::lock_guard lock(FLock);
   if (AIndex < 0 || static_cast<size_t>(AIndex) >= FList.size()) return nullptr;
-  return FList[static_cast<size_t>(AIndex)];
+  return Candle(FList[static_cast<size_t>(AIndex)]);
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetLastItem(int32_t ALastIndex) const {
   std::lock_guard lock(FLock);
   if (ALastIndex < 0 || static_cast<size_t>(ALastIndex) >= FList.size()) return nullptr;
-  return FList[FList.size() - 1 - static_cast<size_t>(ALastIndex)];
+  return Candle(FList[FList.size() - 1 - static_cast<size_t>(ALastIndex)]);
 }
 
 int32_t TStockDayCandles::GetCountGreatPlusCandle(double AValue, int32_t ACount) const {
@@ -81,8 +101,9 @@ int32_t TStockDayCandles::GetCountGreatPlusCandle(double AValue, int32_t ACount)
   if (n <= 0) return 0;
   int32_t count = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const TDayCandle& candle = *FList[FList.size() - 1 - static_cast<size_t>(i)];
-    if (!candle.IsUp() || !(candle.C > AValue)) break;
+    const TSlot& c = FList[FList.size() - 1 - static_cast<size_t>(i)];
+    // A rising candle (TDayCandle::IsUp) closing above the price.
+    if (!(c.C > 0 && c.C > c.O) || !(c.C > AValue)) break;
     ++count;
   }
   return count;

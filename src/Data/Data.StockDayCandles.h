@@ -1,12 +1,12 @@
 #pragma once
 // The light per-stock daily candle list that each stock item feeds from live executions:
-// one candle per trading day, ascending by date, no size limit and no events.
+// one candle per trading day, ascending by date, no size limit and no events. The candles
+// are held flat, sorted by date; candles handed out are copies made on demand.
 
 #include <boost/json/fwd.hpp>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "Data.Types.h"
@@ -29,6 +29,7 @@ class TStockDayCandles {
   void Add(TDayCandlePtr ADayCandle);
   // Takes over the candle's date and prices; the caller keeps ADayCandle.
   void AddOrUpdate(const TDayCandle* ADayCandle);
+  // An array too short to hold a candle is ignored.
   void AddOrUpdate(const boost::json::array* ADataJA);
   void FromJA(const boost::json::array* ADataJA);
 
@@ -44,11 +45,18 @@ class TStockDayCandles {
   bool IsGreatPlusCandle(double AValue, int32_t ACount) const;
 
  private:
-  void SortList();
+  struct TSlot {
+    uint32_t T;
+    int32_t O, H, L, C;
+    uint32_t V;
+  };
+  static TDayCandlePtr Candle(const TSlot& ASlot);
+  // The slot of the date, or where it belongs; the lock is held.
+  size_t LowerBound(uint32_t ADateU) const;
+  void Put(const TDayCandle& ACandle);
 
   mutable std::recursive_mutex FLock;
-  std::unordered_map<uint32_t, TDayCandlePtr> FDic;
-  std::vector<TDayCandlePtr> FList;
+  std::vector<TSlot> FList;  // ascending by date, one date at most once
 };
 
 }  // namespace vantora

@@ -71,7 +71,8 @@ TEST_F(DayCandlesTest, WeekendFutureAndZeroDatesAreIgnored) {
   candles->Update(&friday, false);
   ASSERT_EQ(candles->Count(), 1);
   EXPECT_EQ(candles->GetItems(0)->T(), kFriday);
-  EXPECT_EQ(candles->Find(kFriday), candles->GetItems(0));
+  // Candles handed out are copies made on demand: the same candle, not the same object.
+  EXPECT_TRUE(candles->Find(kFriday)->IsSame(candles->GetItems(0).get()));
 }
 
 TEST_F(DayCandlesTest, BatchRemovesCandlesMissingOrRejected) {
@@ -272,6 +273,62 @@ TEST_F(DayCandlesTest, LoadOfABrokenFileLogsAndKeepsWhatWasRead) {
                   "{\"000001\":" + good + ",\"000002\":5,\"000003\":" + good + "}");
   TDayCandlesCore::Instance().Load();
   EXPECT_EQ(TDayCandlesCore::Instance().Count(), 1);
+  EXPECT_TRUE(log.Has("TDayCandlesCore.Load|", "Exception"));
+}
+
+// A chart array with a valid weekday date but fewer than 6 elements makes no candle: not
+// one dated 0 that would pass the history checks and be saved.
+TEST_F(DayCandlesTest, ShortChartArraysMakeNoCandle) {
+  SetToday(kFriday, 16);
+  auto candles = Stock();
+  const json::array shortJA{kFriday - kDay, 100, 100};
+  candles->Update(&shortJA, false);
+  candles->Update(&shortJA, false);
+  EXPECT_EQ(candles->Count(), 0);
+  json::array list{Chart(kFriday - 120 * kDay, 100), json::array{kFriday - 2 * kDay, 1},
+                   Chart(kFriday, 100)};
+  candles->UpdateList(&list);
+  ASSERT_EQ(candles->Count(), 2);
+  EXPECT_EQ(candles->GetItems(0)->T(), kFriday - 120 * kDay);
+  // A known date keeps its values when a short array names it.
+  const json::array refresh{kFriday, 1, 2};
+  candles->Update(&refresh, false);
+  EXPECT_EQ(candles->Find(kFriday)->C, 100);
+  TDayCandlesCore::Instance().Save();
+  EXPECT_EQ(ReadText(Base() / "data" / "candles_day.json").find("[0,"), std::string::npos);
+
+  TStockDayCandles light;
+  light.AddOrUpdate(&shortJA);
+  EXPECT_EQ(light.Count(), 0);
+}
+
+// The file is read as it streams in: candles out of order or twice, unreadable elements
+// and short arrays end up as the chart-array update would leave them.
+TEST_F(DayCandlesTest, LoadReadsCandlesAsTheUpdateDoes) {
+  SetToday(kFriday, 16);
+  const std::string d0 = std::to_string(kFriday - 3 * kDay), d1 = std::to_string(kFriday - kDay),
+                    d2 = std::to_string(kFriday), sat = std::to_string(kFriday + kDay);
+  WriteFileAtomic(Base() / "data" / "candles_day.json",
+                  "\xEF\xBB\xBF{\"000001\":[[" + d2 + ",1,2,3,4,5],[" + d0 +
+                      ",\"7\",8,9,10.9,11],[" + d2 + ",6,6,6,6,6],\"x\",[" + d1 +
+                      ",1],[null,1,1,1,1,1],[" + sat + ",1,1,1,1,1],[" + d1 +
+                      ",1,1,1,[2],1]],\"000002\":[],\"000003\":[[" + sat + ",1,1,1,1,1]]}");
+  TDayCandlesCore::Instance().Load();
+  auto& core = TDayCandlesCore::Instance();
+  EXPECT_EQ(core.Count(), 2);  // the empty array is not read; the rejected candles' stock is
+  const auto stock = core.Find("000001");
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(stock->TA(), (std::vector<uint32_t>{kFriday - 3 * kDay, kFriday}));
+  EXPECT_EQ(stock->OA(), (std::vector<double>{7, 6}));
+  EXPECT_EQ(stock->CA(), (std::vector<double>{10, 6}));
+  ASSERT_NE(core.Find("000003"), nullptr);
+  EXPECT_EQ(core.Find("000003")->Count(), 0);
+  // Text that is no JSON reads nothing and is logged.
+  TLogCapture log;
+  WriteFileAtomic(Base() / "data" / "candles_day.json",
+                  "{\"000001\":[[" + d2 + ",1,2,3,4,5]],\"000002\":[[");
+  core.Load();
+  EXPECT_EQ(core.Count(), 0);
   EXPECT_TRUE(log.Has("TDayCandlesCore.Load|", "Exception"));
 }
 

@@ -206,6 +206,18 @@ TEST_F(MessengerMQBroker, PostsAndDeletionsArriveThroughTheBrokerAndSurviveARest
   ASSERT_TRUE(PublishUntil("/scx/", R"([3,"/scx/",2112,["CP1","",41]])", 1));
   EXPECT_EQ(Bus[0], R"(delete ["CP1","",41])");
   EXPECT_TRUE(StoredIds("CP1", "").empty());
+
+  // An item change published by the session itself comes back on its pushed-list topic.
+  const json::array pick{"E1", "005930", "삼성전자", 70000, 3};
+  bool got = false;
+  for (int i = 0; i < 50 && !got; ++i) {
+    mq.PublishItemChange("/tpx/", msgcmd::TopPicksExChange, &pick, 222, TItemChangeType::icAdd,
+                         "E1|005930");
+    got = PumpUntil([&] { return TTopPicksExItems::Instance().Count() == 1; }, 100);
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(TTopPicksExItems::Instance().Item("E1|005930")->Data().StopLossPrice, 70000);
+
   EXPECT_TRUE(ExceptionLogs().empty()) << ExceptionLogs().front();
   for (const auto& l : Logs) EXPECT_EQ(l.find("quermal"), std::string::npos) << l;
 

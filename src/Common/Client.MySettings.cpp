@@ -10,6 +10,7 @@
 #include "Shared.Messenger.Messages.h"
 #include "Utils.Crypt.h"
 #include "Utils.Json.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 
@@ -318,8 +319,20 @@ bool TMySettings::SaveToFile() {
     // the good copy it was restored from.
     std::string old;
     json::object probe;
-    if (FileExists(FFileName) && TryReadFileText(FFileName, old) && ParseSettingsText(old, probe))
-      WriteFileAtomic(FBackupFileName, old, true);
+    if (FileExists(FFileName)) {
+      // A file we cannot read is never replaced; one we cannot parse is kept aside first,
+      // so a fault in reading never costs the user every setting.
+      if (!TryReadFileText(FFileName, old)) return false;
+      if (ParseSettingsText(old, probe)) {
+        WriteFileAtomic(FBackupFileName, old, true);
+      } else {
+        auto bad = FFileName;
+        bad += ".bad";
+        WriteFileAtomic(bad, old, true);
+        TMyDebug::Instance().DebugOutput("TMySettings.SaveToFile|unreadable file kept as %s",
+                                         {LogSafeText(bad.string())}, false, true, "Settings");
+      }
+    }
     WriteFileAtomic(FFileName, JsonWrite(FJO, true), true);
     return true;
   } catch (...) {

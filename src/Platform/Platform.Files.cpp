@@ -1,12 +1,15 @@
 #include "Platform.Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "Platform.Types.h"
 
@@ -41,6 +44,62 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// Temporary files this process is writing now; any other of our naming is stale.
+std::mutex PendingLock;
+std::set<std::string> PendingTemps;
+
+// "<target>.tmp<pid>_<n>", the temporary name WriteFileAtomic gives; its writer's pid.
+bool IsOurTempName(const std::string& AName, pid_t& APid) {
+  const size_t at = AName.rfind(".tmp");
+  if (at == std::string::npos || at == 0) return false;
+  size_t i = at + 4;
+  const size_t pidStart = i;
+  while (i < AName.size() && AName[i] >= '0' && AName[i] <= '9') ++i;
+  if (i == pidStart || i - pidStart > 9 || i >= AName.size() || AName[i] != '_') return false;
+  const size_t countStart = ++i;
+  while (i < AName.size() && AName[i] >= '0' && AName[i] <= '9') ++i;
+  if (i == countStart || i != AName.size()) return false;
+  APid = static_cast<pid_t>(std::stol(AName.substr(pidStart, countStart - 1 - pidStart)));
+  return true;
+}
+
+// A write killed half-way leaves its temporary file behind; the next write into the
+// folder removes such leftovers of processes that are gone (and of ours not in flight).
+void RemoveStaleTempFiles(const std::filesystem::path& AFolder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(AFolder.empty() ? "." : AFolder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    pid_t pid = 0;
+    if (!IsOurTempName(it->path().filename().string(), pid)) continue;
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc)) continue;
+    bool stale;
+    if (pid == ::getpid()) {
+      std::lock_guard lock(PendingLock);
+      stale = PendingTemps.count(it->path().string()) == 0;
+    } else {
+      stale = ::kill(pid, 0) != 0 && errno == ESRCH;
+    }
+    if (stale) std::filesystem::remove(it->path(), fileEc);
+  }
+}
+
+// Marks a temporary name as in flight for its lifetime.
+class TPendingTemp {
+ public:
+  explicit TPendingTemp(std::string AName) : FName(std::move(AName)) {
+    std::lock_guard lock(PendingLock);
+    PendingTemps.insert(FName);
+  }
+  ~TPendingTemp() {
+    std::lock_guard lock(PendingLock);
+    PendingTemps.erase(FName);
+  }
+
+ private:
+  std::string FName;
+};
+
 }  // namespace
 
 bool ForceDirectories(const std::filesystem::path& AFolder, std::string* AError) {
@@ -68,6 +127,7 @@ void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AD
   static std::atomic<unsigned> counter{0};
   auto tmp = AFileName;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  TPendingTemp pending(tmp.string());
   const int fd =
       ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, AOwnerOnly ? 0600 : 0644);
   if (fd < 0) throw EInOutError("Cannot create " + tmp.string() + ": " + ErrnoText(errno));
@@ -83,6 +143,7 @@ void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AD
     ::unlink(tmp.c_str());
     throw EInOutError("Cannot replace " + AFileName.string() + ": " + ErrnoText(e));
   }
+  RemoveStaleTempFiles(AFileName.parent_path());
 }
 
 bool TryWriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,

@@ -1,5 +1,6 @@
 #include "Platform.Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +269,40 @@ std::string Format(std::string_view AFormat, std::span<const TFormatArg> AArgs) 
       }
     }
     out += piece;
+  }
+  return out;
+}
+
+std::string LogSafeText(std::string_view AText, size_t AMaxBytes) {
+  std::string out;
+  out.reserve(std::min(AText.size(), AMaxBytes) + 24);
+  size_t i = 0;
+  while (i < AText.size()) {
+    const auto c = static_cast<unsigned char>(AText[i]);
+    std::string piece;
+    size_t used = 1;
+    if (c == '\n') {
+      piece = "\\n";
+    } else if (c == '\r') {
+      piece = "\\r";
+    } else if (c == '\t') {
+      piece = "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789ABCDEF";
+      piece = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+    } else {
+      // A UTF-8 sequence stays whole: its lead byte and the continuation bytes after it.
+      while (i + used < AText.size() && c >= 0xC0 &&
+             (static_cast<unsigned char>(AText[i + used]) & 0xC0) == 0x80)
+        ++used;
+      piece.assign(AText.substr(i, used));
+    }
+    if (out.size() + piece.size() > AMaxBytes) {
+      out += "...(+" + std::to_string(AText.size() - i) + " bytes)";
+      return out;
+    }
+    out += piece;
+    i += used;
   }
   return out;
 }

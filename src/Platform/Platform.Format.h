@@ -52,6 +52,12 @@ inline std::string Format(std::string_view AFormat) {
   return Format(AFormat, std::span<const TFormatArg>());
 }
 
+// Outside text (server, file or user text) for a log line: control characters are escaped
+// ("\n", "\r", "\t", "\xNN") so no text can forge a line, and the result is cut to
+// AMaxBytes on a character boundary with a marker naming the bytes left out.
+inline constexpr size_t LogSafeTextMax = 300;
+std::string LogSafeText(std::string_view AText, size_t AMaxBytes = LogSafeTextMax);
+
 // Number texts: "," groups thousands, "." separates decimals (fixed, never the locale).
 std::string FormatNumberText(double AValue, int ADecimals);
 std::string IntToStrComma(int64_t AValue);

@@ -13,6 +13,7 @@
 #include "Shared.Messenger.Messages.h"
 #include "TestSupport.h"
 #include "Utils.Crypt.h"
+#include "Utils.Json.h"
 #include "Utils.JsonHelper.h"
 
 using namespace vantora;
@@ -403,6 +404,43 @@ TEST_F(MySettingsTest, SaveFailureIsSwallowed) {
   EXPECT_FALSE(s.SaveToFile());
   EXPECT_EQ(s.StockInfoWidth(), 999);
   EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
+}
+
+// Deep but valid JSON is read (Boost.JSON's default limit was 32 levels).
+TEST_F(MySettingsTest, DeeplyNestedSectionIsReadAndKept) {
+  std::string deep = "1";
+  for (int i = 0; i < 60; ++i) deep = R"({"n":)" + deep + "}";
+  WriteText(SettingsFile(), R"({"YuantaUserId":"kim","StockInfoWidth":420,"Forms":)" + deep + "}");
+  TMySettings& s = TMySettings::Instance();
+  EXPECT_EQ(s.YuantaUserId(), "kim");
+  EXPECT_EQ(s.StockInfoWidth(), 420);
+  ASSERT_TRUE(s.SaveToFile());
+  const std::string saved = test::ReadText(SettingsFile());
+  EXPECT_NE(saved.find(R"("YuantaUserId": "kim")"), std::string::npos) << saved;
+  EXPECT_EQ(Reload().StockInfoWidth(), 420);
+  EXPECT_NE(TJsonUtil::DecodeJsonText("[" + deep + "]"), "");
+}
+
+// A file that could not be read is kept aside before a save replaces it, and said so.
+TEST_F(MySettingsTest, UnreadableFileIsKeptAsideBeforeASave) {
+  const std::string broken = R"({"YuantaUserId":"kim", "StockInfoWidth": 42)";
+  WriteText(SettingsFile(), broken);
+  TMySettings& s = TMySettings::Instance();
+  EXPECT_EQ(s.StockInfoWidth(), 370);
+  ASSERT_TRUE(s.SaveToFile());
+  const auto bad = Base() / (ExecutableName() + ".settings.json.bad");
+  EXPECT_EQ(test::ReadText(bad), broken);
+  EXPECT_EQ(FileMode(bad), 0600u);
+  EXPECT_EQ(ReadFileJO(SettingsFile()).at("StockInfoWidth").as_int64(), 370);
+  FlushLogs();
+  std::string logs;
+  for (const auto& f : test::ListFiles(Base() / "logs")) logs += test::ReadText(Base() / "logs" / f);
+  EXPECT_NE(logs.find(".settings.json.bad"), std::string::npos) << logs;
+
+  // A sound file is never set aside.
+  std::filesystem::remove(bad);
+  ASSERT_TRUE(s.SaveToFile());
+  EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 TEST_F(MySettingsTest, MemoryOnlyProperties) {

@@ -87,3 +87,20 @@ TEST(JsonRead, FrameParserIsReusableAfterBadText) {
   EXPECT_EQ(JsonWrite(p.Parse(R"(["a"])")), R"(["a"])");
   EXPECT_EQ(JsonWrite(kept), "[1,[2]]");
 }
+
+// Files and frames deeper than Boost.JSON's default limit (32) are valid data; only an
+// absurd depth is refused.
+TEST(JsonRead, DeepDataIsReadUpToAGenerousLimit) {
+  auto nested = [](size_t ADepth) {
+    return std::string(ADepth, '[') + "1" + std::string(ADepth, ']');
+  };
+  TJsonFrameParser p;
+  json::value v;
+  for (size_t depth : {33u, 64u, 200u}) {
+    EXPECT_NO_THROW(ParseJson(nested(depth))) << depth;
+    EXPECT_TRUE(p.TryParse(nested(depth), v)) << depth;
+    EXPECT_EQ(JsonWrite(v), nested(depth));
+  }
+  EXPECT_THROW(ParseJson(nested(JsonMaxDepth + 1)), EJsonException);
+  EXPECT_FALSE(p.TryParse(nested(JsonMaxDepth + 1), v));
+}

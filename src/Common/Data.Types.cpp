@@ -1035,7 +1035,7 @@ void TFinanceData::FromJA(const json::array* AJA) {
     try {
       Values[i].FromJA(ReadArray(entries, i));
     } catch (const std::exception& E) {
-      TMyDebug::Instance().DebugOutput("TFinanceData.FromJA|Exception=%s", {E.what()}, false, true,
+      TMyDebug::Instance().DebugOutput("TFinanceData.FromJA|Exception=%s", {LogSafeText(E.what())}, false, true,
                                        "Exception");
       break;
     }

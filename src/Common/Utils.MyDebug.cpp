@@ -42,7 +42,8 @@ void TMyDebug::DebugOutput(std::string_view AFormat, std::initializer_list<TForm
 
 void TMyDebug::DebugOutput(const std::string& AText, bool /*AShowDebug*/, bool ALogToFile,
                            const std::string& ALogTag) {
-  if (ALogToFile) TMyLogEx::Instance().DebugFmt(AText, std::span<const TFormatArg>(), ALogTag);
+  // The text may carry server, file or user text: it is never used as a format.
+  if (ALogToFile) TMyLogEx::Instance().DebugFmt("%s", {AText}, ALogTag);
 }
 
 void TMyDebug::DebugOutput(std::string_view AFormat, std::span<const TFormatArg> AArgs,
@@ -73,7 +74,8 @@ void TMyDebug::LogException(std::string_view AWhere, const std::exception& E,
 
 void TMyDebug::LogException(std::string_view AWhere, std::string_view AMessage,
                             const std::string& ATag) {
-  DebugOutput("%s|%s", {AWhere, AMessage}, true, true, ATag);
+  // Exception texts often quote what the server or a file sent.
+  DebugOutput("%s|%s", {AWhere, LogSafeText(AMessage)}, true, true, ATag);
 }
 
 void LogFileFailure(std::string_view AWhere, const std::filesystem::path& AFileName,

@@ -28,7 +28,7 @@ class TMyDebug {
   // Formats first, whatever ALogToFile is: a mismatch raises EConvertError to the caller.
   void DebugOutput(std::string_view AFormat, std::initializer_list<TFormatArg> Args,
                    bool ALogToFile);
-  // The text is the format (no arguments) under ALogTag: a lone "%" loses the line.
+  // The text as it stands under ALogTag (never a format).
   void DebugOutput(const std::string& AText, bool AShowDebug, bool ALogToFile,
                    const std::string& ALogTag);
   // A mismatch is swallowed and the line lost.
@@ -40,7 +40,8 @@ class TMyDebug {
   void DebugOutput(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs,
                    bool AShowDebug, bool ALogToFile, const std::vector<std::string>& ALogTags);
 
-  // Writes "AWhere|message" under ATag; the message is outside text and never a format.
+  // Writes "AWhere|message" under ATag; the message is outside text: never a format, its
+  // control characters escaped and its length capped.
   void LogException(std::string_view AWhere, const std::exception& E,
                     const std::string& ATag = "Exception");
   void LogException(std::string_view AWhere, std::string_view AMessage,

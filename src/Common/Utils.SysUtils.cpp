@@ -17,7 +17,7 @@ namespace {
 
 void RunDelayed(const std::function<void()>& AProc) {
   GuardedWith("AsyncCallEx", AProc, [](const std::string& AError) {
-    TMyDebug::Instance().DebugOutput("AsyncCallEx|Exception=%s", {AError}, false, true,
+    TMyDebug::Instance().DebugOutput("AsyncCallEx|Exception=%s", {LogSafeText(AError)}, false, true,
                                      "Exception");
   });
 }

@@ -23,7 +23,7 @@ void ShellOpen(const std::string& ATarget) {
   }
   if (url.isEmpty()) {
     // Only the kind is logged: the target may carry a path or token.
-    TMyDebug::Instance().DebugOutput("ShellOpen|refused|Scheme=%s", {scheme.toStdString()}, false,
+    TMyDebug::Instance().DebugOutput("ShellOpen|refused|Scheme=%s", {LogSafeText(scheme.toStdString())}, false,
                                      true, "");
     return;
   }

@@ -119,7 +119,7 @@ TDailyJisuSPData DailyJisuSPFromJA(const json::array& A) {
     D.FDataArray = std::move(read);
   } catch (const std::exception& E) {
     TMyDebug::Instance().DebugOutput("TDailyJisuSPItems.DoItemFromJAFunc|Exception=%s|JA=%s",
-                                     {std::string(E.what()), JsonWrite(A)}, true, true,
+                                     {LogSafeText(E.what()), JsonWrite(A)}, true, true,
                                      "Exception");
   }
   return D;

@@ -94,7 +94,7 @@ TDailySPData DailySPFromJA(const json::array& A) {
     } catch (const std::exception& E) {
       D.FSPArray.clear();
       TMyDebug::Instance().DebugOutput("TDailySPItems.DoItemFromJAFunc|Exception=%s|%s",
-                                       {std::string(E.what()), JsonWrite(days)}, true, true,
+                                       {LogSafeText(E.what()), JsonWrite(days)}, true, true,
                                        "Exception");
     }
   }

@@ -217,7 +217,7 @@ double TStockItem::ChangeRatePercnt() const {
   const double rate = FStockData.ChangeRate();
   if (FStockData.SP <= 0) {
     TMyDebug::Instance().DebugOutput("기준가오류|%s|%s|SP=%d|ChangeRate=%.2f",
-                                     {FStockData.N, FStockData.S, FStockData.SP, rate}, true, true,
+                                     {LogSafeText(FStockData.N), LogSafeText(FStockData.S), FStockData.SP, rate}, true, true,
                                      "_기준가오류");
   }
   return rate;
@@ -248,7 +248,7 @@ double TStockItem::CandleTopTailPercent() const {
 void TStockItem::UpdateCheData(const TNetCheData& ACheData) {
   std::lock_guard lock(FLock);
   if (!IsSameDay(ACheData.Candle.T, Date())) {
-    TMyDebug::Instance().DebugOutput("%s|%s|%s", {FStockData.N, FStockData.S, ACheData.ToJson()},
+    TMyDebug::Instance().DebugOutput("%s|%s|%s", {LogSafeText(FStockData.N), LogSafeText(FStockData.S), ACheData.ToJson()},
                                      true, true, "체결시간_오류");
   }
   FStockData.SetCandle(ACheData.Candle);
@@ -305,7 +305,7 @@ void TStockItem::CheckLogConsecutiveLoss() const {
   std::lock_guard lock(FLock);
   if (!FFinanceDataYear.FIsIsConsecutiveLoss) return;
   TMyDebug::Instance().DebugOutput("%s|%s|%s",
-                                   {FStockData.N, FStockData.S, FFinanceDataYear.ToJson()}, false,
+                                   {LogSafeText(FStockData.N), LogSafeText(FStockData.S), FFinanceDataYear.ToJson()}, false,
                                    true, "재무조회_연속적자");
 }
 

@@ -236,7 +236,7 @@ void TStockTheme::FromJA(const json::array* AJA) {
   if (AJA && AJA->size() >= 2) {
     FId = ReadStr(*AJA, 0);
     const json::array& stocks = ReadArray(*AJA, 1);
-    TMyDebug::Instance().DebugOutput("===>테마|Id=%s|%s", {FId, JsonWrite(stocks)}, false, true,
+    TMyDebug::Instance().DebugOutput("===>테마|Id=%s|%s", {LogSafeText(FId), JsonWrite(stocks)}, false, true,
                                      "DEBUG2");
     for (const auto& element : stocks) {
       const json::array& stock = ReadArray(element);
@@ -351,7 +351,7 @@ void TStockThemes::FromJA(const json::array* AJA) {
     FName = ReadStr(a, 1);
     FThemesType = static_cast<TStockThemesType>(static_cast<uint8_t>(ReadInt(a, 2)));
     const json::array& themes = ReadArray(a, 3);
-    TMyDebug::Instance().DebugOutput("테마|Id=%s|Name=%s|%s", {FId, FName, JsonWrite(themes)},
+    TMyDebug::Instance().DebugOutput("테마|Id=%s|Name=%s|%s", {LogSafeText(FId), LogSafeText(FName), JsonWrite(themes)},
                                      false, true, "DEBUG2");
     for (const auto& element : themes) {
       const json::array& themeJA = ReadArray(element);
@@ -539,7 +539,7 @@ void TStockThemesCore::FromOrgJO(const json::object* AJO) {
               if (code.empty()) {
                 TMyDebug::Instance().DebugOutput(
                     "ThemesId=%s|ThemesName=%s|ThemeSubName=%s|StockName=%s",
-                    {groupId, name, themeId, stockName}, false, true, "테마_오류");
+                    {LogSafeText(groupId), LogSafeText(name), LogSafeText(themeId), LogSafeText(stockName)}, false, true, "테마_오류");
                 continue;
               }
               TStockThemeItemPtr item = theme->Item(code);

@@ -241,7 +241,7 @@ void TJOClientCore::SendLoginInfoSavePC() {
   info.Version = "1.13.8.1";
   TEventBusEx<>::Instance().Post(info);
   TMyDebug::Instance().DebugOutput("TJOClientCore.SendLoginInfoSave|로그인 정보 저장|UserId=%s|끝",
-                                   {info.UserId}, false);
+                                   {LogSafeText(info.UserId)}, false);
 }
 
 void TJOClientCore::SendSearchStock(const std::string& AUserId, const std::string& AFormId,
@@ -371,7 +371,7 @@ void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProto
   TEventBusEx<>::Instance().Post(resp);
   const std::string recordUserId = ReadStr(record, "ui");
   debug.DebugOutput("ProcessSelectUserInfo|before compare|UserId=%s|UserId=%s|",
-                    {recordUserId, UserId()}, false);
+                    {LogSafeText(recordUserId), LogSafeText(UserId())}, false);
   if (recordUserId == UserId() && !FIsUserInfoDataLoaded) {
     FIsUserInfoDataLoaded = true;
     TMessageManager::DefaultManager().SendMessage(TMsgUserInfoDataLoaded());
@@ -559,7 +559,7 @@ void TJOClientCore::ProcessCmdWatchStocks(const jo::TMyWebSocketProtocol& AProto
   // Only replies for the logged-in user may change the user's lists.
   if (UserId().empty() || uid != UserId()) {
     TMyDebug::Instance().DebugOutput("TJOClientCore.ProcessCmdWatchStocks|ignored|cmd=%d|uid=%s",
-                                     {AProtocol.MainCmd, uid}, true);
+                                     {AProtocol.MainCmd, LogSafeText(uid)}, true);
     return;
   }
   auto& registry = TWatchStockItemsCore::Instance();

@@ -291,7 +291,7 @@ void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_messa
       [&](const std::string& AError) {
         TMyDebug::Instance().DebugOutput(
             "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
-            {self->ClassName(), self->FName, self->FServerHost, self->FServerPort, AError}, false,
+            {self->ClassName(), self->FName, self->FServerHost, self->FServerPort, LogSafeText(AError)}, false,
             true, std::vector<std::string>{"Exception", MQTag});
       });
 }

@@ -360,12 +360,12 @@ void TMyWebSocketClient::DoBinary(const std::string& AData) {
 }
 
 void TMyWebSocketClient::DoError(const std::string& AError) {
-  TMyDebug::Instance().DebugOutput("=======> 소켓 에러|Error=%s", {AError}, true, true, "");
+  TMyDebug::Instance().DebugOutput("=======> 소켓 에러|Error=%s", {LogSafeText(AError)}, true, true, "");
   if (OnError) OnError(FClient, AError);
 }
 
 void TMyWebSocketClient::DoException(const std::exception& E) {
-  TMyDebug::Instance().DebugOutput("=======> 소켓 에러|Exception=%s", {std::string_view(E.what())},
+  TMyDebug::Instance().DebugOutput("=======> 소켓 에러|Exception=%s", {LogSafeText(E.what())},
                                    true, true, "");
   if (OnException) OnException(FClient, E);
 }

@@ -96,7 +96,7 @@ bool TMQTTClient::ProcessProtocolJA(const std::string&, const std::string& AText
     }
   } catch (const std::exception& e) {
     TMyDebug::Instance().DebugOutput("%s.ProcessProtocolJA|%s",
-                                     {ClassName(), std::string_view(e.what())}, false, true,
+                                     {ClassName(), LogSafeText(e.what())}, false, true,
                                      "Exception");
   }
   return result;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 #include "Platform.BaseFolder.h"
 #include "Platform.DateTime.h"
@@ -52,7 +54,7 @@ TEST_F(LogRoute, OverloadsAndFormatErrors) {
   EXPECT_THROW(dbg.DebugOutput("%d", {"text"}, false), EConvertError);
   // The tagged overload swallows the mismatch and loses the line.
   EXPECT_NO_THROW(dbg.DebugOutput("%d", {"text"}, false, true, "T4"));
-  dbg.DebugOutput(std::string("100% lone"), false, true, "T5");  // text as format: dropped
+  dbg.DebugOutput(std::string("100% lone"), false, true, "T5");  // never a format: kept
   dbg.DebugOutput(std::string("100% kept"), true);               // written unchanged
   dbg.DebugOutput(std::string("after"), false, true, "T5");
   EXPECT_NE(Read("T1").find("same 7"), std::string::npos);
@@ -60,10 +62,37 @@ TEST_F(LogRoute, OverloadsAndFormatErrors) {
   EXPECT_FALSE(std::filesystem::exists(LogFile("T3")));
   EXPECT_EQ(Read("T4"), "");
   const std::string t5 = Read("T5");
-  EXPECT_EQ(t5.find("lone"), std::string::npos);
+  EXPECT_NE(t5.find("100% lone"), std::string::npos);
   EXPECT_NE(t5.find("after"), std::string::npos);
   EXPECT_NE(Read("").find("100% kept"), std::string::npos);
   EXPECT_EQ(Read("").find("not written"), std::string::npos);
+}
+
+// A text without arguments is written as it stands: outside text is never a format.
+TEST_F(LogRoute, OneTextIsWrittenAsItStands) {
+  const char* texts[] = {R"([["T1","고배당 5%",[]]])", "%s %d", "50%% off", "%n", "%"};
+  auto& dbg = TMyDebug::Instance();
+  for (const char* t : texts) dbg.DebugOutput(std::string(t), false, true, "테마");
+  const std::string log = Read("테마");
+  for (const char* t : texts) EXPECT_NE(log.find(std::string("] ") + t + "\n"), std::string::npos) << t;
+}
+
+// Exception texts often carry server text: a newline cannot forge a line, and a long text
+// is cut with a marker.
+TEST_F(LogRoute, ExceptionTextIsEscapedAndCut) {
+  auto& dbg = TMyDebug::Instance();
+  dbg.LogException("TWhere.A", std::string_view("bad\n2024-01-01 00:00:00:000 [TID 1][DEBUG  ] forged\r\x01"));
+  dbg.LogException("TWhere.B", std::runtime_error(std::string(5000, 'x')));
+  const std::string log = Read("Exception");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_NE(log.find(R"(TWhere.A|bad\n2024-01-01 00:00:00:000 [TID 1][DEBUG  ] forged\r\x01)"),
+            std::string::npos)
+      << log;
+  const size_t b = log.find("TWhere.B|");
+  ASSERT_NE(b, std::string::npos);
+  const std::string line = log.substr(b, log.find('\n', b) - b);
+  EXPECT_LT(line.size(), 400u);
+  EXPECT_NE(line.find("...(+"), std::string::npos) << line;
 }
 
 TEST_F(LogRoute, NotificationsReachTheDebugFront) {

@@ -46,3 +46,20 @@ TEST(Format, NumberTexts) {
   EXPECT_EQ(FormatNumberText(-0.001, 2), "0.00");
   EXPECT_EQ(FormatNumberText(999.996, 2), "1,000.00");
 }
+
+TEST(Format, LogSafeTextEscapesAndCuts) {
+  struct Case {
+    std::string In;
+    size_t Max;
+    std::string Out;
+  } cases[] = {
+      {"plain 고배당 5%", 300, "plain 고배당 5%"},
+      {"a\nb\rc\td", 300, R"(a\nb\rc\td)"},
+      {std::string("nul\0bel\x07" "del\x7f", 12), 300, R"(nul\x00bel\x07del\x7F)"},
+      {"abcdef", 4, "abcd...(+2 bytes)"},
+      {"ab\ncd", 3, "ab...(+3 bytes)"},           // an escape is never split
+      {"가나다", 7, "가나...(+3 bytes)"},          // nor a UTF-8 character
+      {std::string(1000, 'x'), LogSafeTextMax, std::string(LogSafeTextMax, 'x') + "...(+700 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogSafeText(c.In, c.Max), c.Out) << c.In;
+}

@@ -372,7 +372,8 @@ void TJOClientCore::ProcessSelectUserInfo(const jo::TMyWebSocketProtocol& AProto
   const std::string recordUserId = ReadStr(record, "ui");
   debug.DebugOutput("ProcessSelectUserInfo|before compare|UserId=%s|UserId=%s|",
                     {LogSafeText(recordUserId), LogSafeText(UserId())}, false);
-  if (recordUserId == UserId() && !FIsUserInfoDataLoaded) {
+  // Before login no record counts: an empty user id would match a record without one.
+  if (!UserId().empty() && recordUserId == UserId() && !FIsUserInfoDataLoaded) {
     FIsUserInfoDataLoaded = true;
     TMessageManager::DefaultManager().SendMessage(TMsgUserInfoDataLoaded());
   }
@@ -568,10 +569,18 @@ void TJOClientCore::ProcessCmdWatchStocks(const jo::TMyWebSocketProtocol& AProto
   const int32_t cmd = AProtocol.MainCmd;
   if (cmd == CMD_WATCH_ITEMS) {
     // The whole list, whatever "result" says.
+    // Only a missing "+" reads as an empty list; a member of another kind is a malformed
+    // frame and must not empty the user's list.
     static const json::array empty;
-    const json::array* rows = FindArray(data, "+");
+    const json::value* plus = data.if_contains("+");
+    if (plus && !plus->is_array()) {
+      TMyDebug::Instance().DebugOutput(
+          "TJOClientCore.ProcessCmdWatchStocks|malformed|cmd=%d|did=%d|'+' is not an array",
+          {cmd, dataId}, true, true, "Exception");
+      return;
+    }
     std::lock_guard lock(registry.Lock());
-    list->FromJA(rows ? *rows : empty);
+    list->FromJA(plus ? plus->get_array() : empty);
     return;
   }
   if (!result) return;
@@ -617,8 +626,12 @@ void TJOClientCore::ProcessCmdWatchStocks(const jo::TMyWebSocketProtocol& AProto
       std::lock_guard lock(registry.Lock());
       auto item = list->Item(TWatchStockItems::Key(ReadInt(e, "idx")));
       if (item && item->Data().StockCode == ReadStr(e, "sc")) {
+        // A single-row change, announced as a batch like the highlight reply.
+        const bool wasBatch = list->IsBatch();
+        list->SetIsBatch(true);
         item->Data().AvgPrice = ReadInt(e, "ap");
         list->Updated(item);
+        list->SetIsBatch(wasBatch);
       }
       break;
     }

@@ -281,6 +281,29 @@ TEST_F(AccountCore, UserInformationReplies) {
   EXPECT_EQ(UserInfoDataCount, 3);
 }
 
+// Before login no account record counts as the user's own, not even one without a user id;
+// the real user's record after login is the one that says "loaded".
+TEST_F(AccountCore, UserDataLoadedWaitsForLogin) {
+  Connect();
+  TReplyRecorder<TSelectUserInfoResp> infos;
+  const std::string text = ToJson(TSelectUserInfoResp{});
+  json::object noId{{"+", json::array{json::object{{"un", "nobody"}}}}};
+  json::object emptyId{{"+", json::array{json::object{{"ui", ""}}}}};
+  Server.Send(ServerFrame(125, text, &noId));
+  Server.Send(ServerFrame(125, text, &emptyId));
+  ASSERT_TRUE(PumpUntil([&] { return infos.Records.size() == 2; }));
+  EXPECT_EQ(UserInfoLoadedCount, 0);
+
+  TLoginResp login;
+  login.LoginResult = TLoginResult::lrSuccess;
+  login.UserId = "kim";
+  TEventBusEx<>::Instance().Post(login);
+  json::object mine{{"+", json::array{json::object{{"ui", "kim"}}}}};
+  Server.Send(ServerFrame(125, text, &mine));
+  ASSERT_TRUE(PumpUntil([&] { return infos.Records.size() == 3; }));
+  EXPECT_EQ(UserInfoLoadedCount, 1);
+}
+
 TEST_F(AccountCore, RecordRepliesKeepOnlySuccess) {
   Connect();
   TReplyRecorder<TIDCheckResp> replies;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <optional>
 
 #include "AccountServer.h"
 #include "Client.MySettings.h"
+#include "Data.Custom.h"
 #include "JO.Client.Core.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
@@ -161,4 +163,77 @@ TEST_F(AccountWatchList, RepliesForAnotherUserAreIgnored) {
   EXPECT_NE(logs.find("TJOClientCore.ProcessCmdWatchStocks|ignored|cmd=2002|uid=lee"),
             std::string::npos)
       << logs;
+}
+
+// A whole-list reply whose "+" is of the wrong kind is malformed: the list stays as it is.
+// Only a missing "+" reads as an empty list.
+TEST_F(AccountWatchList, WholeListWithAPlusOfTheWrongKindChangesNothing) {
+  Login("kim");
+  Core().SendWatchStocksItems("kim", 5102);
+  ASSERT_TRUE(PumpUntil([&] { return List(5102).Count() == 1; }));
+  auto wholeList = [&](int32_t ADataId, std::optional<json::value> APlus) {
+    json::object data{{"result", true},
+                      {">>", json::object{{"uid", "kim"}, {"did", ADataId}}}};
+    if (APlus) data["+"] = *APlus;
+    Server.Send(ServerFrame(2001, "", &data));
+  };
+  const json::value wrongKinds[] = {json::object{{"x", 1}}, "005930", nullptr, 5, false};
+  int marker = 0;
+  for (const auto& plus : wrongKinds) {
+    wholeList(5102, plus);
+    // A reply behind it on the same link shows the first one was handled.
+    ++marker;
+    json::array rows;
+    for (int i = 0; i < marker; ++i) rows.push_back(json::array{i, "000660", 0, "", 0, 0, ""});
+    wholeList(5101, json::value(rows));
+    ASSERT_TRUE(PumpUntil([&] { return List(5101).Count() == marker; }));
+    EXPECT_EQ(List(5102).Count(), 1) << JsonWrite(plus);
+  }
+  FlushLogs();
+  std::string logs;
+  for (const auto& f : test::ListFiles(Base() / "logs"))
+    logs += test::ReadText(Base() / "logs" / f);
+  EXPECT_NE(logs.find("TJOClientCore.ProcessCmdWatchStocks|malformed|cmd=2001|did=5102"),
+            std::string::npos)
+      << logs;
+
+  wholeList(5102, std::nullopt);
+  ASSERT_TRUE(PumpUntil([&] { return List(5102).Count() == 0; }));
+}
+
+// Every single-row reply changes its row inside a batch, the average price as the highlight.
+TEST_F(AccountWatchList, SingleRowRepliesAreBatched) {
+  Login("kim");
+  Insert(5101, 0, "005930");
+  ASSERT_TRUE(PumpUntil([&] { return List(5101).Count() == 1; }));
+  std::vector<std::string> updates;
+  auto sub = SubscribeScoped<TMsgCustomItemChange>(
+      TMessageManager::DefaultManager(), [&](const TMsgCustomItemChange& AMsg) {
+        if (AMsg.DataId == 5101 && AMsg.ChangeType == TItemChangeType::icUpdate)
+          updates.push_back(List(5101).IsBatch() ? "batch" : "single");
+      });
+  Core().SendWatchStocksHighlighted("kim", 5101, 0, true, "005930");
+  Core().SendWatchStocksAvgPrice("kim", 5101, 0, 71000, "005930");
+  ASSERT_TRUE(PumpUntil([&] { return updates.size() == 2; }));
+  EXPECT_EQ(updates, (std::vector<std::string>{"batch", "batch"}));
+  EXPECT_FALSE(List(5101).IsBatch());
+  EXPECT_EQ(List(5101).Item("0")->Data().AvgPrice, 71000);
+}
+
+// An uid echoed by the server is outside text: it cannot forge a log line.
+TEST_F(AccountWatchList, EchoedUidIsEscapedInTheLog) {
+  Login("kim");
+  json::object reply{{"result", true},
+                     {">>", json::object{{"uid", "lee\n2024-01-01 [forged]"}, {"did", 5100}}}};
+  Server.Send(ServerFrame(2002, "", &reply));
+  std::string logs;
+  ASSERT_TRUE(PumpUntil([&] {
+    FlushLogs();
+    logs.clear();
+    for (const auto& f : test::ListFiles(Base() / "logs"))
+      logs += test::ReadText(Base() / "logs" / f);
+    return logs.find("ProcessCmdWatchStocks|ignored|cmd=2002") != std::string::npos;
+  }));
+  EXPECT_NE(logs.find(R"(|uid=lee\n2024-01-01 [forged])"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("\n2024-01-01 [forged]"), std::string::npos) << logs;
 }

@@ -91,7 +91,7 @@ void TClientChannel::Add(const std::string& AChannelId) {
   if (OnChange) OnChange(AChannelId, TClientChannelChangeAction::caAdd);
 }
 
-void TClientChannel::Remove(const std::string& AChannelId) {
+void TClientChannel::Remove(std::string AChannelId) {
   if (!Exists(AChannelId)) return;
   FList.erase(std::find(FList.begin(), FList.end(), AChannelId));
   FSet.erase(AChannelId);

@@ -77,7 +77,8 @@ class TClientChannel {
   using TIterate = std::function<void(const std::string& AChannelId, bool& AStop)>;
 
   void Add(const std::string& AChannelId);
-  void Remove(const std::string& AChannelId);
+  // By value: a caller may pass an id that lives in this list (Items().front()).
+  void Remove(std::string AChannelId);
   bool Exists(const std::string& AChannelId) const { return FSet.count(AChannelId) > 0; }
   void Clear();
   // An exception of the callback ends the walk and reaches the caller.

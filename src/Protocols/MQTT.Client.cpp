@@ -417,7 +417,7 @@ void TMQTTClientBase::Subscribe(const std::string& ATopic, bool AForce) {
           {ClassName(), FName, ATopic, mosquitto_strerror(rc)});
 }
 
-void TMQTTClientBase::UnSubscribe(const std::string& ATopic) {
+void TMQTTClientBase::UnSubscribe(std::string ATopic) {
   if (FIsDestroying || !FIsConnected || !FMosq || !FSubDic.count(ATopic)) return;
   FSubDic.erase(ATopic);
   mosquitto_unsubscribe_v5(FMosq, nullptr, ATopic.c_str(), nullptr);

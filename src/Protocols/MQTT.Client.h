@@ -77,7 +77,8 @@ class TMQTTClientBase {
   void Subscribe(const std::string& ATopic, bool AForce = false);
   bool AllowWildcardTopics() const { return FAllowWildcardTopics; }
   void SetAllowWildcardTopics(bool AValue) { FAllowWildcardTopics = AValue; }
-  void UnSubscribe(const std::string& ATopic);
+  // By value: the topic may live in the subscription memory it is erased from.
+  void UnSubscribe(std::string ATopic);
 
   // The last "/"-separated part after dropping one trailing "/".
   static std::string GetLastChannelId(std::string_view AChannelId);

@@ -97,7 +97,7 @@ void TClientChannel::Add(const std::string& AChannelId) {
   Changed(AChannelId, TClientChannelChangeAction::caAdd);
 }
 
-void TClientChannel::Remove(const std::string& AChannelId) {
+void TClientChannel::Remove(std::string AChannelId) {
   if (!Exists(AChannelId)) return;
   FList.erase(std::find(FList.begin(), FList.end(), AChannelId));
   FDic.erase(AChannelId);
@@ -495,7 +495,7 @@ void TMyWebSocketClient::SendChannelSubscribe(const std::string& AChannelId, int
   SendChannelCmd(TMyProtocols::ChannelSubscribe, AChannelId, ADataCmd, ADataJA);
 }
 
-void TMyWebSocketClient::SendChannelUnsubscribe(const std::string& AChannelId, int32_t ADataCmd,
+void TMyWebSocketClient::SendChannelUnsubscribe(std::string AChannelId, int32_t ADataCmd,
                                                 const json::array& ADataJA) {
   FClientChannel.Remove(AChannelId);
   SendChannelCmd(TMyProtocols::ChannelUnsubscribe, AChannelId, ADataCmd, ADataJA);

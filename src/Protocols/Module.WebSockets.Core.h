@@ -85,7 +85,8 @@ using TClientChannelIterate = std::function<void(const std::string& AChannelId, 
 class TClientChannel {
  public:
   void Add(const std::string& AChannelId);
-  void Remove(const std::string& AChannelId);
+  // By value: a caller may pass an id that lives in this list (Items().front()).
+  void Remove(std::string AChannelId);
   bool Exists(const std::string& AChannelId) const;
   void Clear();
   // Newest first. An id whose callback raises is forgotten and the walk goes on.
@@ -167,7 +168,8 @@ class TMyWebSocketClient {
                       const json::array& ADataJA = {});
   void SendChannelSubscribe(const std::string& AChannelId, int32_t ADataCmd = 0,
                             const json::array& ADataJA = {});
-  void SendChannelUnsubscribe(const std::string& AChannelId, int32_t ADataCmd = 0,
+  // By value: the id may live in the channel memory the call removes it from.
+  void SendChannelUnsubscribe(std::string AChannelId, int32_t ADataCmd = 0,
                               const json::array& ADataJA = {});
   void SendChannelPublish(const std::string& AChannelId, int32_t ADataCmd,
                           const json::array& ADataJA = {});

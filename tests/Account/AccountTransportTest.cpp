@@ -155,6 +155,24 @@ TEST_F(AccountTransport, ServerChannelCommands) {
   EXPECT_TRUE(Cmds.empty());
 }
 
+// Remove may be handed an id that lives in the memory itself.
+TEST(AccountClientChannel, RemoveWithAnIdFromTheMemory) {
+  jo::TClientChannel channels;
+  std::vector<std::string> removed;
+  channels.OnChange = [&](const std::string& AId, jo::TClientChannelChangeAction AAction) {
+    if (AAction == jo::TClientChannelChangeAction::caRemove) removed.push_back(AId);
+  };
+  for (const char* id : {"AAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBB", "CCCC"})
+    channels.Add(id);
+  channels.Remove(channels.Items().front());
+  EXPECT_EQ(removed, std::vector<std::string>{"AAAAAAAAAAAAAAAAAAAAAAAA"});
+  EXPECT_EQ(channels.Items(),
+            (std::vector<std::string>{"BBBBBBBBBBBBBBBBBBBBBBBB", "CCCC"}));
+  EXPECT_TRUE(channels.Exists("BBBBBBBBBBBBBBBBBBBBBBBB"));
+  channels.Add("AAAAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_EQ(channels.Count(), 3);
+}
+
 TEST_F(AccountTransport, ReconnectsAfterTheServerDrops) {
   Client->SetReconnectInterval(300);
   Client->SetPingInterval(60000);

@@ -132,6 +132,24 @@ TEST_F(WebSocketClientTest, ActiveTwiceConnectsOnceAndStopDropsSends) {
   EXPECT_TRUE(FClient->ClientChannel().Exists("Z"));
 }
 
+// The id handed to Unsubscribe may live in the channel memory itself: the right id goes out,
+// the memory stays consistent, and the channel can be subscribed again.
+TEST_F(WebSocketClientTest, UnsubscribeWithAnIdFromTheChannelMemory) {
+  ASSERT_TRUE(Connect());
+  for (const char* id : {"AAAAAAAAAAAAAAAAAAAAAAAA/1", "BBBBBBBBBBBBBBBBBBBBBBBB/2", "CCCC/3"})
+    FClient->SendChannelSubscribe(id);
+  FClient->SendChannelUnsubscribe(FClient->ClientChannel().Items().front());
+  EXPECT_EQ(FClient->ClientChannel().Items(),
+            (std::vector<std::string>{"BBBBBBBBBBBBBBBBBBBBBBBB/2", "CCCC/3"}));
+  EXPECT_FALSE(FClient->ClientChannel().Exists("AAAAAAAAAAAAAAAAAAAAAAAA/1"));
+  EXPECT_TRUE(FClient->ClientChannel().Exists("BBBBBBBBBBBBBBBBBBBBBBBB/2"));
+  FClient->SendChannelSubscribe("AAAAAAAAAAAAAAAAAAAAAAAA/1");
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ReceivedOn(0).size() == 5; }));
+  EXPECT_EQ(FServer->ReceivedOn(0)[3], R"([2,"AAAAAAAAAAAAAAAAAAAAAAAA/1",0,[]])");
+  EXPECT_EQ(FServer->ReceivedOn(0)[4], R"([1,"AAAAAAAAAAAAAAAAAAAAAAAA/1",0,[]])");
+  EXPECT_EQ(FClient->ClientChannel().Count(), 3u);
+}
+
 TEST_F(WebSocketClientTest, ServerFramesReachTheOwner) {
   ASSERT_TRUE(Connect());
   SendAndSettle("[12,[1,2]]");

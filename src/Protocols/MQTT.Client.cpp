@@ -4,6 +4,8 @@
 #include <mqtt_protocol.h>
 
 #include <QDateTime>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
@@ -45,6 +47,13 @@ TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
   FWatchDogTimer->setInterval(FWatchDogIntervalMs);
   QObject::connect(FWatchDogTimer, &QTimer::timeout, FContext.get(), [this] {
     Guarded("TMQTTClientBase.DoWatchdogTimer", [&] { DoWatchdogTimer(); }, MQTag);
+  });
+  FConnectTimer = new QTimer(FContext.get());
+  FConnectTimer->setSingleShot(true);
+  FConnectTimer->setTimerType(Qt::PreciseTimer);
+  FConnectTimer->setInterval(ConnectTimeoutMs);
+  QObject::connect(FConnectTimer, &QTimer::timeout, FContext.get(), [this] {
+    Guarded("TMQTTClientBase.DoConnectTimeout", [&] { DoConnectTimeout(); }, MQTag);
   });
   FMiscTimer = new QTimer(FContext.get());
   FMiscTimer->setInterval(1000);
@@ -130,9 +139,56 @@ void TMQTTClientBase::ReleaseClient() {
 }
 
 void TMQTTClientBase::ConnectClient() {
+  // Every attempt runs under the watchdog (a retry every interval) and the connect timer.
+  if (FActive) StartWatchDogTimer();
+  if (FResolving) return;  // the lookup of this attempt is still under way
+  FAttemptStartedMs = NowMs();
+  FConnectTimer->start();
+  const std::string host = FServerHost;
+  QHostAddress numeric;
+  if (numeric.setAddress(QString::fromStdString(host))) {
+    ConnectTo(host);
+    return;
+  }
+  // libmosquitto would resolve the name on this thread and freeze every window meanwhile.
+  FResolving = true;
+  const uint64_t attempt = ++FAttemptId;
+  ResolveHost(host, [this, attempt, host](const std::string& AAddress) {
+    if (attempt != FAttemptId) return;
+    FResolving = false;
+    if (FIsDestroying || !FActive) return;
+    Guarded(
+        "TMQTTClientBase.ConnectTo",
+        [&] {
+          if (AAddress.empty())
+            DoMQTTError("Host not found: " + host);
+          else
+            ConnectTo(AAddress);
+        },
+        MQTag);
+  });
+}
+
+void TMQTTClientBase::ResolveHost(const std::string& AHost,
+                                  std::function<void(const std::string& AAddress)> ADone) {
+  QHostInfo::lookupHost(QString::fromStdString(AHost), FContext.get(),
+                        [ADone = std::move(ADone)](const QHostInfo& AInfo) {
+                          std::string address;
+                          for (const QHostAddress& a : AInfo.addresses()) {
+                            if (address.empty() ||
+                                a.protocol() == QAbstractSocket::IPv4Protocol) {
+                              address = a.toString().toStdString();
+                              if (a.protocol() == QAbstractSocket::IPv4Protocol) break;
+                            }
+                          }
+                          ADone(address);
+                        });
+}
+
+void TMQTTClientBase::ConnectTo(const std::string& AAddress) {
   // A changed address needs a new handle: connecting a handle a second time leaks its
   // internal socket pair, so a handle is connected once and reconnected after that.
-  if (FMosq && FConnectCalled && (FConnectedHost != FServerHost || FConnectedPort != FServerPort))
+  if (FMosq && FConnectCalled && (FConnectedHost != AAddress || FConnectedPort != FServerPort))
     ReleaseClient();
   CreateClient();
   DropSocket();
@@ -141,9 +197,9 @@ void TMQTTClientBase::ConnectClient() {
   FAttemptStartedMs = NowMs();
   int rc;
   if (!FConnectCalled) {
-    rc = mosquitto_connect_async(FMosq, FServerHost.c_str(), FServerPort, KeepAliveSeconds);
+    rc = mosquitto_connect_async(FMosq, AAddress.c_str(), FServerPort, KeepAliveSeconds);
     FConnectCalled = true;
-    FConnectedHost = FServerHost;
+    FConnectedHost = AAddress;
     FConnectedPort = FServerPort;
   } else {
     rc = mosquitto_reconnect_async(FMosq);
@@ -155,8 +211,21 @@ void TMQTTClientBase::ConnectClient() {
   AttachSocket();
 }
 
+void TMQTTClientBase::DoConnectTimeout() {
+  if (!FActive || FIsConnected || FIsDestroying) return;
+  LogMQ("[%s][%s] ConnectTimeout|ServerHost=%s|ServerPort=%d|TimeoutMs=%d",
+        {ClassName(), FName, FServerHost, FServerPort, ConnectTimeoutMs});
+  // Drop the attempt whole (a late lookup answer too); the watchdog starts the next one.
+  ++FAttemptId;
+  FResolving = false;
+  ReleaseClient();
+}
+
 void TMQTTClientBase::DisconnectClient() {
   StopWatchDog();
+  FConnectTimer->stop();
+  ++FAttemptId;
+  FResolving = false;
   if (!FMosq) return;
   if (FSocket >= 0 &&
       mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr) == MOSQ_ERR_SUCCESS) {
@@ -251,7 +320,7 @@ void TMQTTClientBase::HandleLinkDown(int AReasonCode, const std::string& AReason
   if (FIsConnected)
     DoMQTTDisconnect(AReasonCode, AReasonName);
   else if (FActive)
-    FWatchDogTimer->start();
+    StartWatchDogTimer();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -300,6 +369,7 @@ void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_messa
 
 void TMQTTClientBase::DoMQTTConnect(int AReasonCode, const std::string& AReasonName) {
   if (FIsDestroying) return;
+  FConnectTimer->stop();  // the attempt has its answer
   std::string lower = AReasonName;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -329,7 +399,7 @@ void TMQTTClientBase::DoMQTTDisconnect(int AReasonCode, const std::string& AReas
   if (FActive) {
     LogMQ("[%s][%s] ======>Disconnect|ServerHost=%s|ServerPort=%d|WatchDogTimer.Enabled",
           {ClassName(), FName, FServerHost, FServerPort});
-    FWatchDogTimer->start();
+    StartWatchDogTimer();
   }
 }
 
@@ -367,7 +437,13 @@ void TMQTTClientBase::StartWatchDog() {
             MQTag);
       },
       Qt::QueuedConnection);
-  if (FActive) FWatchDogTimer->start();
+  if (FActive) StartWatchDogTimer();
+}
+
+void TMQTTClientBase::StartWatchDogTimer() {
+  // A running watchdog keeps its beat: retries come every interval, not one interval
+  // after the latest failure.
+  if (!FWatchDogTimer->isActive()) FWatchDogTimer->start();
 }
 
 void TMQTTClientBase::StopWatchDog() {

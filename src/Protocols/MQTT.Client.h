@@ -101,6 +101,10 @@ class TMQTTClientBase {
   void ResubscribeAll();
   void StartWatchDog();
   void StopWatchDog();
+  // Looks the host up without blocking the main thread and calls ADone on it with an
+  // address (empty when the name does not resolve). Numeric addresses never get here.
+  virtual void ResolveHost(const std::string& AHost,
+                           std::function<void(const std::string& AAddress)> ADone);
   const char* ClassName() const { return FClassName; }
   const char* FClassName = "TMQTTClientBase";
 
@@ -114,6 +118,9 @@ class TMQTTClientBase {
   void CreateClient();
   void ReleaseClient();
   void ConnectClient();
+  void ConnectTo(const std::string& AAddress);
+  void StartWatchDogTimer();
+  void DoConnectTimeout();
   void DisconnectClient();
   void AttachSocket();
   void DropSocket();
@@ -129,6 +136,8 @@ class TMQTTClientBase {
   bool FIsDestroying = false;
   bool FAllowWildcardTopics = false;
   bool FConnectCalled = false;  // connect_async once per handle; later reconnect
+  bool FResolving = false;
+  uint64_t FAttemptId = 0;  // a lookup answer for an older attempt is dropped
   std::string FConnectedHost;
   uint16_t FConnectedPort = 0;
   int64_t FAttemptStartedMs = 0;
@@ -146,6 +155,7 @@ class TMQTTClientBase {
   int FSocket = -1;
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FMiscTimer = nullptr;
+  QTimer* FConnectTimer = nullptr;  // gives an attempt up after ConnectTimeoutMs
 };
 
 }  // namespace vantora

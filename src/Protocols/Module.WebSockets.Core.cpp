@@ -154,6 +154,21 @@ TMyWebSocketClient::TMyWebSocketClient() : FContext(std::make_unique<QObject>())
   QObject::connect(FWatchDogTimer, &QTimer::timeout, FContext.get(), [this] {
     Guarded("TMyWebSocketClient.DoWatchDogTimer", [&] { DoWatchDogTimer(); });
   });
+  // One shot per attempt: a handshake that hangs is given up exactly at the time-out, not
+  // at whichever watchdog tick first sees it late.
+  FConnectTimer = new QTimer(FContext.get());
+  FConnectTimer->setSingleShot(true);
+  FConnectTimer->setTimerType(Qt::PreciseTimer);
+  FConnectTimer->setInterval(ConnectTimeoutMs);
+  QObject::connect(FConnectTimer, &QTimer::timeout, FContext.get(), [this] {
+    Guarded("TMyWebSocketClient.DoConnectTimeout", [&] {
+      if (!FActive || FIsConnected || !FClient ||
+          FClient->state() == QAbstractSocket::UnconnectedState)
+        return;
+      FClient->abort();
+      OpenSocket();
+    });
+  });
   FPingTimer = new QTimer(FContext.get());
   FPingTimer->setInterval(FPingIntervalMs);
   QObject::connect(FPingTimer, &QTimer::timeout, FContext.get(), [this] {
@@ -177,6 +192,7 @@ void TMyWebSocketClient::CreateClient() {
       FClient->abort();
       return;
     }
+    FConnectTimer->stop();
     Guarded("TMyWebSocketClient.DoConnect", [&] {
       FPingPending = false;
       DoConnect();
@@ -250,6 +266,7 @@ void TMyWebSocketClient::ConnectClient() {
 }
 
 void TMyWebSocketClient::DisconnectClient() {
+  FConnectTimer->stop();
   if (FClient) {
     if (FClient->state() == QAbstractSocket::ConnectedState)
       FClient->close();
@@ -274,6 +291,7 @@ void TMyWebSocketClient::OpenSocket() {
     request.setRawHeader("Authorization", "Basic " + cred);
   }
   FConnectStartedMs = NowMs();
+  FConnectTimer->start();
   FClient->open(request);
 }
 
@@ -301,14 +319,8 @@ void TMyWebSocketClient::DoWatchDogTimer() {
     return;
   }
   CreateClient();
-  const auto state = FClient->state();
-  if (state == QAbstractSocket::UnconnectedState) {
-    OpenSocket();
-  } else if (NowMs() - FConnectStartedMs > ConnectTimeoutMs) {
-    // A connect that hangs is given up and tried afresh.
-    FClient->abort();
-    OpenSocket();
-  }
+  // A connect that hangs is given up by the connect timer; the watchdog starts new ones.
+  if (FClient->state() == QAbstractSocket::UnconnectedState) OpenSocket();
 }
 
 void TMyWebSocketClient::DoPingTimer() {

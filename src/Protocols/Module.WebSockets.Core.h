@@ -244,6 +244,7 @@ class TMyWebSocketClient {
   QWebSocket* FClient = nullptr;
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FPingTimer = nullptr;
+  QTimer* FConnectTimer = nullptr;  // gives a hung opening handshake up at ConnectTimeoutMs
 };
 
 }  // namespace vantora

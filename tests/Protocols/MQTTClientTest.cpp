@@ -1,7 +1,9 @@
 // The MQTT session base against a real mosquitto broker on loopback.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "MQTT.Client.h"
 #include "TestServers.h"
@@ -166,6 +168,62 @@ TEST_F(MQTTClientTest, ReconnectWithADelayStartsAgain) {
   EXPECT_FALSE(c.Active());
   ASSERT_TRUE(PumpUntil([&] { return c.Connects == 2; }));
   EXPECT_TRUE(c.Active());
+}
+
+// A peer that accepts TCP and never answers CONNECT: the attempt is given up after
+// ConnectTimeoutMs (3 s) and tried again every watchdog interval (5 s), from Start on.
+TEST_F(MQTTClientTest, AnUnansweredConnectIsGivenUpAndRetried) {
+  test::TMuteTcpServer mute;
+  TRecordingClient c(mute.Port());
+  c.SetWatchDogIntervalMs(TMQTTClientBase::DefaultWatchDogIntervalMs);
+  c.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return mute.Connections().size() >= 2; }, 9000));
+  const auto& conns = mute.Connections();
+  ASSERT_GE(conns[0].ClosedMs, 0);
+  const int64_t gaveUp = conns[0].ClosedMs - conns[0].AcceptedMs;
+  EXPECT_GE(gaveUp, TMQTTClientBase::ConnectTimeoutMs - 500);
+  EXPECT_LE(gaveUp, TMQTTClientBase::ConnectTimeoutMs + 1000);
+  const int64_t retry = conns[1].AcceptedMs - conns[0].AcceptedMs;
+  EXPECT_GE(retry, TMQTTClientBase::DefaultWatchDogIntervalMs - 500);
+  EXPECT_LE(retry, TMQTTClientBase::DefaultWatchDogIntervalMs + 1500);
+  EXPECT_FALSE(c.IsConnected());
+}
+
+// A host name is looked up off the main thread: the event loop runs on during a slow
+// lookup, and the client connects to the address the lookup gave.
+class TSlowLookupClient : public TRecordingClient {
+ public:
+  using TRecordingClient::TRecordingClient;
+  std::vector<std::string> Lookups;
+
+ protected:
+  void ResolveHost(const std::string& AHost,
+                   std::function<void(const std::string&)> ADone) override {
+    Lookups.push_back(AHost);
+    QTimer::singleShot(1500, &FContext, [ADone] { ADone("127.0.0.1"); });
+  }
+
+ private:
+  QObject FContext;
+};
+
+TEST_F(MQTTClientTest, AHostNameIsLookedUpWithoutBlocking) {
+  TSlowLookupClient c(FBroker->Port());
+  c.SetServerHost("broker.vantora.test");
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+  c.SetActive(true);
+  EXPECT_EQ(c.Lookups, std::vector<std::string>{"broker.vantora.test"});
+  ASSERT_TRUE(PumpUntil([&] { return c.IsConnected(); }, 5000));
+  EXPECT_GE(ticks, 30);  // the loop kept turning while the name was looked up
+  EXPECT_EQ(c.Lookups.size(), 1u);
+  // The real lookup of a name from the hosts file.
+  TRecordingClient local(FBroker->Port());
+  local.SetServerHost("localhost");
+  local.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return local.IsConnected(); }));
 }
 
 TEST(MQTTChannelIds, LastPartAndSameness) {

@@ -291,6 +291,22 @@ TEST_F(WebSocketClientTest, ADeadLinkIsDroppedAndReconnected) {
   EXPECT_EQ(std::count(Events.begin(), Events.end(), "disconnect"), 1);
 }
 
+// A server that accepts TCP and never answers the opening handshake: the attempt is given up
+// at ConnectTimeoutMs (5 s) whatever the watchdog interval, and tried afresh at once.
+TEST_F(WebSocketClientTest, AHungHandshakeIsGivenUpAtTheConnectTimeout) {
+  test::TMuteTcpServer mute;
+  FClient->SetServerPort(mute.Port());
+  FClient->SetWatchDogIntervalMs(4000);
+  FClient->SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return mute.Connections().size() >= 2; }, 12000));
+  const auto& c = mute.Connections();
+  const int64_t gaveUp = c[1].AcceptedMs - c[0].AcceptedMs;
+  EXPECT_GE(gaveUp, TMyWebSocketClient::ConnectTimeoutMs - 500);
+  EXPECT_LE(gaveUp, TMyWebSocketClient::ConnectTimeoutMs + 1500);
+  EXPECT_GE(c[0].ClosedMs, 0);  // the hung attempt was closed, not left open
+  EXPECT_FALSE(FClient->IsConnnected());
+}
+
 TEST_F(WebSocketClientTest, BasicAuthenticationHeader) {
   FClient->SetAuthEnabled(true);
   FClient->SetUserId("u");

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <algorithm>
@@ -71,6 +73,28 @@ void TLocalWebSocketServer::AbortAll() {
   const auto sockets = FSockets;
   for (auto* s : sockets) s->abort();
 }
+
+// ---------------------------------------------------------------------------------------
+
+TMuteTcpServer::TMuteTcpServer() : FContext(std::make_unique<QObject>()) {
+  FStartMs = QDateTime::currentMSecsSinceEpoch();
+  FServer = new QTcpServer(FContext.get());
+  FServer->listen(QHostAddress::LocalHost, 0);
+  QObject::connect(FServer, &QTcpServer::newConnection, FContext.get(), [this] {
+    while (QTcpSocket* s = FServer->nextPendingConnection()) {
+      const size_t index = FConnections.size();
+      FConnections.push_back({QDateTime::currentMSecsSinceEpoch() - FStartMs, -1});
+      QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+      QObject::connect(s, &QTcpSocket::disconnected, FContext.get(), [this, index] {
+        FConnections[index].ClosedMs = QDateTime::currentMSecsSinceEpoch() - FStartMs;
+      });
+    }
+  });
+}
+
+TMuteTcpServer::~TMuteTcpServer() { FContext.reset(); }
+
+uint16_t TMuteTcpServer::Port() const { return FServer->serverPort(); }
 
 // ---------------------------------------------------------------------------------------
 

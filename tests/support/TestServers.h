@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QTcpServer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -18,6 +19,27 @@ namespace vantora::test {
 
 // A free TCP port on 127.0.0.1 (nothing listens on it when this returns).
 uint16_t FreeLoopbackPort();
+
+// Accepts TCP connections on 127.0.0.1 and never says a word: a peer whose handshake hangs.
+// Records, per connection, when it was accepted and when the client closed it (ms since
+// the server was made; -1 while open).
+class TMuteTcpServer {
+ public:
+  TMuteTcpServer();
+  ~TMuteTcpServer();
+  uint16_t Port() const;
+  struct TConnection {
+    int64_t AcceptedMs = 0;
+    int64_t ClosedMs = -1;
+  };
+  const std::vector<TConnection>& Connections() const { return FConnections; }
+
+ private:
+  std::unique_ptr<QObject> FContext;
+  QTcpServer* FServer = nullptr;
+  std::vector<TConnection> FConnections;
+  int64_t FStartMs = 0;
+};
 
 // Accepts WebSocket clients on 127.0.0.1 and records what they send.
 class TLocalWebSocketServer {

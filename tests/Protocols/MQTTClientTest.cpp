@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <functional>
 
 #include "MQTT.Client.h"
@@ -118,29 +121,72 @@ TEST_F(MQTTClientTest, AWrongPasswordIsRefusedAndRetried) {
   for (const auto& l : Log) EXPECT_EQ(l.find("wrong"), std::string::npos) << l;
 }
 
-TEST_F(MQTTClientTest, ReconnectsAfterTheBrokerRestartsAndSubscribesAgain) {
+// How often the broker logged a SUBSCRIBE packet, and how often each topic was in one.
+struct TSubscribeCount {
+  size_t Packets = 0;
+  std::map<std::string, int> Topics;
+};
+TSubscribeCount CountSubscribes(const std::string& ALog) {
+  TSubscribeCount r;
+  std::istringstream lines(ALog);
+  std::string line;
+  bool inSubscribe = false;
+  while (std::getline(lines, line)) {
+    if (line.find("Received SUBSCRIBE from") != std::string::npos) {
+      ++r.Packets;
+      inSubscribe = true;
+      continue;
+    }
+    const size_t tab = line.find(": \t");
+    const size_t qos = line.rfind(" (QoS ");
+    if (inSubscribe && tab != std::string::npos && qos != std::string::npos && qos > tab + 3)
+      ++r.Topics[line.substr(tab + 3, qos - tab - 3)];
+    else
+      inSubscribe = false;
+  }
+  return r;
+}
+
+// The broker dies hard (SIGKILL) under a client with many topics. After it is back, every
+// remembered topic is subscribed again exactly once, though the owner subscribes only on
+// the first connect.
+TEST_F(MQTTClientTest, AfterTheBrokerIsKilledEveryTopicIsSubscribedOnceAgain) {
+  std::vector<std::string> topics;
+  for (int i = 0; i < 60; ++i) topics.push_back("/sise/fast/" + std::to_string(100000 + i) + "/");
   TRecordingClient sub(FBroker->Port());
   sub.OnConnect = [&](TMQTTClientBase* c) {
-    ++sub.Connects;
-    if (sub.Connects == 1) {
-      c->Subscribe("/time/alarm/");
-      c->Subscribe("LSP");
-    }
+    if (++sub.Connects == 1)
+      for (const auto& t : topics) c->Subscribe(t);
   };
   sub.SetActive(true);
-  ASSERT_TRUE(PumpUntil([&] { return sub.IsConnected(); }));
-  FBroker->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return CountSubscribes(FBroker->Log()).Packets == topics.size(); }));
+
+  FBroker->Kill();
   ASSERT_TRUE(PumpUntil([&] { return sub.Disconnects == 1; }));
   EXPECT_FALSE(sub.IsConnected());
-  test::PumpFor(300);  // a few refused retries
+  // A few refused retries while the broker is away.
+  auto retries = [&] {
+    return std::count_if(Log.begin(), Log.end(), [](const std::string& l) {
+      return l.find("WatchDogTimer|Active=True") != std::string::npos;
+    });
+  };
+  const auto before = retries();
+  ASSERT_TRUE(PumpUntil([&] { return retries() >= before + 3; }));
   ASSERT_TRUE(FBroker->Start());
   ASSERT_TRUE(PumpUntil([&] { return sub.Connects == 2; }, 10000));
-  // The owner subscribed only on the first connect: the remembered topics came back alone.
+  ASSERT_TRUE(PumpUntil([&] { return CountSubscribes(FBroker->Log()).Packets >= topics.size(); }));
+
+  // Deliveries on the first and last topic: the link is whole, and anything the client
+  // sent after its subscriptions has reached the broker's log by now.
   TRecordingClient pub(FBroker->Port());
   pub.SetActive(true);
   ASSERT_TRUE(PumpUntil([&] { return pub.IsConnected(); }));
-  EXPECT_TRUE(Deliver(pub, sub, "/time/alarm/", "[332,[]]"));
-  EXPECT_TRUE(Deliver(pub, sub, "LSP", "[154,[]]"));
+  EXPECT_TRUE(Deliver(pub, sub, topics.front(), "[332,[]]"));
+  EXPECT_TRUE(Deliver(pub, sub, topics.back(), "[154,[]]"));
+  TSubscribeCount count = CountSubscribes(FBroker->Log());
+  EXPECT_EQ(count.Packets, topics.size());
+  EXPECT_EQ(count.Topics.size(), topics.size());
+  for (const auto& t : topics) EXPECT_EQ(count.Topics[t], 1) << t;
 }
 
 TEST_F(MQTTClientTest, SubscriptionsNeedAConnectionAndAPlainTopic) {

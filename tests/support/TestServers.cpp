@@ -113,7 +113,8 @@ TMosquittoBroker::TMosquittoBroker(const std::string& AUser, const std::string& 
        << "allow_anonymous false\n"
        << "password_file " << pw.string() << "\n"
        << "persistence false\n"
-       << "log_dest stderr\n";
+       << "log_dest stderr\n"
+       << "log_type all\n";
   // As root the broker drops to its own user before it reads the password file.
   if (::geteuid() == 0) conf << "user root\n";
 }
@@ -142,6 +143,15 @@ bool TMosquittoBroker::Start() {
              },
              10000) &&
          FProcess->state() == QProcess::Running;
+}
+
+void TMosquittoBroker::Kill() {
+  if (!FProcess) return;
+  if (FProcess->state() != QProcess::NotRunning) {
+    FProcess->kill();
+    FProcess->waitForFinished(5000);
+  }
+  FProcess.reset();
 }
 
 void TMosquittoBroker::Stop() {

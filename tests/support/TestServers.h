@@ -79,7 +79,11 @@ class TMosquittoBroker {
   // Starts (again) on the same port and waits for the broker's "running" line.
   bool Start();
   void Stop();
+  // Ends the broker with SIGKILL: no goodbye to any client, sockets simply die.
+  void Kill();
   uint16_t Port() const { return FPort; }
+  // Everything the broker logged since the last Start (every packet: "log_type all").
+  const std::string& Log() const { return FOutput; }
 
  private:
   std::filesystem::path FFolder;

@@ -14,7 +14,6 @@
 #include "Utils.JsonHelper.h"
 
 using namespace vantora;
-using vantora::test::PumpFor;
 using vantora::test::PumpUntil;
 using vantora::test::ServerFrame;
 using vantora::test::TAccountServer;
@@ -136,6 +135,14 @@ class AccountCore : public test::TVantoraTest {
     }
   }
 
+  // A marker frame behind the others: once it is handled, every frame before it is too.
+  void Settle() {
+    static int count = 0;
+    const int mark = ++count;
+    json::object data{{"settle", mark}};
+    Server.Send(ServerFrame(125, ToJson(TSelectUserInfoResp{}), &data));
+    ASSERT_TRUE(PumpUntil([&] { return ReadInt(Core().SelectUserInfoJO, "settle", 0) == mark; }));
+  }
   std::string AllLogs() {
     FlushLogs();
     std::string all;
@@ -276,7 +283,7 @@ TEST_F(AccountCore, UserInformationReplies) {
   Server.Send(ServerFrame(125, "not json", &mine));  // not JSON text: ignored
   Server.Send(ServerFrame(999));
   ASSERT_TRUE(PumpUntil([&] { return Core().SelectUserInfoJO.contains("x"); }));
-  PumpFor(50);
+  Settle();
   EXPECT_EQ(infos.Records.size(), 3u);
   EXPECT_EQ(UserInfoDataCount, 3);
 }
@@ -321,7 +328,7 @@ TEST_F(AccountCore, RecordRepliesKeepOnlySuccess) {
   Server.Send(ServerFrame(121, "plain text"));                        // not JSON text: ignored
   Server.Send(ServerFrame(556));
   ASSERT_TRUE(PumpUntil([&] { return replies.Records.size() == 2; }));
-  PumpFor(100);
+  Settle();
   ASSERT_EQ(replies.Records.size(), 2u);
   EXPECT_TRUE(replies.Records[1].IsIDAlreadyExists());
   EXPECT_EQ(Core().IDCheckResp().IDCheckRequest.UserId, "free");  // the failure is not kept
@@ -342,7 +349,7 @@ TEST_F(AccountCore, ListRepliesKeepTheirOwnCopy) {
   Server.Send(ServerFrame(119, ToJson(TSelectUserListResp{}), &rows));
   ASSERT_TRUE(PumpUntil([&] { return lists.Records.size() == 1; }));
   EXPECT_EQ(seenDuringPost, R"({"+":[["kim",1],["lee",2]]})");
-  PumpFor(50);  // the frame is long gone; the copy stays
+  Settle();  // the frame is long gone; the copy stays
   EXPECT_EQ(JsonWrite(Core().SelectUserListJO), R"({"+":[["kim",1],["lee",2]]})");
 }
 
@@ -358,10 +365,11 @@ TEST_F(AccountCore, RequestsGoOutOnlyWhileConnected) {
   Core().SendSelectStockDetails("kim", "F1", "005930");
   Core().SendCmdSelectMgrListReq();
   Core().RequestPrimaryData("kim");
-  ASSERT_TRUE(PumpUntil([&] { return Server.Received().size() == 6; }));
-  PumpFor(50);
+  Core().SendCmdSelectMgrListReq();  // a marker behind them: nothing else went out between
+  ASSERT_TRUE(PumpUntil([&] { return Server.Received().size() >= 7; }));
   const auto& r = Server.Received();
-  ASSERT_EQ(r.size(), 6u);
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[6], R"({"c":210,"s":0,"w":0,"l":0,"t":"","u":"","g":""})");
   EXPECT_EQ(
       r[0],
       R"({"c":194,"s":0,"w":0,"l":0,"t":"{\"UserId\":\"kim\",\"DataKey\":\"layout\"}","u":"","g":""})");
@@ -430,7 +438,10 @@ TEST_F(AccountCore, KickOutSwitchesOffBeforeTheMessage) {
   // Switched off for good: no reconnect, and requests are dropped.
   ASSERT_TRUE(PumpUntil([&] { return Server.OpenConnections() == 0; }));
   TEventBusEx<>::Instance().Post(TIDCheckReq{"kim"});
-  PumpFor(200);
+  // Nothing is left that could start an attempt: the transport is off, its timer stopped.
+  EXPECT_FALSE(Core().Active());
+  EXPECT_FALSE(Core().WebSocketClient().Active());
+  EXPECT_FALSE(Core().WebSocketClient().IsReconnectTimerActive());
   EXPECT_EQ(Server.Connections(), 1);
   EXPECT_TRUE(Server.ReceivedCmd(121).empty());
 }

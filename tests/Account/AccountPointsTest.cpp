@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 
 using namespace vantora;
-using vantora::test::PumpFor;
 using vantora::test::PumpUntil;
 using vantora::test::ServerFrame;
 using vantora::test::TAccountServer;
@@ -154,7 +153,8 @@ TEST_F(AccountPoints, ExpertLists) {
   ASSERT_TRUE(PumpUntil([&] { return TTopPicksExItems::Instance().Count() == 0; }));
   Server.Send(ServerFrame(2141));
   Server.Send(ServerFrame(2151));
-  PumpFor(50);
+  Server.Send(ServerFrame(2146, "", &picks));  // behind them: once it is in, they were handled
+  ASSERT_TRUE(PumpUntil([&] { return TTopPicksExItems::Instance().Count() == 2; }));
   EXPECT_EQ(TStockCompExItems::Instance().Count(), 0);
   EXPECT_EQ(TPushExItems::Instance().Count(), 0);
 }

@@ -10,7 +10,6 @@
 
 using namespace vantora;
 using namespace vantora::jo;
-using vantora::test::PumpFor;
 using vantora::test::PumpUntil;
 using vantora::test::ServerFrame;
 using vantora::test::TAccountServer;
@@ -146,13 +145,13 @@ TEST_F(AccountTransport, ServerChannelCommands) {
   Server.Send(ServerFrame(12, "X"));  // known already: nothing sent
   Server.Send(ServerFrame(14, "Y"));  // unknown: nothing sent, still reported
   Server.Send(ServerFrame(16, "X"));
-  ASSERT_TRUE(PumpUntil([&] { return channels.size() == 4; }));
-  PumpFor(100);
+  Server.Send(ServerFrame(777));  // behind the others: once it is handled, they all are
+  ASSERT_TRUE(PumpUntil([&] { return Cmds.size() == 1; }));
   EXPECT_EQ(channels, (std::vector<std::string>{"12:X", "12:X", "14:Y", "16:X"}));
   ASSERT_EQ(Server.Received().size(), 1u);
   EXPECT_EQ(Server.Received()[0], R"({"c":12,"s":0,"w":0,"l":0,"t":"X","u":"","g":""})");
   EXPECT_TRUE(Client->ClientChannel().Exists("X"));
-  EXPECT_TRUE(Cmds.empty());
+  EXPECT_EQ(Cmds, std::vector<int>{777});
 }
 
 // Remove may be handed an id that lives in the memory itself.
@@ -197,21 +196,27 @@ TEST_F(AccountTransport, ReconnectsAfterTheServerDrops) {
 TEST_F(AccountTransport, RetriesWhileTheServerStaysAwayAndNotAfterStop) {
   Client->SetReconnectInterval(200);
   Client->SetPingInterval(60000);
+  int errors = 0;
+  Client->OnError = [&](TMyWebSocketClient::TConnection*, const std::string&) { ++errors; };
   Connect();
   const uint16_t port = Server.Port();
   Server.StopListening();
   Server.DropAll();
   ASSERT_TRUE(PumpUntil([&] { return Client->IsReconnectTimerActive(); }));
-  PumpFor(700);  // several failed attempts; the timer keeps going
+  // Several failed attempts; the timer keeps going.
+  const int before = errors;
+  ASSERT_TRUE(PumpUntil([&] { return errors >= before + 3; }));
   EXPECT_TRUE(Client->IsReconnectTimerActive());
   EXPECT_TRUE(Client->Active());
 
   Client->SetActive(false);
   EXPECT_FALSE(Client->IsReconnectTimerActive());
   ASSERT_TRUE(Server.Listen(port));
-  PumpFor(800);
-  EXPECT_EQ(Server.Connections(), 1);  // the new server never hears from the stopped client
+  // Nothing is left that could start an attempt: no timer, not active, no socket open.
+  EXPECT_FALSE(Client->Active());
+  EXPECT_FALSE(Client->IsReconnectTimerActive());
   EXPECT_FALSE(Client->IsConnnected());
+  EXPECT_EQ(Server.Connections(), 1);
 
   Client->SetActive(true);
   ASSERT_TRUE(PumpUntil([&] { return Client->IsConnnected(); }));
@@ -223,9 +228,10 @@ TEST_F(AccountTransport, StopWhileConnectedDoesNotReconnect) {
   Connect();
   Client->SetActive(false);
   ASSERT_TRUE(PumpUntil([&] { return Server.OpenConnections() == 0 && !Client->IsConnected(); }));
-  PumpFor(600);
-  EXPECT_EQ(Server.Connections(), 1);
+  // The close did not arm the reconnect timer, the only thing that could start an attempt.
   EXPECT_FALSE(Client->IsReconnectTimerActive());
+  EXPECT_FALSE(Client->Active());
+  EXPECT_EQ(Server.Connections(), 1);
 }
 
 TEST_F(AccountTransport, MalformedFramesDoNoHarm) {

@@ -11,9 +11,9 @@
 #include "Platform.JsonWriter.h"
 #include "Shared.WatchStockItems.h"
 #include "TestSupport.h"
+#include "Utils.JsonHelper.h"
 
 using namespace vantora;
-using vantora::test::PumpFor;
 using vantora::test::PumpUntil;
 using vantora::test::ServerFrame;
 using vantora::test::TAccountServer;
@@ -70,10 +70,18 @@ class AccountWatchList : public test::TVantoraTest {
     TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, 0, "", false, "").ToJA(&row);
     Core().SendWatchStocksInsert("kim", ADataId, row);
   }
-  // Waits until the server answered everything it received.
+  // Waits until the server answered everything it received and the client handled it: a
+  // marker frame sent behind the answers comes back last.
   void Settle(size_t AFrames) {
     ASSERT_TRUE(PumpUntil([&] { return Server.Received().size() >= AFrames; }));
-    PumpFor(100);
+    SettleReplies();
+  }
+  void SettleReplies() {
+    static int count = 0;
+    const int mark = ++count;
+    json::object data{{"settle", mark}};
+    Server.Send(ServerFrame(125, ToJson(TSelectUserInfoResp{}), &data));
+    ASSERT_TRUE(PumpUntil([&] { return ReadInt(Core().SelectUserInfoJO, "settle", 0) == mark; }));
   }
 
   TAccountServer Server;
@@ -153,7 +161,7 @@ TEST_F(AccountWatchList, RepliesForAnotherUserAreIgnored) {
                                            {"+", json::array{0, "000660", 0, "", 0, 0, ""}}}}};
     Server.Send(ServerFrame(2002, "", &reply));
     Server.Send(ServerFrame(2001));  // no echo at all: ignored as well
-    PumpFor(100);
+    SettleReplies();
     EXPECT_EQ(List(5100).Count(), c.Applied ? 1 : 0) << c.Uid;
   }
   FlushLogs();

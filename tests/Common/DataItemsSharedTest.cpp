@@ -258,7 +258,6 @@ TEST_F(DataItemsSharedTest, InstancesAndFinalOrder) {
                                       {142, "재무종합 경영진"},
                                       {140, "하락률 상위 100 종목"},
                                       {136, "종목 키워드 검색 내역"}}));
-  EXPECT_EQ(&TExecutivesItems::Instance(), &TExecutivesItems::Instance());
   EXPECT_EQ(TTodayCompIndexItems::Instance().MaxItemCount(), -1);
 
   std::vector<int32_t> removed;

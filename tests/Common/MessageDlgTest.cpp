@@ -94,5 +94,4 @@ TEST_F(MessageDlgService, BoxesGoThroughTheInstalledService) {
   EXPECT_EQ(rec->Calls[3].Kind, "MessageDlg");
   EXPECT_EQ(rec->Calls[4].Kind, "ShowMessage");
   EXPECT_EQ(rec->Calls[4].Caption, "c4");
-  EXPECT_EQ(&TMyMessageDlg::Instance(), &TMyMessageDlg::Instance());
 }

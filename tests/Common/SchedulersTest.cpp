@@ -70,7 +70,21 @@ TEST(EventPlan, NextMatch) {
 
 namespace {
 
-class Schedulers : public test::TVantoraTest {};
+class Schedulers : public test::TVantoraTest {
+ protected:
+  // Lets the scheduler look at the clock once more: a probe registered last and started at
+  // once fires in the same pass as every event then due, and after their handlers.
+  void OnePass() {
+    auto& s = TSchedulers::Instance();
+    bool probed = false;
+    auto* probe = s.AddScheduler(
+        "probe", "0 0 0 * * * *", TSignalType::stQueue, [&](TScheduledEvent&) { probed = true; },
+        false);
+    probe->Run(true);
+    ASSERT_TRUE(test::PumpUntil([&] { return probed; }));
+    s.Remove(probe);
+  }
+};
 
 }  // namespace
 
@@ -87,14 +101,14 @@ TEST_F(Schedulers, FiresOnTheMainThreadAtTheMatchingSecond) {
       },
       true);
   EXPECT_EQ(Text(e->NextRunTime()), "2024-03-05 08:30:00.000");
-  test::PumpFor(150);
+  OnePass();
   EXPECT_TRUE(fired.empty());  // the clock has not reached it
   clock.Set(At(8, 30, 0));
   ASSERT_TRUE(test::PumpUntil([&] { return !fired.empty(); }));
   EXPECT_EQ(fired, (std::vector<std::string>{"@2024-03-05 08:30:00.000"}));
   EXPECT_EQ(thread, QCoreApplication::instance()->thread());
   EXPECT_EQ(Text(e->NextRunTime()), "2024-03-06 08:30:00.000");
-  test::PumpFor(100);
+  OnePass();
   EXPECT_EQ(fired.size(), 1u);
 }
 
@@ -118,7 +132,7 @@ TEST_F(Schedulers, IdleUntilStartedAndStopStops) {
   EXPECT_FALSE(e->Running());
   EXPECT_FALSE(e->NextRunTime());
   clock.Set(At(9, 0, 20));
-  test::PumpFor(600);
+  OnePass();
   EXPECT_EQ(fired, 0);
   e->Run();
   EXPECT_EQ(Text(e->NextRunTime()), "2024-03-05 09:00:30.000");
@@ -126,7 +140,7 @@ TEST_F(Schedulers, IdleUntilStartedAndStopStops) {
   ASSERT_TRUE(test::PumpUntil([&] { return fired == 1; }));
   e->Stop();
   clock.Set(At(9, 0, 40));
-  test::PumpFor(600);
+  OnePass();
   EXPECT_EQ(fired, 1);
   // RunAtOnce fires at the next turn of the loop, then on the plan.
   e->Run(true);
@@ -156,7 +170,7 @@ TEST_F(Schedulers, TheClientJobPlansWithStandInHandlers) {
   clock.Set(At(9, 0, 10, 300));
   ASSERT_TRUE(
       test::PumpUntil([&] { return fired["날짜 확인"] == 1 && fired["종목검색계산"] == 2; }));
-  test::PumpFor(100);
+  OnePass();
   EXPECT_EQ(fired["종목검색계산"], 2);
   EXPECT_EQ(Text(calc->NextRunTime()), "2024-03-05 09:00:12.000");
   EXPECT_EQ(fired.count(""), 0u);
@@ -164,7 +178,7 @@ TEST_F(Schedulers, TheClientJobPlansWithStandInHandlers) {
   s.Clear();
   EXPECT_EQ(s.Count(), 0u);
   clock.Set(At(9, 0, 20));
-  test::PumpFor(600);
+  OnePass();
   EXPECT_EQ(fired["날짜 확인"], 1);
   s.Clear();  // empty: nothing happens
 }

@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
+#include <QNetworkInformation>
 #include <QThread>
 #include <atomic>
 #include <fstream>
@@ -80,8 +85,9 @@ TEST_F(AsyncCall, ExceptionIsLoggedAndDropped) {
   EXPECT_NE(log.find("AsyncCallEx|Exception=bad value\n"), std::string::npos) << log;
   // A message that looks like a format pattern is still written as it stands.
   AsyncCallEx(0, [] { throw std::runtime_error("100%d"); });
-  test::PumpFor(20);
-  EXPECT_NE(ExceptionLog().find("AsyncCallEx|Exception=100%d\n"), std::string::npos);
+  EXPECT_TRUE(test::PumpUntil(
+      [&] { return ExceptionLog().find("AsyncCallEx|Exception=100%d\n") != std::string::npos; }))
+      << ExceptionLog();
 }
 
 TEST_F(AsyncCall, GuardedBoundaryWritesToTheExceptionLog) {
@@ -130,14 +136,64 @@ TEST(SystemUtils, CpuFiguresFromProcStat) {
   }
 }
 
-TEST(SystemUtils, LocalAddressAndConnectivity) {
+namespace {
+
+// The machine's own view of its interfaces, read with getifaddrs.
+struct TInterfaces {
+  std::set<std::string> IPv4;  // every address of an interface that is up
+  bool Routable = false;       // an up, running, non-loopback interface with a usable address
+};
+
+TInterfaces ReadInterfaces() {
+  TInterfaces r;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return r;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || !(i->ifa_flags & IFF_UP)) continue;
+    const int family = i->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    bool usable = false;
+    if (family == AF_INET) {
+      const auto* a = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
+      ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+      r.IPv4.insert(text);
+      const uint32_t host = ntohl(a->sin_addr.s_addr);
+      usable = (host >> 24) != 127 && (host >> 16) != 0xA9FE && host != 0;
+    } else {
+      const auto* a = reinterpret_cast<sockaddr_in6*>(i->ifa_addr);
+      usable = !IN6_IS_ADDR_LOOPBACK(&a->sin6_addr) && !IN6_IS_ADDR_LINKLOCAL(&a->sin6_addr) &&
+               !IN6_IS_ADDR_UNSPECIFIED(&a->sin6_addr);
+    }
+    if (usable && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+      r.Routable = true;
+  }
+  ::freeifaddrs(list);
+  return r;
+}
+
+}  // namespace
+
+// The local address is one of this machine's own (or the loopback range the host name may
+// map to); connectivity follows the interfaces when the system has no reachability service.
+TEST(SystemUtils, LocalAddressAndConnectivityMatchTheInterfaces) {
+  const TInterfaces interfaces = ReadInterfaces();
   const std::string ip = TSystemUtils::GetLocalIP();
   if (!ip.empty()) {
-    EXPECT_TRUE(std::regex_match(ip, std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << ip;
+    ASSERT_TRUE(std::regex_match(ip, std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << ip;
+    EXPECT_TRUE(interfaces.IPv4.count(ip) || ip.rfind("127.", 0) == 0) << ip;
   }
-  // Only that it answers; the machine's network is what it is.
-  const bool connected = TSystemUtils::IsInternetConnected();
-  EXPECT_EQ(connected, TSystemUtils::IsInternetConnected());
+  // Where the system has a reachability service, its verdict is the answer.
+  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) &&
+      QNetworkInformation::instance()->reachability() !=
+          QNetworkInformation::Reachability::Unknown) {
+    const auto r = QNetworkInformation::instance()->reachability();
+    EXPECT_EQ(TSystemUtils::IsInternetConnected(),
+              r == QNetworkInformation::Reachability::Online ||
+                  r == QNetworkInformation::Reachability::Site);
+    return;
+  }
+  EXPECT_EQ(TSystemUtils::IsInternetConnected(), interfaces.Routable);
 }
 
 namespace {

@@ -36,7 +36,7 @@ TEST(Singletons, ReverseOrderTeardownAndFreshInstancesAfterReset) {
   TSingletonRegistry::DestroyAll();
   TTwo::Instance();
   TOne::Instance().Value = 5;
-  EXPECT_EQ(&TOne::Instance(), &TOne::Instance());
+  EXPECT_EQ(TOne::Instance().Value, 5);  // the same object, not a second one
   TSingletonRegistry::DestroyAll();
   EXPECT_EQ(log, (std::vector<std::string>{"+one", "+two", "-two", "-one"}));
   EXPECT_FALSE(TSingleton<TOne>::Assigned());

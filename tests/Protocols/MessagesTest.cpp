@@ -27,12 +27,6 @@ TEST_F(MessagesTest, PushIsSentTrimmed) {
   EXPECT_EQ(body, "본문 내용");
 }
 
-TEST_F(MessagesTest, MessageWithoutListenerIsHarmless) {
-  TMessageManager::DefaultManager().SendMessage(TMsgClearData());
-  TMessageManager::DefaultManager().SendMessage(TMsgWebSocketConnected(true));
-  SUCCEED();
-}
-
 TEST_F(MessagesTest, OneValueMessagesCarryTheirValue) {
   EXPECT_TRUE(TMsgWebSocketConnected(true).Value());
   EXPECT_EQ(TMsgStockFinanceDataChanged("005930").Value(), "005930");

@@ -109,7 +109,12 @@ TEST_F(WebSocketClientTest, RetriesUntilTheServerIsThere) {
   const uint16_t port = test::FreeLoopbackPort();
   FClient->SetServerPort(port);
   FClient->SetActive(true);
-  test::PumpFor(200);  // several refused attempts
+  // Several refused attempts, each reported as a socket error.
+  ASSERT_TRUE(PumpUntil([this] {
+    return std::count_if(AllLog.begin(), AllLog.end(), [](const std::string& l) {
+             return l.find("소켓 에러|Error=") != std::string::npos;
+           }) >= 3;
+  }));
   EXPECT_FALSE(FClient->IsConnected());
   test::TLocalWebSocketServer late;  // a second server; point the client at it
   FClient->SetServerPort(late.Port());
@@ -121,7 +126,7 @@ TEST_F(WebSocketClientTest, ActiveTwiceConnectsOnceAndStopDropsSends) {
   FClient->SetActive(true);
   FClient->SetActive(true);
   ASSERT_TRUE(PumpUntil([this] { return FClient->IsConnnected(); }));
-  test::PumpFor(100);
+  SendAndSettle("[12,[]]");  // a round trip: a second connection would be in by now
   EXPECT_EQ(FServer->ConnectionCount(), 1u);
   FClient->SetActive(false);
   EXPECT_FALSE(FClient->IsConnnected());

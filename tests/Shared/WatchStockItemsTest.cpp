@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <boost/json.hpp>
 
 #include "Platform.Format.h"
@@ -222,7 +224,11 @@ TEST_F(WatchStockItemsTest, AQueuedMoveOfADestroyedListIsDropped) {
   List().MoveEx(0, 1);
   TSingleton<TWatchStockItemsCore>::FreeInstance();
   Log.clear();
-  test::PumpFor(50);
+  // A queued call of our own runs after the move's: then the move had its turn.
+  bool turned = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(test::PumpUntil([&] { return turned; }));
   EXPECT_TRUE(
       std::none_of(Log.begin(), Log.end(), [](auto& s) { return s.rfind("move", 0) == 0; }));
 }

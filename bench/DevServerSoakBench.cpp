@@ -3,7 +3,7 @@
 // them on the main thread and applies each to the stock master as the client core does
 // (the tick into the store, then its message). Reports the frames applied per second, how
 // many of the published frames arrived, and the longest stall of the main loop, measured by
-// a 1 ms timer.
+// a 1 ms timer, and the client's CPU time per applied frame.
 //
 // Environment: VANTORA_SOAK_RATE (frames/s, 10000), VANTORA_SOAK_SECONDS (10).
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "Client.MySettings.h"
@@ -36,12 +37,16 @@ uint16_t FreePort() {
   return s.serverPort();
 }
 
+// Sleeps in the event loop (no spinning, so the CPU figure is the client's work); a 5 ms
+// timer wakes it to test the condition.
 bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {
   QElapsedTimer t;
   t.start();
+  QTimer wake;
+  wake.start(5);
   while (!ACondition()) {
     if (t.elapsed() > ATimeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -142,6 +147,7 @@ void BM_DevServerSoak(benchmark::State& state) {
     const uint64_t before = applied;
     QElapsedTimer window;
     window.start();
+    const std::clock_t cpuBefore = std::clock();
     const bool done = PumpUntil([&] { return soakOut.find("SOAK-DONE ") != std::string::npos; },
                                 static_cast<int>(seconds * 1000) + 30000);
     uint64_t sent = 0;
@@ -149,8 +155,12 @@ void BM_DevServerSoak(benchmark::State& state) {
     // Let what is still on its way arrive.
     PumpUntil([&] { return applied - before >= sent; }, 5000);
     const double elapsed = window.nsecsElapsed() / 1e9;
+    const double cpu = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     probe.stop();
     const uint64_t got = applied - before;
+    // The client process's CPU per applied frame (receive, parse, split, store, message):
+    // 1e6 / this is the rate one core could keep up with.
+    state.counters["client_cpu_us_per_frame"] = got ? cpu * 1e6 / got : 0.0;
 
     state.counters["frames_sent"] = static_cast<double>(sent);
     state.counters["frames_applied"] = static_cast<double>(got);

@@ -12,11 +12,12 @@ namespace vantora {
 
 namespace {
 
+// Set by tests only; read on every "now" without a lock.
 struct TClockState {
-  std::mutex Lock;
-  bool Fixed = false;
-  TDateTime FixedValue = 0;
-  double OffsetDays = 0;
+  std::mutex Lock;  // serialises the setters
+  std::atomic<bool> Fixed{false};
+  std::atomic<double> FixedValue{0};
+  std::atomic<double> OffsetDays{0};
 };
 
 TClockState& ClockState() {
@@ -68,54 +69,85 @@ bool SplitValue(TDateTime AValue, int64_t& ADays, int64_t& AMSecs) {
   return true;
 }
 
+// The zone offset of the running thread's last reading of the clock. An offset can only
+// change at a quarter-hour of UTC (every zone's transitions fall on one) or when the zone
+// is set anew (tzset), so the zone database is asked at most once per quarter-hour.
+struct TZoneCache {
+  int64_t ValidFrom = 1;  // UTC seconds; empty range at first
+  int64_t ValidTo = 0;
+  int64_t OffsetSecs = 0;
+  const char* Name0 = nullptr;
+  const char* Name1 = nullptr;
+  long Zone = 0;
+  int Daylight = 0;
+};
+
+bool SameZoneSettings(const TZoneCache& ACache) {
+  return ACache.Name0 == ::tzname[0] && ACache.Name1 == ::tzname[1] && ACache.Zone == ::timezone &&
+         ACache.Daylight == ::daylight;
+}
+
 TDateTime RealLocalNow() {
+  thread_local TZoneCache cache;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  time_t secs = ts.tv_sec;
-  localtime_r(&secs, &tm);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                        tm.tm_sec < 60 ? tm.tm_sec : 59, static_cast<int>(ts.tv_nsec / 1000000));
+  const int64_t secs = ts.tv_sec;
+  if (secs < cache.ValidFrom || secs >= cache.ValidTo || !SameZoneSettings(cache)) {
+    std::tm tm{};
+    const time_t t = ts.tv_sec;
+    localtime_r(&t, &tm);
+    cache.OffsetSecs = tm.tm_gmtoff;
+    cache.ValidFrom = secs - (secs % 900 + 900) % 900;
+    cache.ValidTo = cache.ValidFrom + 900;
+    cache.Name0 = ::tzname[0];
+    cache.Name1 = ::tzname[1];
+    cache.Zone = ::timezone;
+    cache.Daylight = ::daylight;
+  }
+  const int64_t local = secs + cache.OffsetSecs;
+  const int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  const int64_t secOfDay = local - days * 86400;
+  const double date = static_cast<double>(days) + UnixDateDelta;
+  const double time =
+      (static_cast<double>(secOfDay) * 1000.0 + static_cast<double>(ts.tv_nsec / 1000000)) /
+      MSecsPerDay;
+  // As EncodeDateTime adds a day and a time of day.
+  return date >= 0 ? date + time : date - time;
 }
 
 }  // namespace
 
 TDateTime TProcessClock::Now() {
   auto& s = ClockState();
-  std::lock_guard lock(s.Lock);
-  if (s.Fixed) return s.FixedValue;
-  return RealLocalNow() + s.OffsetDays;
+  if (s.Fixed.load(std::memory_order_acquire)) return s.FixedValue.load(std::memory_order_relaxed);
+  return RealLocalNow() + s.OffsetDays.load(std::memory_order_relaxed);
 }
 
 void TProcessClock::SetFixed(TDateTime AValue) {
   auto& s = ClockState();
   std::lock_guard lock(s.Lock);
-  s.Fixed = true;
   s.FixedValue = AValue;
+  s.Fixed.store(true, std::memory_order_release);
 }
 
 void TProcessClock::Advance(double ADays) {
   auto& s = ClockState();
   std::lock_guard lock(s.Lock);
   if (s.Fixed)
-    s.FixedValue += ADays;
+    s.FixedValue = s.FixedValue + ADays;
   else
-    s.OffsetDays += ADays;
+    s.OffsetDays = s.OffsetDays + ADays;
 }
 
 void TProcessClock::Reset() {
   auto& s = ClockState();
   std::lock_guard lock(s.Lock);
-  s.Fixed = false;
+  s.Fixed.store(false, std::memory_order_release);
   s.FixedValue = 0;
   s.OffsetDays = 0;
 }
 
-bool TProcessClock::IsFixed() {
-  auto& s = ClockState();
-  std::lock_guard lock(s.Lock);
-  return s.Fixed;
-}
+bool TProcessClock::IsFixed() { return ClockState().Fixed.load(std::memory_order_acquire); }
 
 TDateTime Date() { return DateOf(Now()); }
 TDateTime Time() { return TimeOf(Now()); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
+
 #include "Platform.DateTime.h"
 #include "TestSupport.h"
 
@@ -108,6 +111,27 @@ TEST(DateTime, ProcessClockCanBePinnedAndAdvanced) {
   }
   EXPECT_FALSE(TProcessClock::IsFixed());
   EXPECT_GT(Now(), EncodeDate(2026, 1, 1));
+}
+
+// The real clock keeps the zone offset between readings; it must still give the zone
+// database's local time, and follow a zone set anew at once.
+TEST(DateTime, RealClockFollowsTheZone) {
+  const auto databaseNow = [] {
+    const time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                          tm.tm_sec < 60 ? tm.tm_sec : 59, 0);
+  };
+  const double twoSeconds = 2.0 / 86400;
+  for (const char* zone : {"UTC", "Asia/Seoul", "KST-9", "America/New_York", "UTC"}) {
+    SCOPED_TRACE(zone);
+    test::TScopedTimeZone tz(zone);
+    const TDateTime expected = databaseNow();
+    EXPECT_LT(std::fabs(Now() - expected), twoSeconds);
+    EXPECT_LT(std::fabs(Now() - expected), twoSeconds);  // from the kept offset
+    EXPECT_DOUBLE_EQ(Date(), std::floor(Now()));
+  }
 }
 
 TEST(DateTime, FormatPatterns) {

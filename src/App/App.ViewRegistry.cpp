@@ -1,6 +1,7 @@
 #include "App.ViewRegistry.h"
 
 #include "Client.Forms.SPLogic.h"
+#include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -26,12 +27,9 @@ bool TViewRegistry::HasView(const std::string& AId) const {
 QWidget* TViewRegistry::Open(const std::string& AId) const {
   for (const TEntry& e : FViews) {
     if (e.Id != AId || !e.Open) continue;
-    try {
-      return e.Open();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TViewRegistry.Open", E);
-      return nullptr;
-    }
+    QWidget* w = nullptr;
+    Guarded("TViewRegistry.Open", [&] { w = e.Open(); });
+    return w;
   }
   TMyDebug::Instance().DebugOutput("ViewRegistry|Open|%s|not registered", {AId}, false, true, "");
   return nullptr;
@@ -61,11 +59,7 @@ void TViewRegistry::RegisterStockTarget(const std::string& AId, TStockTarget ATa
 bool TViewRegistry::OpenStock(const std::string& AId, const std::string& AStockCode) const {
   for (const auto& t : FTargets) {
     if (t.first != AId || !t.second) continue;
-    try {
-      t.second(AStockCode);
-    } catch (const std::exception& E) {
-      LogExceptionLine("TViewRegistry.OpenStock", E);
-    }
+    Guarded("TViewRegistry.OpenStock", [&] { t.second(AStockCode); });
     return true;
   }
   TMyDebug::Instance().DebugOutput("ViewRegistry|OpenStock|%s|%s|not registered",

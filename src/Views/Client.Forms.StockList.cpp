@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora {
 
@@ -58,13 +58,7 @@ TStockListForm::TStockListForm(QWidget* AOwner)
 }
 
 TStockListForm::~TStockListForm() {
-  if (OnMyFormDestroy) {
-    try {
-      OnMyFormDestroy();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TStockListForm.FormDestroy", E);
-    }
-  }
+  if (OnMyFormDestroy) Guarded("TStockListForm.FormDestroy", [&] { OnMyFormDestroy(); });
   delete FView;
   FView = nullptr;
   delete FModel;
@@ -102,13 +96,7 @@ void TStockListForm::MoveUp() { FView->MoveUp(); }
 void TStockListForm::MoveDown() { FView->MoveDown(); }
 
 void TStockListForm::SelectAndClose() {
-  if (OnStockSelect) {
-    try {
-      OnStockSelect(FocusedStock());
-    } catch (const std::exception& E) {
-      LogExceptionLine("TStockListForm.SelectAndClose", E);
-    }
-  }
+  if (OnStockSelect) Guarded("TStockListForm.SelectAndClose", [&] { OnStockSelect(FocusedStock()); });
   close();
 }
 

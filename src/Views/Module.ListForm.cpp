@@ -10,6 +10,7 @@
 #include "App.WindowRegistry.h"
 #include "Client.MySettings.h"
 #include "Platform.Format.h"
+#include "Platform.Guard.h"
 #include "Protocols.Client.h"
 #include "Protocols.Messages.h"
 #include "Utils.FormSizePosUi.h"
@@ -85,29 +86,26 @@ TListFormBase::TListFormBase(const QString& AName, const QString& ACaption,
   FCountTimer = new QTimer(this);
   FCountTimer->setInterval(ACountIntervalMs);
   connect(FCountTimer, &QTimer::timeout, this, [this] {
-    try {
-      UpdateCount();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TListFormBase.VisibleNodeCountDisplayTimerTimer", E);
-    }
+    Guarded("TListFormBase.VisibleNodeCountDisplayTimerTimer", [&] { UpdateCount(); });
   });
   FCountTimer->start();
   FChartTimer = new QTimer(this);
-  connect(FChartTimer, &QTimer::timeout, this, [this] {
-    try {
-      ShowNextChart();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TListFormBase.ChartTimerTimer", E);
-    }
+  connect(FChartTimer, &QTimer::timeout, this,
+          [this] { Guarded("TListFormBase.ChartTimerTimer", [&] { ShowNextChart(); }); });
+  connect(FStartChartButton, &QPushButton::clicked, this, [this] {
+    Guarded("TListFormBase.StartChartButtonClick", [&] { SetChartCycling(true); });
   });
-  connect(FStartChartButton, &QPushButton::clicked, this, [this] { SetChartCycling(true); });
-  connect(FStopChartButton, &QPushButton::clicked, this, [this] { SetChartCycling(false); });
-  connect(FSearchBox, &QLineEdit::textChanged, this,
-          [this](const QString& AText) { FilterAll(AText.toStdString()); });
+  connect(FStopChartButton, &QPushButton::clicked, this, [this] {
+    Guarded("TListFormBase.StopChartButtonClick", [&] { SetChartCycling(false); });
+  });
+  connect(FSearchBox, &QLineEdit::textChanged, this, [this](const QString& AText) {
+    Guarded("TListFormBase.SearchBoxChange", [&] { FilterAll(AText.toStdString()); });
+  });
 
   FConnectedSubscription = SubscribeScoped<TMsgWebSocketConnected>(
-      TMessageManager::DefaultManager(),
-      [this](const TMsgWebSocketConnected& M) { ShowConnected(M.Value()); });
+      TMessageManager::DefaultManager(), [this](const TMsgWebSocketConnected& M) {
+        Guarded("TListFormBase.MsgWebSocketConnected", [&] { ShowConnected(M.Value()); });
+      });
   ShowConnected(TProtoClient::Instance().IsConnected());
   TWindowRegistry::Instance().Add(this);
 }
@@ -133,13 +131,8 @@ QAction* TListFormBase::AddAction(const QString& ACaption, const QKeySequence& A
     a->setShortcutContext(Qt::WindowShortcut);
   }
   if (AHandler)
-    connect(a, &QAction::triggered, this, [h = std::move(AHandler), ACaption] {
-      try {
-        h();
-      } catch (const std::exception& E) {
-        LogExceptionLine("TListFormBase.Action", E);
-      }
-    });
+    connect(a, &QAction::triggered, this,
+            [h = std::move(AHandler)] { Guarded("TListFormBase.ActionExecute", [&] { h(); }); });
   addAction(a);
   return a;
 }
@@ -152,12 +145,10 @@ void TListFormBase::RestoreBounds() {
 void TListFormBase::SaveBounds() {
   if (FBoundsSaved) return;
   FBoundsSaved = true;
-  try {
+  Guarded("TListFormBase.FormDestroy", [&] {
     TFormSizePos::SaveFormSizePos(this, FSettingsKey, &TMySettings::Instance().FormsJO());
     TMySettings::Instance().SaveToFile();
-  } catch (const std::exception& E) {
-    LogExceptionLine("TListFormBase.SaveBounds", E);
-  }
+  });
 }
 
 void TListFormBase::showEvent(QShowEvent* AEvent) {

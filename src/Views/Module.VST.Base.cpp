@@ -6,6 +6,7 @@
 
 #include "Platform.DateTime.h"
 #include "Platform.Format.h"
+#include "Platform.Guard.h"
 #include "Platform.JsonRead.h"
 #include "Utils.MyDebug.h"
 
@@ -273,11 +274,7 @@ QTimer* TVSTBase::AutoRefreshTimer() {
     FAutoRefreshTimer = new QTimer(this);
     FAutoRefreshTimer->setInterval(1000);
     connect(FAutoRefreshTimer, &QTimer::timeout, this, [this] {
-      try {
-        AutoRefreshTimerTimer();
-      } catch (const std::exception& E) {
-        LogExceptionLine("TVSTBase.AutoRefreshTimerTimer", E);
-      }
+      Guarded("TVSTBase.AutoRefreshTimerTimer", [&] { AutoRefreshTimerTimer(); });
     });
   }
   return FAutoRefreshTimer;

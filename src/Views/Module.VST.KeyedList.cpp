@@ -1,6 +1,7 @@
 #include "Module.VST.KeyedList.h"
 
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "Protocols.Messages.h"
 #include "Utils.MyDebug.h"
 
@@ -25,13 +26,8 @@ TKeyedListVST::TKeyedListVST(QObject* AParent) : TVSTBase(AParent) {
   FFilterTimer = new QTimer(this);
   FFilterTimer->setSingleShot(true);
   FFilterTimer->setInterval(1000);
-  connect(FFilterTimer, &QTimer::timeout, this, [this] {
-    try {
-      Filter();
-    } catch (const std::exception& E) {
-      LogExceptionLine("TKeyedListVST.FilterTimerTimer", E);
-    }
-  });
+  connect(FFilterTimer, &QTimer::timeout, this,
+          [this] { Guarded("TKeyedListVST.FilterTimerTimer", [&] { Filter(); }); });
 }
 
 TKeyedListVST::~TKeyedListVST() {

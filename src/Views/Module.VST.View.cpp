@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "Utils.MyDebug.h"
+#include "Platform.Guard.h"
 
 namespace vantora {
 
@@ -113,7 +113,9 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   ApplyColumnDefaults();
 
   connect(h, &QHeaderView::sectionClicked, this, [this](int ACol) {
-    if (FModel && !FIsDestroying) FModel->HeaderClick(ACol);
+    Guarded("TVSTView.HeaderClick", [&] {
+      if (FModel && !FIsDestroying) FModel->HeaderClick(ACol);
+    });
   });
   connect(h, &QHeaderView::sectionMoved, this, [this] { HeaderChanged(); });
   connect(h, &QHeaderView::sectionResized, this, [this] { HeaderChanged(); });
@@ -345,20 +347,12 @@ bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 void TVSTView::RaiseClick(int ARow, bool AIsManual) {
   if (FIsDestroying || !OnClick || ARow < 0) return;
-  try {
-    OnClick(ARow, AIsManual);
-  } catch (const std::exception& E) {
-    LogExceptionLine("TVSTView.OnClick", E);
-  }
+  Guarded("TVSTView.OnClick", [&] { OnClick(ARow, AIsManual); });
 }
 
 void TVSTView::HeaderChanged() {
   if (FIsDestroying || FDisableEvents || !OnHeaderChanged) return;
-  try {
-    OnHeaderChanged();
-  } catch (const std::exception& E) {
-    LogExceptionLine("TVSTView.OnHeaderChanged", E);
-  }
+  Guarded("TVSTView.OnHeaderChanged", [&] { OnHeaderChanged(); });
 }
 
 void TVSTView::SyncHiddenRows(const QList<int>& ARows) {

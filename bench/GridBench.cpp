@@ -1,0 +1,190 @@
+// A live grid under load: 4,000 supply/demand capture rows shown in an offscreen window
+// while the stores take 10,000 changes per second (half execution ticks of the rows'
+// stocks, half updates of the capture items). Reports the main thread's busy share (CPU
+// time of the thread over wall time; goal <= 25%), the same share for the stores alone
+// (no grid), and how many dataChanged signals reach a row per refresh (goal <= 1).
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTreeView>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Client.VST.SPLogic.h"
+#include "Data.SPLogicItems.h"
+#include "Data.StockItems.h"
+#include "Module.VST.View.h"
+#include "Platform.DateTime.h"
+#include "Platform.MessageManager.h"
+#include "Platform.Singletons.h"
+
+using namespace vantora;
+
+namespace {
+
+constexpr int kRows = 4000;
+constexpr int kChangesPerSecond = 10000;
+constexpr int kRunMs = 4000;
+
+std::string Code(int AIndex) {
+  char buf[8];
+  std::snprintf(buf, sizeof(buf), "%06d", AIndex + 1);
+  return buf;
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void FillStores() {
+  TSingletonRegistry::DestroyAll();
+  TMessageManager::DefaultManager().UnsubscribeAll();
+  auto& master = TStockItems::Instance();
+  std::mt19937 rnd(7);
+  for (int i = 0; i < kRows; ++i) {
+    auto stock = std::make_shared<TStockItem>(Code(i), &master);
+    TStockData d = stock->StockData();
+    d.N = "종목" + std::to_string(i);
+    d.MT = i % 2 ? TMarketType::mtKOSDAQ : TMarketType::mtKOSPI;
+    d.SP = 1000 + static_cast<int32_t>(rnd() % 100000);
+    d.UP = d.SP * 13 / 10;
+    d.DP = d.SP * 7 / 10;
+    stock->SetStockData(d);
+    const int32_t c = d.SP + static_cast<int32_t>(rnd() % 200) - 100;
+    stock->StockData().SetCandle(TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50,
+                                                 std::min(c, d.SP) - 50, c, 1000));
+    master.Add(stock);
+  }
+  auto& items = TSPLogicItems::Instance();
+  items.SetDisableEvent(true);
+  for (int i = 0; i < kRows; ++i) {
+    TSPLogicData d;
+    d.FStockCode = Code(i);
+    d.FSPData.S = d.FStockCode;
+    d.FSPData.F = static_cast<double>(rnd() % 10000);
+    items.AddOrUpdate(d);
+  }
+  items.SetDisableEvent(false);
+}
+
+struct TRunResult {
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
+  int64_t Changes = 0;
+  int Ticks = 0;
+  int64_t Signals = 0;
+  int MaxSignalsPerRowPerTick = 0;
+};
+
+// Feeds the stores for kRunMs at the target rate from a 10 ms timer on the main thread.
+TRunResult Drive(TSPLogicVST* AModel) {
+  TRunResult r;
+  std::mt19937 rnd(11);
+  std::vector<int> perRow(kRows, 0);
+  QMetaObject::Connection c1, c2;
+  if (AModel) {
+    c1 = QObject::connect(AModel, &QAbstractItemModel::dataChanged,
+                          [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
+                            ++r.Signals;
+                            for (int i = ATop.row(); i <= ABottom.row(); ++i) ++perRow[i];
+                          });
+    c2 = QObject::connect(AModel, &TVSTBase::RepaintAll, [&] {
+      ++r.Ticks;
+      for (int& n : perRow) {
+        r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
+        n = 0;
+      }
+    });
+  }
+  auto& master = TStockItems::Instance();
+  auto& items = TSPLogicItems::Instance();
+  QElapsedTimer wall;
+  QTimer feed;
+  feed.setTimerType(Qt::PreciseTimer);
+  feed.setInterval(10);
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
+    while (r.Changes < due) {
+      const int row = static_cast<int>(rnd() % kRows);
+      const std::string code = Code(row);
+      if (r.Changes % 2 == 0) {
+        const auto stock = master.Find(code);
+        TNetCheData che;
+        che.SC = code;
+        che.Candle = stock->Candle();
+        che.Candle.T = Now();
+        che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
+        che.Candle.V += 1 + rnd() % 100;
+        master.UpdateCheData(che);
+      } else {
+        TSPLogicData d = items.Item(code)->Data();
+        d.FSPData.F += 1 + static_cast<double>(rnd() % 100);
+        items.AddOrUpdate(d);
+      }
+      ++r.Changes;
+    }
+  });
+  QEventLoop loop;
+  QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+  const double cpu0 = ThreadCpuSeconds();
+  wall.start();
+  feed.start();
+  loop.exec();
+  feed.stop();
+  r.WallSeconds = wall.elapsed() / 1000.0;
+  r.CpuSeconds = ThreadCpuSeconds() - cpu0;
+  QObject::disconnect(c1);
+  QObject::disconnect(c2);
+  return r;
+}
+
+void BM_LiveGrid(benchmark::State& AState) {
+  for (auto _ : AState) {
+    FillStores();
+    const TRunResult stores = Drive(nullptr);
+
+    FillStores();
+    auto model = std::make_unique<TSPLogicVST>();
+    model->LoadData();
+    QTreeView tree;
+    tree.resize(620, 640);
+    auto view = std::make_unique<TVSTView>(&tree, model.get());
+    tree.show();
+    QApplication::processEvents();
+    const TRunResult grid = Drive(model.get());
+
+    AState.counters["busy_share_%"] = 100 * grid.CpuSeconds / grid.WallSeconds;
+    AState.counters["stores_only_busy_%"] = 100 * stores.CpuSeconds / stores.WallSeconds;
+    AState.counters["changes_per_s"] = grid.Changes / grid.WallSeconds;
+    AState.counters["refresh_ticks"] = grid.Ticks;
+    AState.counters["dataChanged_per_tick"] =
+        grid.Ticks ? static_cast<double>(grid.Signals) / grid.Ticks : 0;
+    AState.counters["max_dataChanged_per_row_per_refresh"] = grid.MaxSignalsPerRowPerTick;
+    AState.counters["rows"] = model->NodeCount();
+    view.reset();
+    model.reset();
+    TSingletonRegistry::DestroyAll();
+  }
+}
+BENCHMARK(BM_LiveGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TSingletonRegistry::DestroyAll();
+  return 0;
+}

@@ -44,8 +44,7 @@ json::array TMyProtocolsJA::NewCmdChannelJAEx(int32_t AChannelCmd, const std::st
 }
 
 json::array TMyProtocolsJA::NewCmdChannelSubscribeJA(const std::string& AChannelId,
-                                                     int32_t ADataCmd,
-                                                     const json::array* ADataJA) {
+                                                     int32_t ADataCmd, const json::array* ADataJA) {
   return NewCmdChannelJA(MQChannelSubscribe, AChannelId, ADataCmd, ADataJA);
 }
 
@@ -55,16 +54,14 @@ json::array TMyProtocolsJA::NewCmdChannelUnsubscribeJA(const std::string& AChann
   return NewCmdChannelJA(MQChannelUnsubscribe, AChannelId, ADataCmd, ADataJA);
 }
 
-json::array TMyProtocolsJA::NewCmdChannelPublishJA(const std::string& AChannelId,
-                                                   int32_t ADataCmd,
+json::array TMyProtocolsJA::NewCmdChannelPublishJA(const std::string& AChannelId, int32_t ADataCmd,
                                                    const json::array* ADataJA) {
   return NewCmdChannelJA(MQChannelPublish, AChannelId, ADataCmd, ADataJA);
 }
 
 json::array TMyProtocolsJA::NewCmdChannelPublishJAEx(const std::string& AChannelId,
-                                                     int32_t ADataCmd,
-                                                     const json::array* ADataJA, int32_t AWParam,
-                                                     int32_t ALParam,
+                                                     int32_t ADataCmd, const json::array* ADataJA,
+                                                     int32_t AWParam, int32_t ALParam,
                                                      const std::string& AParamText) {
   return NewCmdChannelJAEx(MQChannelPublish, AChannelId, ADataCmd, ADataJA, AWParam, ALParam,
                            AParamText);
@@ -101,15 +98,14 @@ void TMQTTCmdClient::SendCmd(int32_t ACmd, const json::array* ADataJA, const std
 void TMQTTCmdClient::SendChannelCmd(const std::string& AChannelId, int32_t AChannelCmd,
                                     int32_t ADataCmd, const json::array* ADataJA) {
   if (!IsConnected()) return;
-  const json::array frame = TMyProtocolsJA::NewCmdChannelJA(AChannelCmd, AChannelId, ADataCmd,
-                                                            ADataJA);
+  const json::array frame =
+      TMyProtocolsJA::NewCmdChannelJA(AChannelCmd, AChannelId, ADataCmd, ADataJA);
   SendCmd(&frame, FDefaultTopic);
 }
 
 void TMQTTCmdClient::SendChannelCmdEx(const std::string& AChannelId, int32_t AChannelCmd,
-                                      int32_t ADataCmd, const json::array* ADataJA,
-                                      int32_t AWParam, int32_t ALParam,
-                                      const std::string& AParamText) {
+                                      int32_t ADataCmd, const json::array* ADataJA, int32_t AWParam,
+                                      int32_t ALParam, const std::string& AParamText) {
   if (!IsConnected()) return;
   const json::array frame = TMyProtocolsJA::NewCmdChannelJAEx(
       AChannelCmd, AChannelId, ADataCmd, ADataJA, AWParam, ALParam, AParamText);
@@ -127,8 +123,8 @@ void TMQTTCmdClient::SendChannelPublishEx(const std::string& AChannelId, int32_t
                                           const json::array* ADataJA, int32_t AWParam,
                                           int32_t ALParam, const std::string& AParamText) {
   if (!IsConnected()) return;
-  const json::array frame = TMyProtocolsJA::NewCmdChannelPublishJAEx(
-      AChannelId, ADataCmd, ADataJA, AWParam, ALParam, AParamText);
+  const json::array frame = TMyProtocolsJA::NewCmdChannelPublishJAEx(AChannelId, ADataCmd, ADataJA,
+                                                                     AWParam, ALParam, AParamText);
   SendCmd(&frame, AChannelId);
 }
 

@@ -25,8 +25,7 @@ class TMyProtocolsJA {
   TMyProtocolsJA() = delete;
   // Every builder copies the caller's data array (an empty array for nullptr).
   // [Cmd, DataJA] plus UserId when it is not empty.
-  static json::array NewCmdJA(int32_t ACmd, const json::array* ADataJA,
-                              const std::string& AUserId);
+  static json::array NewCmdJA(int32_t ACmd, const json::array* ADataJA, const std::string& AUserId);
   // [ChannelCmd, ChannelId, DataCmd, DataJA]
   static json::array NewCmdChannelJA(int32_t AChannelCmd, const std::string& AChannelId,
                                      int32_t ADataCmd, const json::array* ADataJA);
@@ -58,11 +57,11 @@ class TMQTTCmdClient : public TMQTTClientBase {
       const std::string& AChannelId, int32_t ADataCmd, const json::array& ADataJA)>;
   using TMQTTClientChannelPublishJAExEvent = std::function<void(
       const std::string& AConnection, const std::string& AText, const json::array& AProtocolJA,
-      const std::string& AChannelId, int32_t ADataCmd, const json::array& ADataJA,
-      int32_t AWParam, int32_t ALParam, const std::string& AParamText)>;
+      const std::string& AChannelId, int32_t ADataCmd, const json::array& ADataJA, int32_t AWParam,
+      int32_t ALParam, const std::string& AParamText)>;
   // The connect acknowledgement's or the disconnect's reason, as the transport gave it.
-  using TMQTTClientConnectEvent = std::function<void(TMQTTCmdClient* ASender, int AReasonCode,
-                                                     const std::string& AReasonName)>;
+  using TMQTTClientConnectEvent =
+      std::function<void(TMQTTCmdClient* ASender, int AReasonCode, const std::string& AReasonName)>;
   using TMQTTClientDisconnectEvent = TMQTTClientConnectEvent;
 
   TMQTTCmdClient();

@@ -139,8 +139,8 @@ void TMessengerMQTTClient::ProcessItemChange(int32_t ADataCmd, const json::array
                                                          AChangeType, ADataCmd);
       break;
     case msgcmd::PushExChange:
-      ApplyItemChange<TPushExItems, TPushExData>(TPushExItems::Instance(), ADataJA, 6,
-                                                 AChangeType, ADataCmd);
+      ApplyItemChange<TPushExItems, TPushExData>(TPushExItems::Instance(), ADataJA, 6, AChangeType,
+                                                 ADataCmd);
       break;
     default:
       break;

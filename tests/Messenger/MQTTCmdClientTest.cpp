@@ -140,9 +140,8 @@ TEST_F(CmdClientDispatch, RecognisedFramesIncludeCutExtendedFramesButNotZeroHead
 
 TEST_F(CmdClientDispatch, AFailingHandlerIsLoggedAndTheFrameStillCountsAsRecognised) {
   Client.OnChannelPublish = [](const std::string&, const std::string&, const json::array&,
-                               const std::string&, int32_t, const json::array&) {
-    throw Exception("handler broke");
-  };
+                               const std::string&, int32_t,
+                               const json::array&) { throw Exception("handler broke"); };
   const json::value v = ParseJson(R"([3,"CH",2101,[]])");
   EXPECT_TRUE(Client.ProcessProtocolJA("/t/", "", v.as_array()));
   EXPECT_EQ(ExceptionLogs(),
@@ -219,10 +218,9 @@ TEST_F(CmdClientBroker, SendersPublishTheirFramesOnTheirTopicsAndNothingWithoutO
   Sender->SendChannelSubscribe("CH");
   Sender->SendChannelCmdEx("CH", 3, 2152, nullptr, 224, 0, "9");
   Settle();
-  EXPECT_EQ(Wire, (std::vector<std::string>{
-                      R"([7,[],"kim"])", R"([3,"/b/",2101,[5]])",
-                      R"([3,"/b/",2147,[],222,2,"E1|"])", R"([1,"CH",0,[]])",
-                      R"([3,"CH",2152,[],224,0,"9"])"}));
+  EXPECT_EQ(Wire, (std::vector<std::string>{R"([7,[],"kim"])", R"([3,"/b/",2101,[5]])",
+                                            R"([3,"/b/",2147,[],222,2,"E1|"])", R"([1,"CH",0,[]])",
+                                            R"([3,"CH",2152,[],224,0,"9"])"}));
 }
 
 TEST_F(CmdClientBroker, NothingIsSentWhileDisconnected) {

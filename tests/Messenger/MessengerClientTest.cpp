@@ -80,7 +80,8 @@ class MessengerClient : public test::TMessengerTest {
       }
       case 216:
         AServer.Send(ServerFrame(
-            217, R"({"result":true,"+":[{"ID":"CP1","NAME":"한빛증권"},{"ID":"CP2","NAME":"두리"}]})"));
+            217,
+            R"({"result":true,"+":[{"ID":"CP1","NAME":"한빛증권"},{"ID":"CP2","NAME":"두리"}]})"));
         break;
       case 212:
         AServer.Send(ServerFrame(
@@ -131,8 +132,10 @@ TEST_F(MessengerClient, LogsInFillsItsListsAndNeverLogsThePassword) {
   ASSERT_TRUE(PumpUntil([&] { return TExpertExItems::Instance().Count() == 2; }));
   EXPECT_EQ(Server.LastPath(), "/_RlixsqiEiuat_");
   EXPECT_EQ(Sent(101).size(), 1u);
-  EXPECT_EQ(Sent(216), std::vector<std::string>{R"({"c":216,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
-  EXPECT_EQ(Sent(212), std::vector<std::string>{R"({"c":212,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
+  EXPECT_EQ(Sent(216),
+            std::vector<std::string>{R"({"c":216,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
+  EXPECT_EQ(Sent(212),
+            std::vector<std::string>{R"({"c":212,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
 
   // The login reply and what is read from it.
   EXPECT_EQ(Client().UserId(), "kim");
@@ -180,11 +183,14 @@ TEST_F(MessengerClient, APostListAsksForTwoDaysBackAndFillsTheStore) {
   Client().SendReqMsgList("", "E1");
   ASSERT_TRUE(PumpUntil([&] { return !Bus.empty() && Bus.back() == "list |E1"; }));
   // Midnight starting 1 March, local (+9), as UTC text.
-  EXPECT_EQ(Sent(2102), std::vector<std::string>{
-                            R"({"c":2102,"s":0,"w":0,"l":0,"t":"","d":{"+":["","E1","2026-02-28T15:00:00.000Z"]},"u":"","g":""})"});
+  EXPECT_EQ(
+      Sent(2102),
+      std::vector<std::string>{
+          R"({"c":2102,"s":0,"w":0,"l":0,"t":"","d":{"+":["","E1","2026-02-28T15:00:00.000Z"]},"u":"","g":""})"});
   std::vector<int64_t> ids;
   TMessengerMsgItemsCore::Instance().Iterate(
-      "", "E1", true, [&](const std::string&, const std::string&, const TMessengerMsg& AMsg, bool&) {
+      "", "E1", true,
+      [&](const std::string&, const std::string&, const TMessengerMsg& AMsg, bool&) {
         ids.push_back(AMsg.InfoData.MsgId);
       });
   EXPECT_EQ(ids, (std::vector<int64_t>{11, 12}));
@@ -206,15 +212,19 @@ TEST_F(MessengerClient, RequestsGoOutAsDocumentedFramesAndNothingWhileDown) {
   Client().SendLoginCmd(TLoginReq::Create("lee", "x", true, TOpenApiType::oatNone));
   EXPECT_EQ(Client().LoginReq().UserId, "");  // kept only from the reply's echo
   ASSERT_TRUE(PumpUntil([&] { return Server.ReceivedCmd(101).size() == 1; }));
-  EXPECT_EQ(Sent(212), std::vector<std::string>{R"({"c":212,"s":0,"w":0,"l":0,"t":"CP1","u":"","g":""})"});
-  EXPECT_EQ(Sent(2110), std::vector<std::string>{
-                            R"({"c":2110,"s":0,"w":0,"l":0,"t":"","d":{"+":["CP1","",9007199254740993]},"u":"","g":""})"});
+  EXPECT_EQ(Sent(212),
+            std::vector<std::string>{R"({"c":212,"s":0,"w":0,"l":0,"t":"CP1","u":"","g":""})"});
+  EXPECT_EQ(
+      Sent(2110),
+      std::vector<std::string>{
+          R"({"c":2110,"s":0,"w":0,"l":0,"t":"","d":{"+":["CP1","",9007199254740993]},"u":"","g":""})"});
   const auto sends = Sent(2100);
   ASSERT_EQ(sends.size(), 2u);
   EXPECT_EQ(sends[0], R"({"c":2100,"s":0,"w":0,"l":0,"t":"","d":{"+":)" + JsonWrite(post) +
                           R"(},"u":"","g":""})");
   EXPECT_EQ(sends[1], R"({"c":2100,"s":0,"w":0,"l":0,"t":"","d":{"+":[1]},"u":"","g":""})");
-  EXPECT_EQ(Sent(2114), std::vector<std::string>{R"({"c":2114,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
+  EXPECT_EQ(Sent(2114),
+            std::vector<std::string>{R"({"c":2114,"s":0,"w":0,"l":0,"t":"","u":"","g":""})"});
 }
 
 TEST_F(MessengerClient, BadRepliesAreIgnoredOrLoggedAndNothingIsHalfDone) {
@@ -326,7 +336,8 @@ TEST_F(MessengerClient, AReconnectIsAnnouncedAsASecondConnection) {
 
 TEST_F(MessengerClient, ChannelRecordsComeFromTheCompanyOrTheExpertList) {
   Feed(R"({"c":217,"t":"{\"result\":true,\"+\":[{\"ID\":\"CP1\",\"NAME\":\"한빛\"}]}"})");
-  Feed(R"({"c":213,"t":"{\"result\":true,\"+\":[{\"EXP_ID\":\"E1\",\"EXP_NM\":\"김\",\"CP_ID\":\"CP1\",\"CP_NM\":\"한빛\"}]}"})");
+  Feed(
+      R"({"c":213,"t":"{\"result\":true,\"+\":[{\"EXP_ID\":\"E1\",\"EXP_NM\":\"김\",\"CP_ID\":\"CP1\",\"CP_NM\":\"한빛\"}]}"})");
   const std::string icons = "http://127.0.0.1/Vantora/msg/icons/";
   struct TCase {
     std::string CpId, ChId;
@@ -336,7 +347,8 @@ TEST_F(MessengerClient, ChannelRecordsComeFromTheCompanyOrTheExpertList) {
   const TCase cases[] = {
       {"CP1", "", TMessengerMsgType::mtMarketConditions,
        R"(["CP1","","","한빛",")" + icons + R"(cp-CP1.png"])"},
-      {"CP1", "E1", TMessengerMsgType::mtExpert, R"(["","E1","김","",")" + icons + R"(xp-E1.png"])"},
+      {"CP1", "E1", TMessengerMsgType::mtExpert,
+       R"(["","E1","김","",")" + icons + R"(xp-E1.png"])"},
       {"", "CP1", TMessengerMsgType::mtExpert, R"(["","","","",""])"},
       {"CP9", "", TMessengerMsgType::mtMarketConditions, R"(["","","","",""])"},
       {"CP1", "E1", TMessengerMsgType::mtNone, R"(["","","","",""])"},
@@ -358,7 +370,8 @@ TEST_F(MessengerClient, IconLinksAreProbedOncePerRunAndFallBackToTheDefault) {
   TMySettings::Instance().SetWebPort(http.Port());
   auto& c = Client();
   c.SetIconProbeTimeoutMs(300);
-  const std::string icons = "http://127.0.0.1:" + std::to_string(http.Port()) + "/Vantora/msg/icons/";
+  const std::string icons =
+      "http://127.0.0.1:" + std::to_string(http.Port()) + "/Vantora/msg/icons/";
   EXPECT_EQ(c.IconBaseUrl(), icons);
   EXPECT_EQ(c.GetMarketConditionsIconLink(), icons + "mc.png");
   EXPECT_EQ(c.GetCpIconLink("../a b"), icons + "cp-..%2Fa%20b.png");

@@ -36,7 +36,9 @@ std::vector<int64_t> StoredIds(const std::string& ACpId, const std::string& AChI
 class MessengerMQ : public test::TMessengerTest {
  protected:
   TMessengerMQTTClient& MQ() { return TMessengerMQTTClient::Instance(); }
-  void Feed(const std::string& APayload) { MQ().MQTTClient().ProcessPublish("/msg/root/1", APayload); }
+  void Feed(const std::string& APayload) {
+    MQ().MQTTClient().ProcessPublish("/msg/root/1", APayload);
+  }
 };
 
 TEST_F(MessengerMQ, ConnectionSettingsComeFromTheMarketDataSessionSettings) {
@@ -92,10 +94,7 @@ TEST_F(MessengerMQ, ChannelDataCommandsAsATable) {
       {R"([3,"C",2106,[1]])", {}, {6}, false},
       {R"([2101,[]])", {}, {6}, false},
       // a post array of fewer than four parts: a cleared post, still stored and announced
-      {R"([3,"C",2101,[[9,"x","CP1","",0]]])",
-       {"added C " + TMessengerMsg().ToJson()},
-       {6},
-       false},
+      {R"([3,"C",2101,[[9,"x","CP1","",0]]])", {"added C " + TMessengerMsg().ToJson()}, {6}, false},
       // a part that is no array: logged, nothing stored or announced
       {R"([3,"C",2101,[[10,"x","CP1","",0],"no",[],[]]])", {}, {6}, true},
       // a frame cut to five elements calls nothing

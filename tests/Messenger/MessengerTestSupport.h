@@ -23,9 +23,10 @@ class TMessengerTest : public TVantoraTest {
       Logs.push_back(ATag + ": " + AMessage);
     };
     auto& mm = TMessageManager::DefaultManager();
-    Subs.push_back(SubscribeScoped<TMsgMessengerMsgAdded>(mm, [this](const TMsgMessengerMsgAdded& m) {
-      Bus.push_back("added " + m.Value1() + " " + m.Value2().ToJson());
-    }));
+    Subs.push_back(
+        SubscribeScoped<TMsgMessengerMsgAdded>(mm, [this](const TMsgMessengerMsgAdded& m) {
+          Bus.push_back("added " + m.Value1() + " " + m.Value2().ToJson());
+        }));
     Subs.push_back(
         SubscribeScoped<TMsgMessengerMsgDelete>(mm, [this](const TMsgMessengerMsgDelete& m) {
           Bus.push_back("delete " + m.Value().ToJson());
@@ -42,9 +43,8 @@ class TMessengerTest : public TVantoraTest {
         }));
     Subs.push_back(SubscribeScoped<TMsgMessengerDisconnected>(
         mm, [this](const TMsgMessengerDisconnected&) { Bus.push_back("disconnected"); }));
-    Subs.push_back(SubscribeScoped<TMsgLogin>(mm, [this](const TMsgLogin& m) {
-      Bus.push_back("login " + m.Value2().UserId);
-    }));
+    Subs.push_back(SubscribeScoped<TMsgLogin>(
+        mm, [this](const TMsgLogin& m) { Bus.push_back("login " + m.Value2().UserId); }));
     Subs.push_back(SubscribeScoped<TMsgCustomItemChange>(mm, [this](const TMsgCustomItemChange& m) {
       Bus.push_back("item " + std::to_string(m.DataId) + " " +
                     std::to_string(static_cast<int>(m.ChangeType)) + " " + m.ItemId);

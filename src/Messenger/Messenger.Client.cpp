@@ -239,7 +239,7 @@ void TMessengerClientBase::ProcessCmd(TConnection* AConnection, json::object& AJ
         break;
     }
   } catch (const std::exception& e) {
-    TMyDebug::Instance().DebugOutput("%s", {std::string_view(e.what())}, false, true, "Exception");
+    TMyDebug::Instance().DebugOutput("%s", {LogSafeText(e.what())}, false, true, "Exception");
   }
 }
 
@@ -405,7 +405,7 @@ std::string TMessengerClientBase::ProbeIconLink(std::map<std::string, std::strin
     exists = HTTPUrlExists(ALink, FIconProbeTimeoutMs);
   } catch (const std::exception& e) {
     TMyDebug::Instance().DebugOutput("TMessengerClientBase.ProbeIconLink|%s|%s",
-                                     {ALink, std::string_view(e.what())}, false, true, "DEBUG");
+                                     {LogSafeText(ALink), LogSafeText(e.what())}, false, true, "DEBUG");
   }
   std::string result = exists ? ALink : ADefault;
   ACache[ALink] = result;

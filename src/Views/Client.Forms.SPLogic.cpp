@@ -222,7 +222,8 @@ void TSPLogicForm::acSaveDebugExecute() {
   items.Iterate([&](const TSPLogicItems::TItemPtr& AItem, bool&) {
     const std::string code = AItem->Data().FStockCode;
     dbg.DebugOutput("%.3d|%s|%s|%s",
-                    {n++, TStockItems::Instance().StockName(code), code, items.ItemToJson(AItem->Data())},
+                    {n++, LogSafeText(TStockItems::Instance().StockName(code)), LogSafeText(code),
+                     items.ItemToJson(AItem->Data())},
                     false, true, DebugTag);
   });
   dbg.DebugOutput("=======> SPItems VST 시작", false, true, DebugTag);
@@ -233,7 +234,7 @@ void TSPLogicForm::acSaveDebugExecute() {
     const std::string code = AItem->Data().FStockCode;
     if (FVST && !FVST->Exists(code))
       dbg.DebugOutput("-----> %.3d|%s|%s|%s",
-                      {n, TStockItems::Instance().StockName(code), code,
+                      {n, LogSafeText(TStockItems::Instance().StockName(code)), LogSafeText(code),
                        items.ItemToJson(AItem->Data())},
                       false, true, DebugTag);
     ++n;

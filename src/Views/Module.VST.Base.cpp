@@ -248,7 +248,7 @@ void TVSTBase::SortVST(bool) {
       if (r >= 0 && r < static_cast<int>(n)) r = newRowOf[static_cast<size_t>(r)];
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   } catch (const std::exception& E) {
-    TMyDebug::Instance().DebugOutput("%s", {E.what()}, false, true, "");
+    TMyDebug::Instance().DebugOutput("%s", {LogSafeText(E.what())}, false, true, "");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 #include "Module.WebSockets.Core.h"
 #include "Platform.JsonWriter.h"
@@ -240,12 +241,81 @@ TEST_F(WebSocketClientTest, AHandlerThrowingANonStandardExceptionDoesNotEndThePr
   EXPECT_TRUE(FClient->IsConnnected());
 }
 
+// Passes bytes between one client and the server and counts the ping frames the client
+// sends (client frames are masked: opcode, length, mask key, payload).
+class TPingCountingProxy {
+ public:
+  explicit TPingCountingProxy(uint16_t ATargetPort) : FTargetPort(ATargetPort) {
+    FServer.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
+      QTcpSocket* in = FServer.nextPendingConnection();
+      auto* out = new QTcpSocket(in);
+      out->connectToHost(QHostAddress::LocalHost, FTargetPort);
+      QObject::connect(in, &QTcpSocket::readyRead, in, [this, in, out] {
+        const QByteArray bytes = in->readAll();
+        Scan(bytes);
+        FPending += bytes;
+        if (out->state() == QAbstractSocket::ConnectedState) out->write(std::exchange(FPending, {}));
+      });
+      QObject::connect(out, &QTcpSocket::connected, out,
+                       [this, out] { out->write(std::exchange(FPending, {})); });
+      QObject::connect(out, &QTcpSocket::readyRead, out, [in, out] { in->write(out->readAll()); });
+      QObject::connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+      QObject::connect(in, &QTcpSocket::disconnected, out, [out] { out->disconnectFromHost(); });
+    });
+  }
+  uint16_t Port() const { return FServer.serverPort(); }
+  int Pings = 0;
+
+ private:
+  // Skips the HTTP upgrade request, then walks the frames as their bytes arrive.
+  void Scan(const QByteArray& ABytes) {
+    FStream += ABytes;
+    if (!FUpgraded) {
+      const int end = FStream.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      FStream.remove(0, end + 4);
+      FUpgraded = true;
+    }
+    for (;;) {
+      if (FStream.size() < 2) return;
+      const auto b0 = static_cast<unsigned char>(FStream[0]);
+      const auto b1 = static_cast<unsigned char>(FStream[1]);
+      qsizetype header = 2;
+      uint64_t length = b1 & 0x7F;
+      if (length == 126) {
+        if (FStream.size() < 4) return;
+        length = (static_cast<unsigned char>(FStream[2]) << 8) | static_cast<unsigned char>(FStream[3]);
+        header = 4;
+      } else if (length == 127) {
+        if (FStream.size() < 10) return;
+        length = 0;
+        for (int i = 2; i < 10; ++i) length = (length << 8) | static_cast<unsigned char>(FStream[i]);
+        header = 10;
+      }
+      if (b1 & 0x80) header += 4;
+      if (static_cast<uint64_t>(FStream.size()) < header + length) return;
+      if ((b0 & 0x0F) == 0x9) ++Pings;
+      FStream.remove(0, header + static_cast<qsizetype>(length));
+    }
+  }
+
+  QTcpServer FServer;
+  uint16_t FTargetPort;
+  QByteArray FPending, FStream;
+  bool FUpgraded = false;
+};
+
 TEST_F(WebSocketClientTest, PingsKeepAHealthyLinkUp) {
+  TPingCountingProxy proxy(FServer->Port());
+  FClient->SetServerPort(proxy.Port());
   FClient->SetPingIntervalMs(20);
   ASSERT_TRUE(Connect());
-  test::PumpFor(300);
+  // Many ping intervals, each answered in time: the link stays as it is.
+  ASSERT_TRUE(PumpUntil([&] { return proxy.Pings >= 15; }));
   EXPECT_TRUE(FClient->IsConnnected());
   EXPECT_EQ(FServer->ConnectionCount(), 1u);
+  EXPECT_EQ(std::count(Events.begin(), Events.end(), "disconnect"), 0);
 }
 
 // Completes the opening handshake and then never answers: a link that is up but dead.

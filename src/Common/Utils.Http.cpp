@@ -203,8 +203,10 @@ bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs) {
 }
 
 std::string HTTPGetText(const std::string& AURL, const std::string& AEncoding,
-                        const std::string& AReferer, int ATimeoutMs) {
+                        const std::string& AReferer, int ATimeoutMs, int ATotalTimeoutMs) {
   TRequest r(AURL, ATimeoutMs);
+  if (ATotalTimeoutMs > 0)
+    curl_easy_setopt(r.Handle(), CURLOPT_TIMEOUT_MS, static_cast<long>(ATotalTimeoutMs));
   r.AddHeader("Content-Type", "text/html; charset=utf-8");
   r.AddHeader("Referer", AReferer);
   r.AddHeader("Pragma", "no-cache");

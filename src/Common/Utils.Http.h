@@ -35,9 +35,11 @@ bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs = -1);
 
 // GETs the URL; status 200: the body converted from AEncoding (an iconv name, empty for
 // UTF-8; on failure the body is read as CP949) to UTF-8, else empty. ATimeoutMs sets the
-// connect and the no-progress time-outs; -1 keeps the defaults.
+// connect and the no-progress time-outs; -1 keeps the defaults. ATotalTimeoutMs, when set,
+// bounds the whole exchange.
 std::string HTTPGetText(const std::string& AURL, const std::string& AEncoding,
-                        const std::string& AReferer, int ATimeoutMs = -1);
+                        const std::string& AReferer, int ATimeoutMs = -1,
+                        int ATotalTimeoutMs = -1);
 
 // GETs the URL into AStream (nothing when null): status 200 leaves the body there, any
 // other status leaves it empty.

@@ -181,7 +181,8 @@ void TClientCore::ProcessStockItemsCompact(const json::array* ADataJA) {
   stocks.CalcMarketCaps();
   if (!SimpleChannelMode) {
     auto& rt = TRealtimeCore::Instance();
-    stocks.Iterate([&rt](const TStockItemPtr& AItem) { rt.CheckAdd(AItem->StockCode()); });
+    // The compact form carries codes only: every stock counts, named or not.
+    for (const TStockItemPtr& item : stocks.ToArray()) rt.CheckAdd(item->StockCode());
   }
   TMyDebug::Instance().DebugOutput(
       "종목마스터(최소)|수신=%.0n|전체=%.0n",

@@ -1,0 +1,242 @@
+// Frames per second from a mosquitto broker through the MainMQ session and the market-data
+// core's dispatch into the stores, with one view-like subscriber marking changed rows,
+// against parsing the same frames alone, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+#include "Client.Core.h"
+#include "Data.SPItems.h"
+#include "Data.StockItems.h"
+#include "MQTT.Client.h"
+#include "Platform.DateTime.h"
+#include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
+#include "Protocols.MQTTClient.h"
+#include "Protocols.Messages.h"
+#include "Protocols.h"
+#include "Utils.LogFileEx.h"
+
+namespace {
+
+using namespace vantora;
+
+constexpr int StockCount = 2000;
+
+std::string Code(int AIndex) {
+  char code[8];
+  std::snprintf(code, sizeof code, "%06d", 100000 + AIndex);
+  return code;
+}
+
+// Ticks, supply/demand changes and new highs, as the shared topics carry them.
+const std::vector<std::string>& Frames() {
+  static const std::vector<std::string> frames = [] {
+    std::vector<std::string> f;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> price(1000, 900000), vol(1, 100000), pick(0, 19),
+        stock(0, StockCount - 1);
+    const TDateTime now = Now();
+    for (int i = 0; i < 20000; ++i) {
+      const std::string c = Code(stock(rng));
+      const int p = price(rng), kind = pick(rng);
+      if (kind < 12) {
+        f.push_back(JsonWrite(TMyProtocolsEx::NewCmdChannelSlowCheData(TNetCheData::Create(
+            c, now, p, p + 100, p - 100, p, static_cast<uint32_t>(vol(rng))))));
+      } else if (kind < 17) {
+        TSPData sp;
+        sp.S = c;
+        sp.F = p;
+        sp.K = vol(rng);
+        f.push_back(JsonWrite(TMyProtocols::NewCmdChannelPublishJA(
+            "CP", 34, json::array{1, c, sp.ToJA()})));
+      } else {
+        TNewHighPriceData nh{};
+        nh.W52 = p;
+        f.push_back(JsonWrite(TMyProtocolsEx::NewCmdChannelNewHighPriceData(c, nh)));
+      }
+    }
+    return f;
+  }();
+  return frames;
+}
+
+double ParseRate = 0, DispatchRate = 0;
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Pump(int AMs = 5) { QCoreApplication::processEvents(QEventLoop::AllEvents, AMs); }
+
+// A broker on a free loopback port, for this run only.
+class TBroker {
+ public:
+  bool Start() {
+    {
+      QTcpServer probe;
+      if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
+      FPort = probe.serverPort();
+    }
+    const std::string conf = FDir.path().toStdString() + "/mosquitto.conf";
+    std::ofstream(conf) << "listener " << FPort << " 127.0.0.1\nallow_anonymous true\n"
+                        << "max_queued_messages 0\n" << (::geteuid() == 0 ? "user root\n" : "");
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    FProcess.start("/usr/sbin/mosquitto", {"-c", QString::fromStdString(conf)});
+    if (!FProcess.waitForStarted(5000)) return false;
+    const double until = Seconds() + 5;
+    while (Seconds() < until) {
+      FProcess.waitForReadyRead(50);
+      if (FProcess.readAll().contains("running")) return true;
+    }
+    return false;
+  }
+  ~TBroker() {
+    FProcess.terminate();
+    FProcess.waitForFinished(3000);
+  }
+  uint16_t Port() const { return FPort; }
+
+ private:
+  QTemporaryDir FDir;
+  QProcess FProcess;
+  uint16_t FPort = 0;
+};
+
+void BM_ParseOnly(benchmark::State& state) {
+  const auto& frames = Frames();
+  TJsonFrameParser parser;
+  size_t sink = 0;
+  const double t0 = Seconds();
+  for (auto _ : state) {
+    for (const auto& f : frames) {
+      const json::value v = parser.Parse(f);
+      sink += ReadArray(v).size();
+    }
+  }
+  const double secs = Seconds() - t0;
+  benchmark::DoNotOptimize(sink);
+  ParseRate = static_cast<double>(state.iterations() * frames.size()) / secs;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frames.size()));
+}
+
+void BM_BrokerToStores(benchmark::State& state) {
+  const auto& frames = Frames();
+  TBroker broker;
+  if (!broker.Start()) {
+    state.SkipWithError("mosquitto could not be started");
+    return;
+  }
+  // The stock master of a market day.
+  {
+    json::array list;
+    for (int i = 0; i < StockCount; ++i) {
+      const std::string c = Code(i);
+      list.push_back(json::array{c, "종목" + c, json::array{0, 1000, 1000, 1000, 1000, 0}, 1,
+                                 1000, 1000, 0, 0, 0, 0, 0, 0, 0});
+    }
+    TStockItems::Instance().FromJA(&list);
+  }
+  auto& core = TClientCore::Instance();
+  auto& mq = TMQTTClient::Instance();
+  mq.SetServerPort(broker.Port());
+  // One view-like subscriber: every change marks its row dirty for the next refresh tick.
+  std::unordered_set<std::string> dirty;
+  auto& mm = TMessageManager::DefaultManager();
+  auto s1 = SubscribeScoped<TMsgRTCandleChanged>(
+      mm, [&](const TMsgRTCandleChanged& m) { dirty.insert(m.Value()->StockCode()); });
+  auto s2 = SubscribeScoped<TMsgStockItemChange>(
+      mm, [&](const TMsgStockItemChange& m) { dirty.insert(m.StockItem->StockCode()); });
+  auto s3 = SubscribeScoped<TMsgSPItemChange>(
+      mm, [&](const TMsgSPItemChange& m) { dirty.insert(m.SPItem ? "sp" : ""); });
+  // Counts the frames the core has finished with.
+  size_t received = 0;
+  auto dispatch = mq.OnProcessChannelPublish;
+  mq.OnProcessChannelPublish = [&](TWSConnection c, const std::string& t, const json::array& p,
+                                   const std::string& ch, int32_t d, const json::array& a) {
+    dispatch(c, t, p, ch, d, a);
+    ++received;
+  };
+  mq.SetActive(true);
+  TMQTTClientBase pub;
+  pub.SetServerPort(broker.Port());
+  pub.SetActive(true);
+  const double connectUntil = Seconds() + 10;
+  while (!(mq.IsConnected() && pub.IsConnected() && mq.IsSubscribed("smpl/sise")) &&
+         Seconds() < connectUntil)
+    Pump();
+  if (!mq.IsConnected() || !pub.IsConnected()) {
+    state.SkipWithError("no broker connection");
+    return;
+  }
+  size_t total = 0;
+  const double t0 = Seconds();
+  for (auto _ : state) {
+    // In batches, so the broker never has to queue more than a batch for us.
+    for (size_t start = 0; start < frames.size(); start += 500) {
+      const size_t end = std::min(frames.size(), start + 500);
+      const size_t want = received + (end - start);
+      for (size_t i = start; i < end; ++i) pub.Publish("smpl/sise", frames[i]);
+      double last = Seconds();
+      size_t seen = received;
+      while (received < want) {
+        Pump(1);
+        if (received != seen) {
+          seen = received;
+          last = Seconds();
+        } else if (Seconds() - last > 2) {
+          break;  // frames lost on the way: count what arrived
+        }
+      }
+    }
+    total = received;
+  }
+  const double secs = Seconds() - t0;
+  DispatchRate = static_cast<double>(total) / secs;
+  state.counters["dirty_rows"] = static_cast<double>(dirty.size());
+  state.counters["lost"] =
+      static_cast<double>(state.iterations() * frames.size()) - static_cast<double>(total);
+  state.SetItemsProcessed(static_cast<int64_t>(total));
+  mq.SetActive(false);
+  pub.SetActive(false);
+  Pump(50);
+  (void)core;
+}
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BrokerToStores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string home = QDir::tempPath().toStdString() + "/vantora-bench-home";
+  QDir().mkpath(QString::fromStdString(home));
+  ::setenv("VANTORA_HOME", home.c_str(), 1);
+  QCoreApplication app(argc, argv);
+  TMyLogEx::Instance().SetLogDisabled(true);
+  TClientCore::ApplicationTerminate() = [] {};
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (ParseRate > 0 && DispatchRate > 0)
+    std::printf(
+        "parse only: %.0f frames/s; broker -> dispatch -> stores (+ view subscriber): %.0f "
+        "frames/s; ratio %.2f\n",
+        ParseRate, DispatchRate, DispatchRate / ParseRate);
+  return 0;
+}

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Platform.Text.h"
+
 namespace vantora {
 
 enum class TOpenApiType { oatNone = 0, oatYuanta = 1, oatKiwoom = 2, oatKyobo = 3 };
@@ -21,12 +23,7 @@ BOOST_DESCRIBE_ENUM(TOpenApiType, oatNone, oatYuanta, oatKiwoom, oatKyobo)
 namespace oa {
 
 // The text without leading and trailing blanks and control characters.
-inline std::string TrimBlanks(std::string_view AText) {
-  const auto notSpace = [](unsigned char c) { return c > ' '; };
-  const auto b = std::find_if(AText.begin(), AText.end(), notSpace);
-  const auto e = std::find_if(AText.rbegin(), AText.rend(), notSpace).base();
-  return b < e ? std::string(b, e) : std::string();
-}
+inline std::string TrimBlanks(std::string_view AText) { return text::Trim(AText); }
 
 // A caption table indexed by its enum; a value outside the table reads as "".
 template <class E, size_t N>

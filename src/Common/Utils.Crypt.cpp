@@ -1,5 +1,7 @@
 #include "Utils.Crypt.h"
 
+#include "Platform.Text.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -38,42 +40,6 @@ bool CipherCfb(bool AEncrypt, const TKey& AKey, const unsigned char* AIv, const 
   if (EVP_CipherUpdate(ctx.get(), AOut, &outLen, AIn, static_cast<int>(ALen)) != 1) return false;
   if (EVP_CipherFinal_ex(ctx.get(), AOut + outLen, &finalLen) != 1) return false;
   return static_cast<size_t>(outLen + finalLen) == ALen;
-}
-
-// Strict UTF-8 check (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n + 1;
-  }
-  return true;
 }
 
 int Base64Value(char c) {
@@ -154,7 +120,7 @@ std::string DecryptText(std::string_view AText, std::string_view AKey, bool& ASu
   for (size_t i = plain.size() - pad; i < plain.size(); ++i)
     if (plain[i] != pad) return {};
   std::string result(plain.begin(), plain.end() - static_cast<std::ptrdiff_t>(pad));
-  if (!IsValidUtf8(result)) return {};
+  if (!text::IsUtf8(result)) return {};
   ASuccess = true;
   return result;
 }

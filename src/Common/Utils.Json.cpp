@@ -6,16 +6,11 @@
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 
 namespace vantora {
 
 namespace {
-
-std::string_view TrimJson(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 [[noreturn]] void KindError(std::string_view AKey, const char* AWanted) {
   throw EJsonException("JSON member \"" + std::string(AKey) + "\" is not " + AWanted);
@@ -30,17 +25,17 @@ const json::value* Indexed(const json::object* AObject, int32_t AIndex) {
 }  // namespace
 
 bool TJsonUtil::IsJson(std::string_view AText) {
-  const auto t = TrimJson(AText);
+  const auto t = text::TrimView(AText);
   if (t.empty()) return false;
   return (t.front() == '[' || t.front() == '{') && (t.back() == ']' || t.back() == '}');
 }
 
 bool TJsonUtil::IsJsonArray(std::string_view AText) {
-  return IsJson(AText) && TrimJson(AText).front() == '[';
+  return IsJson(AText) && text::TrimView(AText).front() == '[';
 }
 
 bool TJsonUtil::IsJsonObject(std::string_view AText) {
-  return IsJson(AText) && TrimJson(AText).front() == '{';
+  return IsJson(AText) && text::TrimView(AText).front() == '{';
 }
 
 std::string TJsonUtil::DecodeJsonText(std::string_view AText) {

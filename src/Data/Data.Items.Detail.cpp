@@ -4,20 +4,11 @@
 
 #include "Platform.BaseFolder.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 
 namespace vantora {
 
 namespace {
-
-// Stock codes are ASCII; letters compare without case.
-bool SameCode(const std::string& A, const std::string& B) {
-  return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char x, char y) {
-    auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(x) == lower(y);
-  });
-}
 
 // Rows are the same for change detection when the count and the two ends agree.
 template <class TRow>
@@ -107,7 +98,8 @@ TCorpPerfItems::TCorpPerfItems(TCorpPerfDataType ADataType)
           },
           [](TItemChangeType, const TItemPtr&) {},
           [](const TCorpPerfData& A, const TCorpPerfData& B) {
-            return SameCode(A.FStockCode, B.FStockCode) && A.FFinanceData.IsSame(B.FFinanceData);
+            return text::SameNoCase(A.FStockCode, B.FStockCode) &&
+                   A.FFinanceData.IsSame(B.FFinanceData);
           }),
       FDataType(ADataType) {
   SetFileName(DataFolder() / (std::to_string(DataId()) + ".json"));

@@ -1,8 +1,7 @@
 #include "Data.Items.HPrice.h"
 
-#include <strings.h>
-
 #include "Platform.Format.h"
+#include "Platform.Text.h"
 
 namespace vantora {
 
@@ -16,12 +15,6 @@ std::string THPriceTypeToString(THPriceType AValue) {
   return {};
 }
 
-namespace {
-bool SameTextAscii(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && ::strncasecmp(A.c_str(), B.c_str(), A.size()) == 0;
-}
-}  // namespace
-
 THPriceItems::THPriceItems(int32_t ADataId, const std::string& ADataName,
                            THPricePeriodType AHPricePeriodType, THPriceType AHPriceType)
     : TCustomItemsWithMsg<THPriceData>(
@@ -34,7 +27,7 @@ THPriceItems::THPriceItems(int32_t ADataId, const std::string& ADataName,
           },
           nullptr,
           [](const THPriceData& A, const THPriceData& B) {
-            return SameTextAscii(A.StockCode, B.StockCode);
+            return text::SameNoCase(A.StockCode, B.StockCode);
           }),
       FHPricePeriodType(AHPricePeriodType),
       FHPriceType(AHPriceType) {}

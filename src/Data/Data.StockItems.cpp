@@ -10,18 +10,13 @@
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 #include "Protocols.Messages.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
 
 namespace {
-
-std::string UpperText(std::string AText) {
-  for (char& c : AText)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return AText;
-}
 
 int32_t CodeValue(const std::string& ACode) {
   if (ACode.empty() || ACode.size() > 10) return 0;
@@ -463,7 +458,7 @@ std::string TStockItems::StockCode(const std::string& AStockName) const {
   TStockItemPtr stock;
   {
     std::lock_guard lock(FLock);
-    const auto it = FNameDic.find(UpperText(AStockName));
+    const auto it = FNameDic.find(text::Upper(AStockName));
     if (it == FNameDic.end()) return {};
     stock = it->second;
   }
@@ -533,7 +528,7 @@ void TStockItems::Announce(TItemChangeType AChangeType, const TStockItemPtr& ASt
 void TStockItems::Reindex(const TStockItemPtr& AStock) {
   std::lock_guard lock(FLock);
   if (!AStock->FIndexed) return;
-  const std::string name = UpperText(AStock->StockName());
+  const std::string name = text::Upper(AStock->StockName());
   if (name == AStock->FIndexName) return;
   const auto it = FNameDic.find(AStock->FIndexName);
   if (it != FNameDic.end() && it->second == AStock) FNameDic.erase(it);
@@ -551,7 +546,7 @@ void TStockItems::Add(const TStockItemPtr& AStockItem) {
   AStockItem->FIndexed = true;
   AStockItem->FIndexCode = code;
   FDic[code] = AStockItem;
-  AStockItem->FIndexName = UpperText(AStockItem->StockName());
+  AStockItem->FIndexName = text::Upper(AStockItem->StockName());
   if (!AStockItem->FIndexName.empty()) FNameDic[AStockItem->FIndexName] = AStockItem;
   Announce(TItemChangeType::icAdd, AStockItem);
 }

@@ -12,6 +12,7 @@
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 #include "Protocols.Messages.h"
 #include "Utils.Http.h"
 #include "Utils.MyDebug.h"
@@ -23,80 +24,20 @@ namespace {
 constexpr double LowestStart = 2147483647.0;
 constexpr double HighestStart = -2147483647.0;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Case-insensitive (ASCII letters) comparison: negative, zero or positive.
-int CompareText(const std::string& A, const std::string& B) {
-  const size_t n = std::min(A.size(), B.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(LowerAscii(A[i]));
-    const auto b = static_cast<unsigned char>(LowerAscii(B[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
-
-bool SameText(const std::string& A, const std::string& B) { return CompareText(A, B) == 0; }
-
 // Equal within 1e-12, relative to the smaller magnitude.
 bool SameRate(double A, double B) {
   const double eps = std::max(1e-12, std::min(std::fabs(A), std::fabs(B)) * 1e-12);
   return std::fabs(A - B) <= eps;
 }
 
-std::string TrimText(const std::string& AText) {
-  const auto isSpace = [](unsigned char c) { return c <= ' '; };
-  size_t b = 0, e = AText.size();
-  while (b < e && isSpace(static_cast<unsigned char>(AText[b]))) ++b;
-  while (e > b && isSpace(static_cast<unsigned char>(AText[e - 1]))) --e;
-  return AText.substr(b, e - b);
-}
-
-bool IsUtf8(std::string_view AText) {
-  size_t i = 0;
-  while (i < AText.size()) {
-    const auto c = static_cast<unsigned char>(AText[i]);
-    size_t n = 0;
-    if (c >= 0x80) {
-      if ((c >> 5) == 0x6)
-        n = 1;
-      else if ((c >> 4) == 0xE)
-        n = 2;
-      else if ((c >> 3) == 0x1E)
-        n = 3;
-      else
-        return false;
-    }
-    if (n > AText.size() - i - 1) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // The ini text as UTF-8: UTF-8 (with or without a byte-order mark) as it is, other bytes
 // taken as code page 949.
 std::string IniText(const std::string& ABytes) {
   const std::string_view text = StripUtf8Bom(ABytes);
-  if (IsUtf8(text)) return std::string(text);
+  if (text::IsUtf8(text)) return std::string(text);
   std::string converted;
   if (ConvertToUtf8(std::string(text), "CP949", converted)) return converted;
   return std::string(text);
-}
-
-std::vector<std::string> SplitText(const std::string& AText, char ASep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = AText.find(ASep, start);
-    if (p == std::string::npos) {
-      parts.push_back(AText.substr(start));
-      return parts;
-    }
-    parts.push_back(AText.substr(start, p - start));
-    start = p + 1;
-  }
 }
 
 }  // namespace
@@ -412,7 +353,7 @@ void TStockThemes::SortList() {
                    [](const TStockThemePtr& A, const TStockThemePtr& B) {
                      const double a = A->ChangeRatePercnt(), b = B->ChangeRatePercnt();
                      if (!SameRate(a, b)) return a > b;
-                     return CompareText(A->Id(), B->Id()) < 0;
+                     return text::CompareNoCase(A->Id(), B->Id()) < 0;
                    });
 }
 
@@ -622,7 +563,7 @@ void TStockThemesCore::FromOrgIniFile(const std::string& AThemesId, const std::s
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = TrimText(text.substr(start, end - start));
+    const std::string line = text::Trim(text.substr(start, end - start));
     start = end + 1;
     if (line.empty()) {
       themeId.clear();
@@ -632,10 +573,10 @@ void TStockThemesCore::FromOrgIniFile(const std::string& AThemesId, const std::s
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq);
     const std::string value = line.substr(eq + 1);
-    if (SameText(key, "Title")) {
+    if (text::SameNoCase(key, "Title")) {
       themeId = value;
-    } else if (SameText(key, "JCode")) {
-      for (const auto& code : SplitText(value, ',')) {
+    } else if (text::SameNoCase(key, "JCode")) {
+      for (const auto& code : text::Split(value, ',')) {
         // An empty code (a trailing comma) names no stock; it would count as a zero stock.
         if (code.empty()) continue;
         TStockThemePtr theme = group->Item(themeId);

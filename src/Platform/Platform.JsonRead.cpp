@@ -8,6 +8,7 @@
 
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 
 namespace vantora {
 
@@ -31,14 +32,8 @@ namespace {
   throw EJsonException(std::string("JSON ") + kind + " cannot be read as " + wanted);
 }
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool ParseInteger(std::string_view s, int64_t& out) {
-  s = Trimmed(s);
+  s = text::TrimView(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -46,7 +41,7 @@ bool ParseInteger(std::string_view s, int64_t& out) {
 }
 
 bool ParseDecimal(std::string_view s, double& out) {
-  s = Trimmed(s);
+  s = text::TrimView(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -118,7 +113,7 @@ uint64_t ReadUInt64(const json::value& v) {
   }
   if (v.is_string()) {
     uint64_t u = 0;
-    std::string_view s = Trimmed(v.get_string());
+    std::string_view s = text::TrimView(v.get_string());
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     auto r = std::from_chars(s.data(), s.data() + s.size(), u);
     if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) return u;

@@ -16,6 +16,7 @@
 
 #include "Platform.DateTime.h"
 #include "Platform.Guard.h"
+#include "Platform.Text.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -370,10 +371,7 @@ void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_messa
 void TMQTTClientBase::DoMQTTConnect(int AReasonCode, const std::string& AReasonName) {
   if (FIsDestroying) return;
   FConnectTimer->stop();  // the attempt has its answer
-  std::string lower = AReasonName;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (AReasonCode == 0 || lower == "success") {
+  if (AReasonCode == 0 || text::SameNoCase(AReasonName, "Success")) {
     TMyDebug::Instance().DebugOutput(
         "[%s][%s] ======>Connect|Success|ServerHost=%s|ServerPort=%d|ReasonCode=%d|ReasonName=%s",
         {ClassName(), FName, FServerHost, FServerPort, AReasonCode, AReasonName}, true, true,

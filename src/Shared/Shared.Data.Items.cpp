@@ -9,6 +9,7 @@
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Platform.Singletons.h"
+#include "Platform.Text.h"
 
 namespace vantora {
 
@@ -18,16 +19,6 @@ namespace {
 template <class T>
 TCustomItemKey<T> RecordKey() {
   return [](const T& AData) { return std::string(AData.Key()); };
-}
-
-int CompareTextAscii(std::string_view A, std::string_view B) {
-  const size_t n = std::min(A.size(), B.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int a = std::toupper(static_cast<unsigned char>(A[i]));
-    const int b = std::toupper(static_cast<unsigned char>(B[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
 // "YYYY-MM-DD" (month and day may have one digit); 0 for any other text or a wrong date.
@@ -580,7 +571,7 @@ TMChartDataItems* TMChartDataItems::GetMChartDataItems(int32_t ADataId) {
 
 void TMChartDataItems::SortEx() {
   SortItems([](const TItemPtr& A, const TItemPtr& B) {
-    return CompareTextAscii(A->Data().T, B->Data().T);
+    return text::CompareNoCase(A->Data().T, B->Data().T);
   });
 }
 

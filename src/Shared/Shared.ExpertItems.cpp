@@ -5,21 +5,12 @@
 
 #include "Data.Custom.Codec.h"
 #include "Platform.JsonRead.h"
+#include "Platform.Text.h"
 #include "Utils.Json.h"
 
 namespace vantora {
 
 namespace {
-
-bool SameTextAscii(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(A[i])) !=
-        std::tolower(static_cast<unsigned char>(B[i])))
-      return false;
-  }
-  return true;
-}
 
 // Stores the text and rebuilds the typed array from it (see SetTopPicksJson).
 template <class E>
@@ -100,9 +91,9 @@ void TExpertData::ToJA(json::array* AJA) const {
 }
 
 bool TExpertData::IsSame(const TExpertData& AOther) const {
-  return SameTextAscii(FId, AOther.FId) && SameTextAscii(FName, AOther.FName) &&
-         SameTextAscii(FLink, AOther.FLink) && SameTextAscii(FTopPicksJson, AOther.FTopPicksJson) &&
-         FIdx == AOther.FIdx;
+  return text::SameNoCase(FId, AOther.FId) && text::SameNoCase(FName, AOther.FName) &&
+         text::SameNoCase(FLink, AOther.FLink) &&
+         text::SameNoCase(FTopPicksJson, AOther.FTopPicksJson) && FIdx == AOther.FIdx;
 }
 
 void TStockCompData::Create(const std::string& AId, const std::string& AName,
@@ -135,8 +126,8 @@ void TStockCompData::ToJA(json::array* AJA) const {
 }
 
 bool TStockCompData::IsSame(const TStockCompData& AOther) const {
-  return SameTextAscii(FId, AOther.FId) && SameTextAscii(FName, AOther.FName) &&
-         SameTextAscii(FStockCompJson, AOther.FStockCompJson) && FIdx == AOther.FIdx;
+  return text::SameNoCase(FId, AOther.FId) && text::SameNoCase(FName, AOther.FName) &&
+         text::SameNoCase(FStockCompJson, AOther.FStockCompJson) && FIdx == AOther.FIdx;
 }
 
 // ---- collections ---------------------------------------------------------------------------

@@ -424,6 +424,34 @@ void TVSTBase::CheckAllNodes(bool AIsAllChecked) {
   FIsCheckingAll = false;
 }
 
+// ---- iteration ---------------------------------------------------------------------------
+
+void TVSTBase::IterateBase(bool AIsDescending, bool ABeginEndUpdate, const TIterate& AIter) {
+  if (!AIter) return;
+  if (ABeginEndUpdate) BeginUpdate();
+  try {
+    const int n = NodeCount();
+    for (int k = 0; k < n; ++k) {
+      const int row = AIsDescending ? n - 1 - k : k;
+      if (row >= NodeCount()) continue;
+      bool stop = false;
+      AIter(row, stop);
+      if (stop) break;
+    }
+  } catch (...) {
+    if (ABeginEndUpdate) EndUpdate();
+    throw;
+  }
+  if (ABeginEndUpdate) EndUpdate();
+}
+
+void TVSTBase::IterateCheckedBase(bool ABeginEndUpdate, const TIterate& AIter) {
+  if (!AIter) return;
+  IterateBase(false, ABeginEndUpdate, [&](int ARow, bool& AStop) {
+    if (IsNodeChecked(ARow)) AIter(ARow, AStop);
+  });
+}
+
 // ---- number texts ------------------------------------------------------------------------
 
 std::string TVSTBase::GetCommaValueText(double AValue, int ADecimalNumber, bool AHideZero,

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <boost/json/object.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -142,6 +143,12 @@ class TVSTBase : public QAbstractItemModel {
   bool IsCheckingAll() const { return FIsCheckingAll; }
 
   bool IsDestroying() const { return FIsDestroying; }
+
+  // --- iteration: ARow in display order (or reverse); setting AStop ends the walk. With
+  // ABeginEndUpdate the walk runs inside one update bracket (closed also when it raises).
+  using TIterate = std::function<void(int ARow, bool& AStop)>;
+  void IterateBase(bool AIsDescending, bool ABeginEndUpdate, const TIterate& AIter);
+  void IterateCheckedBase(bool ABeginEndUpdate, const TIterate& AIter);
 
   // --- number texts
   static std::string GetCommaValueText(double AValue, int ADecimalNumber, bool AHideZero,

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -114,6 +116,7 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
 
   connect(h, &QHeaderView::sectionClicked, this, [this](int ACol) {
     Guarded("TVSTView.HeaderClick", [&] {
+      FLastPopupColumnIndex = ACol;
       if (FModel && !FIsDestroying) FModel->HeaderClick(ACol);
     });
   });
@@ -141,6 +144,7 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
             if (ACurrent.isValid() && !FInFocusIn) RaiseClick(ACurrent.row(), false);  // focus change
           });
   t->installEventFilter(this);
+  t->viewport()->installEventFilter(this);
   const int col = AModel->LastSortColumnIndex();
   h->setSortIndicatorShown(col >= 0);
   h->setSortIndicator(col, AModel->LastSortDirection() == TSortDirection::sdAscending
@@ -157,6 +161,7 @@ TVSTView::~TVSTView() {
   if (FModel) disconnect(FModel, nullptr, this, nullptr);
   if (FVST) {
     FVST->removeEventFilter(this);
+    FVST->viewport()->removeEventFilter(this);
     disconnect(FVST, nullptr, this, nullptr);
     disconnect(FVST->header(), nullptr, this, nullptr);
     if (FVST->selectionModel()) disconnect(FVST->selectionModel(), nullptr, this, nullptr);
@@ -322,7 +327,21 @@ void TVSTView::LoadColumns(const boost::json::object& AJO, bool AIgnoreColWidth)
   FVST->setUpdatesEnabled(wasEnabled);
 }
 
+int TVSTView::GetHitHeaderColumnIndex(const QPoint& AScreenPt) const {
+  if (!FVST) return -1;
+  const QHeaderView* h = FVST->header();
+  return h->logicalIndexAt(h->mapFromGlobal(AScreenPt));
+}
+
+void TVSTView::UpdateLastPopupHeaderColumnIndexByMousePos() {
+  FLastPopupColumnIndex = GetHitHeaderColumnIndex(QCursor::pos());
+}
+
 bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (FVST && AWatched == FVST->viewport() && AEvent->type() == QEvent::MouseButtonPress) {
+    FLastMouseButton = static_cast<QMouseEvent*>(AEvent)->button();
+    FIsLeftMouseDowned = FLastMouseButton == Qt::LeftButton;
+  }
   if (AWatched == FVST && AEvent->type() == QEvent::FocusIn && !FInFocusIn &&
       static_cast<QFocusEvent*>(AEvent)->reason() != Qt::MouseFocusReason) {
     // Deliver the focus event inside a bracket, so the current row the tree sets on it

@@ -82,6 +82,14 @@ class TVSTView : public QObject {
   // restored also when the layout cannot be read; then EJsonException is raised.
   void LoadColumns(const boost::json::object& AJO, bool AIgnoreColWidth);
 
+  // Header column under a screen point (-1: none); the column last clicked in the header
+  // or under the cursor when a header popup was asked for.
+  int GetHitHeaderColumnIndex(const QPoint& AScreenPt) const;
+  void UpdateLastPopupHeaderColumnIndexByMousePos();
+  int LastPopupColumnIndex() const { return FLastPopupColumnIndex; }
+  bool IsLeftMouseDowned() const { return FIsLeftMouseDowned; }
+  Qt::MouseButton LastMouseButton() const { return FLastMouseButton; }
+
   bool DisableEvents() const { return FDisableEvents; }
   void SetDisableEvents(bool AValue) { FDisableEvents = AValue; }
 
@@ -108,6 +116,9 @@ class TVSTView : public QObject {
   // The tree makes its first row current when it takes the focus; that is no focus move of
   // a person or of the program and raises no click.
   bool FInFocusIn = false;
+  int FLastPopupColumnIndex = 0;
+  bool FIsLeftMouseDowned = false;
+  Qt::MouseButton FLastMouseButton = Qt::NoButton;
   int FDefaultFontSize = 0;
 };
 

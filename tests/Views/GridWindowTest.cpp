@@ -88,6 +88,8 @@ TEST_F(GridWindowTest, ViewReportsClicksAndHidesFilteredRows) {
 
     // Header clicks run the model's cycle and show it in the header.
     tree.header()->sectionClicked(7);
+    EXPECT_EQ(view.LastPopupColumnIndex(), 7);
+    EXPECT_TRUE(view.IsLeftMouseDowned());
     EXPECT_EQ(model.LastSortColumnIndex(), 7);
     EXPECT_EQ(tree.header()->sortIndicatorSection(), 7);
     EXPECT_EQ(tree.header()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -240,6 +242,12 @@ TEST_F(GridWindowTest, CaptureWindowBoundsSurviveClosing) {
   TSPLogicForm* again = TSPLogicForm::ShowForm();
   EXPECT_EQ(again->geometry().size(), placed.size());
   EXPECT_EQ(again->geometry().topLeft(), placed.topLeft());
+}
+
+TEST(ListFormText, CountLabelGroupsDigits) {
+  EXPECT_EQ(CountText(0), "0");
+  EXPECT_EQ(CountText(1234), "1,234");
+  EXPECT_EQ(CountText(1234567), "1,234,567");
 }
 
 TEST_F(GridWindowTest, PlaceholderChartTargetOnlyLogs) {

@@ -491,6 +491,37 @@ TEST_F(StockListVSTTest, ListsPlainCommonSharesAndFiltersByCodeOrName) {
   EXPECT_FALSE(v.Exists("111111"));
 }
 
+TEST_F(StockListVSTTest, IterationAndCheckStates) {
+  for (const char* c : {"000001", "000002", "000003", "000004"}) AddStock({c, c, 10000, 10000});
+  TStockListVST v;
+  Check(&v);
+  v.SetCheckable(true);
+  std::vector<int> rows;
+  v.IterateBase(true, true, [&](int ARow, bool& AStop) {
+    rows.push_back(ARow);
+    AStop = ARow == 1;
+  });
+  EXPECT_EQ(rows, (std::vector<int>{3, 2, 1}));
+  EXPECT_FALSE(v.IsUpdating());
+  // A raising callback still closes the bracket.
+  EXPECT_THROW(v.IterateBase(false, true, [](int, bool&) { throw Exception("x"); }), Exception);
+  EXPECT_FALSE(v.IsUpdating());
+  v.SetNodeChecked(2, true);
+  EXPECT_TRUE(v.setData(v.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+  rows.clear();
+  v.IterateCheckedBase(false, [&](int ARow, bool&) { rows.push_back(ARow); });
+  EXPECT_EQ(rows, (std::vector<int>{0, 2}));
+  EXPECT_EQ(v.CompareNodeCheckState(0, 1), 1);
+  EXPECT_EQ(v.CompareNodeCheckState(1, 2), -1);
+  EXPECT_FALSE(v.IsNodeChecked(-1));
+  bool sawAll = false;
+  QObject::connect(&v, &QAbstractItemModel::dataChanged, [&] { sawAll = v.IsCheckingAll(); });
+  v.CheckAllNodes(true);
+  EXPECT_TRUE(sawAll);
+  EXPECT_FALSE(v.IsCheckingAll());
+  for (int r = 0; r < 4; ++r) EXPECT_TRUE(v.IsNodeChecked(r));
+}
+
 TEST_F(StockListVSTTest, HeaderCycleStartsDescending) {
   AddStock({"005930", "삼성전자", 10500, 10000});
   AddStock({"000660", "SK하이닉스", 9800, 10000});

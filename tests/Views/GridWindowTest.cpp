@@ -13,6 +13,7 @@
 #include "Client.Forms.SPLogic.h"
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
+#include "Platform.BaseFolder.h"
 #include "Data.Items.Rank.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
@@ -242,6 +243,23 @@ TEST_F(GridWindowTest, CaptureWindowBoundsSurviveClosing) {
   TSPLogicForm* again = TSPLogicForm::ShowForm();
   EXPECT_EQ(again->geometry().size(), placed.size());
   EXPECT_EQ(again->geometry().topLeft(), placed.topLeft());
+}
+
+TEST_F(GridWindowTest, DebugDumpListsItemsRowsAndItemsWithoutRow) {
+  AddCapture({"005930", "000660"});
+  TSPLogicForm* form = TSPLogicForm::ShowForm();
+  AddCapture({"777777"});  // no stock in the master: no row
+  form->acSaveDebugExecute();
+  FlushLogs();
+  std::string text;
+  for (const auto& f : ListFiles(LogsFolder()))
+    if (f.find("디버그_01") != std::string::npos) text += ReadText(LogsFolder() / f);
+  EXPECT_NE(text.find("=======> SPItems Data 시작"), std::string::npos);
+  EXPECT_NE(text.find("000|삼성전자|005930|"), std::string::npos);
+  EXPECT_NE(text.find("=======> SPItems VST 시작"), std::string::npos);
+  EXPECT_NE(text.find("|Filtered=0|삼성전자|005930|"), std::string::npos);
+  EXPECT_NE(text.find("=======> SPItems VST에 없는 종목"), std::string::npos);
+  EXPECT_NE(text.find("-----> 002||777777|"), std::string::npos);
 }
 
 TEST(ListFormText, CountLabelGroupsDigits) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 
 #include "TestSupport.h"
@@ -40,7 +41,10 @@ TEST_F(MessageSinkTest, MessagesFromALibraryThreadAreHandledOnTheMainThread) {
   ASSERT_TRUE(test::PumpUntil([&] { return got.size() == 3; }));
   reset();  // joins the library's threads
   EXPECT_FALSE(offMain);
-  EXPECT_EQ(got[1], (std::pair<uint32_t, uintptr_t>{WMU_RECEIVE_DATA, 1001}));
+  // The two worker threads race each other; both arrive, on the main thread.
+  std::sort(got.begin() + 1, got.end());
+  EXPECT_EQ(got[1], (std::pair<uint32_t, uintptr_t>{WMU_RECEIVE_ERROR, 99}));
+  EXPECT_EQ(got[2], (std::pair<uint32_t, uintptr_t>{WMU_RECEIVE_DATA, 1001}));
   dlclose(fake);
 }
 

@@ -27,8 +27,8 @@ int RunClient(int argc, char** argv) {
   int rc = 0;
   {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Vantora");
-    QApplication::setApplicationVersion(VANTORA_VERSION_TEXT);
+    QApplication::setApplicationName(QStringLiteral("Vantora"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION_TEXT));
     TMyDebug::Instance().DebugOutput("Vantora.Start|시작|Version=%s", {VANTORA_VERSION_TEXT}, false,
                                      true, "App");
     // Korean standard dialog texts and the Qt message boxes, before any dialog shows.
@@ -37,7 +37,7 @@ int RunClient(int argc, char** argv) {
     TMySettings::Instance();
     RegisterClientViews();
     QMainWindow window;
-    window.setWindowTitle("Vantora");
+    window.setWindowTitle(QStringLiteral("Vantora"));
     // Every registered window has its action.
     QMenu* views = window.menuBar()->addMenu(QString::fromUtf8("화면"));
     for (const std::string& id : TViewRegistry::Instance().ViewIds())

@@ -15,10 +15,11 @@ void ShellOpen(const std::string& ATarget) {
   QUrl url;
   const QUrl parsed(text, QUrl::StrictMode);
   const QString scheme = parsed.scheme().toLower();
-  if (parsed.isValid() && (scheme == "http" || scheme == "https") && !parsed.host().isEmpty()) {
+  if (parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+      !parsed.host().isEmpty()) {
     url = parsed;
   } else {
-    const QFileInfo file(scheme == "file" ? parsed.toLocalFile() : text);
+    const QFileInfo file(scheme == QLatin1String("file") ? parsed.toLocalFile() : text);
     if (file.isAbsolute() && file.exists()) url = QUrl::fromLocalFile(file.absoluteFilePath());
   }
   if (url.isEmpty()) {

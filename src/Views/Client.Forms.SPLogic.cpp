@@ -56,7 +56,8 @@ void TSPLogicForm::Register(TViewRegistry& ARegistry) {
 }
 
 TSPLogicForm::TSPLogicForm()
-    : TListFormBase(FormName, QString::fromUtf8("수급포착"), std::string(FormName) + "_02", 250) {
+    : TListFormBase(QString::fromLatin1(FormName), QString::fromUtf8("수급포착"),
+                    std::string(FormName) + "_02", 250) {
   QFont f(QString::fromUtf8("굴림"));
   f.setPixelSize(12);
   setFont(f);
@@ -73,7 +74,7 @@ TSPLogicForm::TSPLogicForm()
   spLayout->setContentsMargins(0, 0, 0, 0);
   FPageControl = new QTabWidget(spItems);
   FPageControl->setObjectName("PageControl");
-  FPageControl->setStyleSheet("QTabBar::tab { height: 24px; width: 100px; }");
+  FPageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 24px; width: 100px; }"));
   spLayout->addWidget(FPageControl);
   mainLayout->addWidget(spItems);
   SetStatusNote(QString::fromUtf8("※해당 데이터는 추정 데이터로 기관 수급은 10시부터 집계됩니다. "),
@@ -86,10 +87,13 @@ TSPLogicForm::TSPLogicForm()
   FTopSPFKVST = new TTopSPVST(TTopSPType::tsFK, this);
   FTopSPFVST = new TTopSPVST(TTopSPType::tsF, this);
   FTopSPKVST = new TTopSPVST(TTopSPType::tsK, this);
-  FViews.push_back(MakeGrid(QString::fromUtf8("수급포착"), "SPLogicVST", FVST));
-  FViews.push_back(MakeGrid(QString::fromUtf8("외국인 매집"), "TopSPFVST", FTopSPFVST));
-  FViews.push_back(MakeGrid(QString::fromUtf8("양매수"), "TopSPFKVST", FTopSPFKVST));
-  FViews.push_back(MakeGrid(QString::fromUtf8("기관 매집"), "TopSPKVST", FTopSPKVST));
+  FViews.push_back(MakeGrid(QString::fromUtf8("수급포착"), QStringLiteral("SPLogicVST"), FVST));
+  FViews.push_back(
+      MakeGrid(QString::fromUtf8("외국인 매집"), QStringLiteral("TopSPFVST"), FTopSPFVST));
+  FViews.push_back(
+      MakeGrid(QString::fromUtf8("양매수"), QStringLiteral("TopSPFKVST"), FTopSPFKVST));
+  FViews.push_back(
+      MakeGrid(QString::fromUtf8("기관 매집"), QStringLiteral("TopSPKVST"), FTopSPKVST));
   FViews[0]->OnClick = [this](int ARow, bool AIsManual) { DoSPLogicVSTClick(ARow, AIsManual); };
   FViews[1]->OnClick = [this](int ARow, bool AM) { DoTopSPVSTClick(FTopSPFVST, ARow, AM); };
   FViews[2]->OnClick = [this](int ARow, bool AM) { DoTopSPVSTClick(FTopSPFKVST, ARow, AM); };
@@ -104,7 +108,8 @@ TSPLogicForm::TSPLogicForm()
   connect(FPageControl, &QTabWidget::currentChanged, this, [this] { UpdateCount(); });
 
   AddAction(QString::fromUtf8("새로고침"), {}, nullptr);
-  AddAction("acTest", QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { acTestExecute(); });
+  AddAction(QStringLiteral("acTest"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+            [this] { acTestExecute(); });
   AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { acToggleVSTHeaderExecute(); });
   AddAction(QString::fromUtf8("필터 옵션 토글"), QKeySequence(Qt::CTRL | Qt::Key_F3), nullptr);
   AddAction(QString::fromUtf8("필터 보이기"), QKeySequence(Qt::CTRL | Qt::Key_F10), nullptr);
@@ -130,7 +135,7 @@ TVSTView* TSPLogicForm::MakeGrid(const QString& ACaption, const QString& ATreeNa
                                  TKeyedListVST* AModel) {
   auto* tree = new QTreeView(FPageControl);
   tree->setObjectName(ATreeName);
-  tree->setStyleSheet("QTreeView { gridline-color: #DDDDDD; }");
+  tree->setStyleSheet(QStringLiteral("QTreeView { gridline-color: #DDDDDD; }"));
   FPageControl->addTab(tree, ACaption);
   return new TVSTView(tree, AModel, this);
 }

@@ -46,7 +46,7 @@ TListFormBase::TListFormBase(const QString& AName, const QString& ACaption,
   FSearchBox->installEventFilter(this);
   top->addWidget(FSearchBox);
   top->addWidget(new QLabel(QString::fromUtf8("종목수:"), FTopBar));
-  FCountLabel = new QLabel("0", FTopBar);
+  FCountLabel = new QLabel(QStringLiteral("0"), FTopBar);
   FCountLabel->setObjectName("VisibleNodeCountLabel");
   top->addWidget(FCountLabel);
   top->addStretch(1);

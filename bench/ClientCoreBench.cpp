@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +37,7 @@ namespace {
 using namespace vantora;
 
 constexpr int StockCount = 2000;
+constexpr size_t BatchSize = 5000;
 
 std::string Code(int AIndex) {
   char code[8];
@@ -75,7 +77,7 @@ const std::vector<std::string>& Frames() {
   return frames;
 }
 
-double ParseRate = 0, DispatchRate = 0;
+double ParseRate = 0, DispatchRate = 0, InProcessRate = 0;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -95,7 +97,7 @@ class TBroker {
     }
     const std::string conf = FDir.path().toStdString() + "/mosquitto.conf";
     std::ofstream(conf) << "listener " << FPort << " 127.0.0.1\nallow_anonymous true\n"
-                        << "max_queued_messages 0\n" << (::geteuid() == 0 ? "user root\n" : "");
+                        << "max_queued_messages 0\nset_tcp_nodelay true\n" << (::geteuid() == 0 ? "user root\n" : "");
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     FProcess.start("/usr/sbin/mosquitto", {"-c", QString::fromStdString(conf)});
     if (!FProcess.waitForStarted(5000)) return false;
@@ -135,6 +137,30 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frames.size()));
 }
 
+// The same path without the broker: the session's payload path, dispatch, stores, view.
+void BM_DispatchOnly(benchmark::State& state) {
+  const auto& frames = Frames();
+  {
+    json::array list;
+    for (int i = 0; i < StockCount; ++i) {
+      const std::string c = Code(i);
+      list.push_back(json::array{c, "종목" + c, json::array{0, 1000, 1000, 1000, 1000, 0}, 1,
+                                 1000, 1000, 0, 0, 0, 0, 0, 0, 0});
+    }
+    TStockItems::Instance().FromJA(&list);
+  }
+  auto& mq = TMQTTClient::Instance();
+  TClientCore::Instance();
+  size_t n = 0;
+  const double t0 = Seconds();
+  for (auto _ : state) {
+    for (const auto& f : frames) mq.ProcessPayload("smpl/sise", f);
+    n += frames.size();
+  }
+  InProcessRate = static_cast<double>(n) / (Seconds() - t0);
+  state.SetItemsProcessed(static_cast<int64_t>(n));
+}
+
 void BM_BrokerToStores(benchmark::State& state) {
   const auto& frames = Frames();
   TBroker broker;
@@ -167,6 +193,11 @@ void BM_BrokerToStores(benchmark::State& state) {
   // Counts the frames the core has finished with.
   size_t received = 0;
   auto dispatch = mq.OnProcessChannelPublish;
+  struct TRestore {
+    TMQTTClient& MQ;
+    TProcessChannelPublishEvent Hook;
+    ~TRestore() { MQ.OnProcessChannelPublish = Hook; }  // the counter dies with this function
+  } restore{mq, dispatch};
   mq.OnProcessChannelPublish = [&](TWSConnection c, const std::string& t, const json::array& p,
                                    const std::string& ch, int32_t d, const json::array& a) {
     dispatch(c, t, p, ch, d, a);
@@ -184,18 +215,29 @@ void BM_BrokerToStores(benchmark::State& state) {
     state.SkipWithError("no broker connection");
     return;
   }
+  // The subscription is in place once a warm-up frame comes through.
+  for (int i = 0; i < 100 && received == 0; ++i) {
+    pub.Publish("smpl/sise", frames[0]);
+    const double until = Seconds() + 0.05;
+    while (received == 0 && Seconds() < until) Pump(1);
+  }
+  received = 0;
   size_t total = 0;
   const double t0 = Seconds();
   for (auto _ : state) {
     // In batches, so the broker never has to queue more than a batch for us.
-    for (size_t start = 0; start < frames.size(); start += 500) {
-      const size_t end = std::min(frames.size(), start + 500);
+    for (size_t start = 0; start < frames.size(); start += BatchSize) {
+      const size_t end = std::min(frames.size(), start + BatchSize);
       const size_t want = received + (end - start);
       for (size_t i = start; i < end; ++i) pub.Publish("smpl/sise", frames[i]);
+
       double last = Seconds();
       size_t seen = received;
+      QTimer wake;  // wakes the blocking wait now and then to notice lost frames
+      wake.start(100);
       while (received < want) {
-        Pump(1);
+        // Blocks until the socket has data: the broker gets the processor meanwhile.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (received != seen) {
           seen = received;
           last = Seconds();
@@ -219,7 +261,9 @@ void BM_BrokerToStores(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BrokerToStores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DispatchOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed count: every run starts its own broker.
+BENCHMARK(BM_BrokerToStores)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -233,10 +277,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (ParseRate > 0 && InProcessRate > 0)
+    std::printf("parse only: %.0f frames/s; payload -> dispatch -> stores (+ view subscriber), "
+                "in process: %.0f frames/s; ratio %.2f\n",
+                ParseRate, InProcessRate, InProcessRate / ParseRate);
   if (ParseRate > 0 && DispatchRate > 0)
-    std::printf(
-        "parse only: %.0f frames/s; broker -> dispatch -> stores (+ view subscriber): %.0f "
-        "frames/s; ratio %.2f\n",
-        ParseRate, DispatchRate, DispatchRate / ParseRate);
+    std::printf("broker -> dispatch -> stores (+ view subscriber): %.0f frames/s; ratio %.2f\n",
+                DispatchRate, DispatchRate / ParseRate);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Data.StockItems.h"
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "Protocols.MQTTClient.h"
 #include "Utils.MyDebug.h"
 
@@ -14,11 +15,7 @@ TRealtimeCore::TRealtimeCore() : FContext(std::make_unique<QObject>()) {
   FReqStockItemTimer = new QTimer(FContext.get());
   FReqStockItemTimer->setInterval(TimerIntervalMs);
   QObject::connect(FReqStockItemTimer, &QTimer::timeout, FContext.get(), [this] {
-    try {
-      DoReqStockItemTimer();
-    } catch (const std::exception& e) {
-      LogExceptionLine("TRealtimeCore.DoReqStockItemTimer", e);
-    }
+    Guarded("TRealtimeCore.DoReqStockItemTimer", [this] { DoReqStockItemTimer(); });
   });
 }
 

@@ -24,6 +24,7 @@
 #include "Module.Schedulers.h"
 #include "OpenApi.Messages.h"
 #include "Platform.DateTime.h"
+#include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.Client.h"
 #include "Protocols.MQTTClient.h"
@@ -38,18 +39,6 @@
 namespace vantora {
 
 namespace {
-
-// Runs one event handler; nothing it raises leaves it.
-template <class F>
-void Guarded(const char* AWhere, F&& AProc) {
-  try {
-    AProc();
-  } catch (const std::exception& e) {
-    LogExceptionLine(AWhere, e);
-  } catch (...) {
-    TMyDebug::Instance().LogException(AWhere, std::string_view("unknown exception"));
-  }
-}
 
 std::string TrimText(const std::string& AText) {
   const auto b = AText.find_first_not_of(" \t\r\n");

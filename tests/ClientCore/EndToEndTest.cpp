@@ -58,6 +58,20 @@ class TLoginWindow : public IEventSubscriber {
   TMessageSubscription FLoaded;
 };
 
+// The topics of the SUBSCRIBE packets in a broker log, in order.
+std::vector<std::string> SubscribedTopics(const std::string& ALog) {
+  std::vector<std::string> topics;
+  size_t pos = 0;
+  while ((pos = ALog.find('\t', pos)) != std::string::npos) {
+    const size_t end = ALog.find(" (QoS ", pos);
+    const size_t eol = ALog.find('\n', pos);
+    if (end != std::string::npos && (eol == std::string::npos || end < eol))
+      topics.push_back(ALog.substr(pos + 1, end - pos - 1));
+    ++pos;
+  }
+  return topics;
+}
+
 class EndToEndTest : public TClientCoreTest {
  protected:
   void TearDown() override {
@@ -192,6 +206,11 @@ TEST_F(EndToEndTest, WholeLoginThenLivePublicationsReachTheStores) {
   EXPECT_TRUE(mq.IsSubscribed("smpl/rs"));
   EXPECT_TRUE(mq.IsSubscribed("smpl/nh"));
   EXPECT_EQ(mq.SubscribedCount(), 36u + 1 + 3);
+  // In their order, as the broker received them.
+  std::vector<std::string> order = {TMyProtocolsEx::ChannelIdUserId("kim", "PC")};
+  for (const std::string& c : TClientCore::FixedChannels(" kimy ")) order.push_back(c);
+  for (const char* t : {"smpl/sise", "smpl/rs", "smpl/nh"}) order.emplace_back(t);
+  EXPECT_EQ(SubscribedTopics(Broker->Log()), order);
   ASSERT_FALSE(connected.Items.empty());
   EXPECT_TRUE(connected.Items.back().Value());
 

@@ -1,0 +1,111 @@
+// The market simulator of vantora-devserver: deterministic for a seed, prices on the tick
+// ladder and within the day's limits, unique codes and names.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Data.Types.h"
+#include "DevServer.Sim.h"
+#include "Platform.DateTime.h"
+#include "Platform.JsonWriter.h"
+#include "TestSupport.h"
+
+namespace vantora {
+namespace {
+
+using devserver::SnapToTick;
+using devserver::TickSize;
+using devserver::TMarketSim;
+
+TMarketSim::TOptions Options(uint64_t ASeed) {
+  TMarketSim::TOptions o;
+  o.Seed = ASeed;
+  o.StockCount = 400;
+  o.CandleCount = 260;
+  o.Today = EncodeDate(2024, 3, 6);  // a Wednesday
+  return o;
+}
+
+bool OnTick(int32_t APrice) { return APrice > 0 && APrice % TickSize(APrice) == 0; }
+
+TEST(DevServerSimTest, TickLadder) {
+  struct TCase {
+    int32_t Price, Tick, Snapped;
+  };
+  const TCase cases[] = {{1999, 1, 1999},      {2000, 5, 2000},       {4999, 5, 4995},
+                         {19999, 10, 19990},   {20000, 50, 20000},    {49999, 50, 49950},
+                         {199999, 100, 199900}, {200000, 500, 200000}, {499999, 500, 499500},
+                         {500000, 1000, 500000}, {0, 1, 1}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TickSize(c.Price), c.Tick) << c.Price;
+    EXPECT_EQ(SnapToTick(c.Price), c.Snapped) << c.Price;
+  }
+}
+
+TEST(DevServerSimTest, TheSameSeedGivesTheSameMarket) {
+  const TMarketSim a(Options(11)), b(Options(11)), c(Options(12));
+  EXPECT_EQ(JsonWrite(a.SimpleStockItemsJA()), JsonWrite(b.SimpleStockItemsJA()));
+  EXPECT_EQ(JsonWrite(a.DayCandlesJA(a.Stocks()[5], -1)), JsonWrite(b.DayCandlesJA(b.Stocks()[5], -1)));
+  EXPECT_EQ(JsonWrite(a.StockThemesJA()), JsonWrite(b.StockThemesJA()));
+  EXPECT_NE(JsonWrite(a.SimpleStockItemsJA()), JsonWrite(c.SimpleStockItemsJA()));
+}
+
+TEST(DevServerSimTest, StocksAreUniqueSplitAndPricedOnTheLadder) {
+  const TMarketSim sim(Options(3));
+  std::set<std::string> codes, names;
+  int kospi = 0;
+  for (const auto& s : sim.Stocks()) {
+    EXPECT_EQ(s.Code.size(), 6u);
+    EXPECT_TRUE(codes.insert(s.Code).second) << s.Code;
+    EXPECT_TRUE(names.insert(s.Name).second) << s.Name;
+    kospi += s.Market == TMarketType::mtKOSPI;
+    EXPECT_TRUE(OnTick(s.StdPrice)) << s.Code;
+    EXPECT_TRUE(OnTick(s.Upper) && OnTick(s.Lower)) << s.Code;
+    EXPECT_LE(s.Upper, s.StdPrice * 1.3 + 1);
+    EXPECT_GE(s.Lower, s.StdPrice * 0.7 - TickSize(s.StdPrice));
+  }
+  EXPECT_GT(kospi, 100);
+  EXPECT_LT(kospi, 300);
+}
+
+TEST(DevServerSimTest, DailyCandlesAreTradingDaysEndingWithTheStandardPrice) {
+  const TMarketSim sim(Options(5));
+  for (size_t i : {0u, 17u, 399u}) {
+    const auto& stock = sim.Stocks()[i];
+    const auto candles = sim.DayCandles(stock);
+    ASSERT_EQ(candles.size(), 260u);
+    EXPECT_EQ(candles.back().C, stock.StdPrice);
+    EXPECT_LT(candles.back().Day, sim.Today());
+    for (size_t k = 0; k < candles.size(); ++k) {
+      const auto& c = candles[k];
+      const int dow = DayOfTheWeek(c.Day);
+      EXPECT_TRUE(dow >= 1 && dow <= 5) << stock.Code;
+      if (k) {
+        EXPECT_GT(c.Day, candles[k - 1].Day);
+      }
+      EXPECT_TRUE(OnTick(c.O) && OnTick(c.H) && OnTick(c.L) && OnTick(c.C)) << stock.Code << " " << k;
+      EXPECT_LE(c.L, std::min(c.O, c.C));
+      EXPECT_GE(c.H, std::max(c.O, c.C));
+    }
+    // The last N candles are the tail of the whole list.
+    const json::array last = sim.DayCandlesJA(stock, 5);
+    EXPECT_EQ(last.at(1).as_array().size(), 5u);
+    EXPECT_TRUE(sim.DayCandlesJA(stock, 0).at(1).as_array().empty());
+  }
+}
+
+TEST(DevServerSimTest, TheTapeStaysWithinTheDaysLimits) {
+  TMarketSim sim(Options(9));
+  for (int i = 0; i < 20000; ++i) {
+    const auto& s = sim.Stocks()[sim.Step()];
+    const TCandle& c = s.Today;
+    ASSERT_TRUE(OnTick(c.C)) << s.Code;
+    ASSERT_GE(c.C, s.Lower);
+    ASSERT_LE(c.C, s.Upper);
+    ASSERT_LE(c.L, c.C);
+    ASSERT_GE(c.H, c.C);
+  }
+}
+
+}  // namespace
+}  // namespace vantora

@@ -268,6 +268,12 @@ TEST_F(DevServerMarketTest, DataSetsOfTheRequestSequenceFillTheirStores) {
     EXPECT_EQ(ReadInt(*item, 3), 1);
   }
 
+  // Items of the list data sets are found by their key.
+  const std::string top = ReadStr(ReadArray(ReadArray(*Ask(190, json::array{160, 0}, 192), 1), 0), 0);
+  const json::array* cap = Ask(194, json::array{160, json::value(top), 0}, 198);
+  ASSERT_TRUE(cap);
+  EXPECT_EQ(ReadStr(ReadArray(*cap, 2), 0), top);
+
   // The screening lists and the theme tree.
   TSPLogicItems::Instance().FromJA(*Ask(150, {}, 152));
   EXPECT_GT(TSPLogicItems::Instance().Count(), 0);

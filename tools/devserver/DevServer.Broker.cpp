@@ -205,6 +205,14 @@ void TLivePublisher::PublishSlow() {
   const TSimStock& s = stocks[static_cast<size_t>(FSlowCount * 7919) % stocks.size()];
   Publish("CS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA(
                     "CS", cmd::StockItemChange, json::array{1, json::value(s.Code), FSim.FullStockJA(s)})));
+  // Its supply/demand on the simple real-time feed and its score as a value change.
+  {
+    TSPData sp;
+    const json::array simple = FSim.SimpleStockJA(s);
+    sp.FromSimpleJA(&simple[2].as_array());
+    Publish("smpl/rs", JsonWrite(TMyProtocolsEx::NewCmdChannelStockSPItemUpdate(sp)));
+    Publish("CS", JsonWrite(TMyProtocolsEx::NewCmdChannelValueChange(s.Code, 1, simple[5].as_array())));
+  }
   // A new high now and then on the simple feed.
   if (FSlowCount % 5 == 0)
     Publish(kTopicNewHigh, JsonWrite(TMyProtocolsEx::NewCmdChannelNewHighPriceData(

@@ -521,8 +521,20 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       AItemJA = json::array{S(AItemId), std::move(rows)};
       return true;
     }
-    default:
+    default: {
+      // Any other list: the element whose first value is the item's key.
+      if (!IsKnownDataId(ADataId)) return false;
+      const json::array list = DataItemsJA(ADataId, 0);
+      for (const json::value& e : list) {
+        if (!e.is_array() || e.as_array().empty()) continue;
+        const json::value& key = e.as_array()[0];
+        if (key.is_string() && key.as_string() == AItemId) {
+          AItemJA = e.as_array();
+          return true;
+        }
+      }
       return false;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Soak: vantora-devserver publishes execution ticks at a fixed rate (10,000 frames/s by
-// default) through its broker for a given time; the client's main MQTT session receives
-// them on the main thread and applies each to the stock master as the client core does
-// (the tick into the store, then its message). Reports the frames applied per second, how
+// default) through its broker for a given time, after the client has logged in through
+// both client cores to ready; the client's main MQTT session receives them on the main
+// thread and the client core applies each to the stock master (store, then its message). Reports the frames applied per second, how
 // many of the published frames arrived, and the longest stall of the main loop, measured by
 // a 1 ms timer, and the client's CPU time per applied frame.
 //
@@ -14,12 +14,18 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "Client.Core.h"
 #include "Client.MySettings.h"
+#include "JO.Client.Core.h"
+#include "Module.Events.h"
+#include "OpenApi.Messages.h"
+#include "Shared.Custom.Protocols.h"
 #include "Data.StockItems.h"
 #include "Platform.MessageManager.h"
 #include "Platform.Singletons.h"
@@ -51,6 +57,37 @@ bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {
   return true;
 }
 
+// Plays the login window: account login, then the market-data login, then the expert check.
+class TBenchLoginWindow : public IEventSubscriber {
+ public:
+  TBenchLoginWindow() {
+    TEventBusEx<>::Instance().RegisterSubscriber(this);
+    FLoaded = SubscribeScoped<TMsgUserInfoDataLoaded>(
+        TMessageManager::DefaultManager(), [this](const TMsgUserInfoDataLoaded&) {
+          if (FChecked) return;
+          FChecked = true;
+          TMessageManager::DefaultManager().SendMessage(TMsgExpertCheckResult(true, "", ""));
+        });
+  }
+  ~TBenchLoginWindow() override { TEventBusEx<>::Instance().Unregister(this); }
+  void GetSubscriptions(TEventSubscriptions& AList) override {
+    AList.Add(this, &TBenchLoginWindow::OnLoginResp);
+  }
+  void Login(const std::string& AId, const std::string& APwd) {
+    FPwd = APwd;
+    TEventBusEx<>::Instance().Post(TLoginReq::Create(AId, APwd, false, TOpenApiType::oatNone));
+  }
+  void OnLoginResp(const TEventBusEx<TLoginResp>& AEvent) {
+    if (AEvent.Data().IsLgoinSuccess())
+      TJOClientCore::Instance().RequestWSLogin(AEvent.Data().UserId, FPwd, false);
+  }
+
+ private:
+  std::string FPwd;
+  bool FChecked = false;
+  TMessageSubscription FLoaded;
+};
+
 double EnvNumber(const char* AName, double ADefault) {
   const char* v = std::getenv(AName);
   return v && *v ? std::atof(v) : ADefault;
@@ -79,44 +116,30 @@ void BM_DevServerSoak(benchmark::State& state) {
     auto& settings = TMySettings::Instance();
     settings.SetMarketPort(market);
     settings.SetPushPort(push);
+    settings.SetAccountPort(account);
+    settings.SetWebPort(web);
 
-    // The stock master over the WebSocket, as at login.
-    json::array master;
-    auto& ws = TProtoClient::Instance().WSClient();
-    ws.OnCmd = [&](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
-                   const json::array& AData) {
-      if (ACmd == 292) TProtoClient::Instance().SendReqStockItemsSimple();
-      if (ACmd == 27) master = AData;
-    };
-    TProtoClient::Instance().SetActive(true);
-    PumpUntil([] { return TProtoClient::Instance().IsConnected(); }, 10000);
-    TProtoClient::Instance().SendLoginReq(
-        TLoginReqWS::Create("demo", "demo1234", false, "{bench}", "1.13.8.1", 1));
-    if (!PumpUntil([&] { return !master.empty(); }, 20000)) {
-      state.SkipWithError("no stock master");
-      return;
-    }
-    auto& stocks = TStockItems::Instance();
-    stocks.FromSimpleJA(&master);
-
-    uint64_t applied = 0;
+    // The client's whole login through both cores, as the login window drives it.
+    TClientCore::ApplicationTerminate() = [] {};
+    auto& core = TClientCore::Instance();
+    auto& jo = TJOClientCore::Instance();
+    core.SetActive(true);
+    jo.SetActive(true);
+    PumpUntil([&] { return TProtoClient::Instance().IsConnected() && jo.IsConnected(); }, 10000);
+    TBenchLoginWindow loginWindow;
+    loginWindow.Login("demo", "demo1234");
     auto& mq = TMQTTClient::Instance();
-    mq.OnProcessChannelPublish = [&](TWSConnection, const std::string&, const json::array&,
-                                     const std::string&, int32_t ADataCmd, const json::array& AData) {
-      if (ADataCmd != 40) return;
-      TNetCheData che;
-      che.FromJA(&AData);
-      stocks.UpdateCheData(che);
-      TMessageManager::DefaultManager().SendMessage(TMsgCheDataRemote(che));
-      ++applied;
-    };
-    mq.SetActive(true);
-    if (!PumpUntil([&] { return mq.IsConnected(); }, 10000)) {
-      state.SkipWithError("no broker connection");
+    auto& stocks = TStockItems::Instance();
+    if (!PumpUntil([&] { return mq.IsConnected() && stocks.Count() > 0 && !core.ReqSequenceRunning(); },
+                   30000)) {
+      state.SkipWithError("the client did not reach ready");
       return;
     }
-    mq.SubscribeSimpleSise();
-    PumpUntil([] { return false; }, 300);  // the subscription settles
+    // Ticks as the client core applies them (store, then its message).
+    uint64_t applied = 0;
+    const TMessageSubscription counter = SubscribeScoped<TMsgCheDataRemote>(
+        TMessageManager::DefaultManager(), [&](const TMsgCheDataRemote&) { ++applied; });
+    PumpUntil([] { return false; }, 300);  // the subscriptions settle
 
     // A second publisher run: the soak itself, on the same broker.
     const uint16_t market2 = FreePort(), account2 = FreePort(), web2 = FreePort();
@@ -168,8 +191,8 @@ void BM_DevServerSoak(benchmark::State& state) {
     state.counters["received_pct"] = sent ? 100.0 * got / sent : 0.0;
     state.counters["max_main_loop_stall_ms"] = std::max<qint64>(0, maxGap - 1000000) / 1e6;
 
-    mq.SetActive(false);
-    TProtoClient::Instance().SetActive(false);
+    core.SetActive(false);
+    jo.SetActive(false);
     soak.terminate();
     soak.waitForFinished(5000);
     server.terminate();
@@ -182,6 +205,9 @@ BENCHMARK(BM_DevServerSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The client's settings, data and logs go to a folder of their own.
+  QTemporaryDir home;
+  qputenv("VANTORA_HOME", home.path().toUtf8());
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

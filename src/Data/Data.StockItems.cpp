@@ -241,14 +241,23 @@ double TStockItem::CandleTopTailPercent() const {
 }
 
 void TStockItem::UpdateCheData(const TNetCheData& ACheData) {
+  bool named = false;
+  ApplyCheData(ACheData, named);
+}
+
+bool TStockItem::ApplyCheData(const TNetCheData& ACheData, bool& ANamed) {
   std::lock_guard lock(FLock);
   if (!IsSameDay(ACheData.Candle.T, Date())) {
     TMyDebug::Instance().DebugOutput("%s|%s|%s", {LogSafeText(FStockData.N), LogSafeText(FStockData.S), ACheData.ToJson()},
                                      true, true, "체결시간_오류");
   }
+  ANamed = !FStockData.N.empty();
+  const bool changed = FStockData.Candle().IsChanged(ACheData.Candle);
   FStockData.SetCandle(ACheData.Candle);
+  // The day's candle is updated in place in the stock's own list.
   FLastDayCandle->Update(ACheData.Candle);
   FDayCandles->AddOrUpdate(FLastDayCandle.get());
+  return changed;
 }
 
 void TStockItem::InitPrices() {
@@ -593,14 +602,12 @@ void TStockItems::Updated(const TStockItemPtr& AItem) {
 
 void TStockItems::UpdateCheData(const TNetCheData& ACheData) {
   if (ACheData.SC.empty()) return;
-  if (const auto stock = Find(ACheData.SC)) {
-    const TCandle old = stock->Candle();
-    const bool differs = old.IsChanged(ACheData.Candle);
-    stock->UpdateCheData(ACheData);
-    if (differs) TMessageManager::DefaultManager().SendMessage(TMsgRTCandleChanged(stock));
-  } else if (const auto nameless = RawFind(ACheData.SC)) {
-    // Applied in place: a second object for the code would never reach the master.
-    nameless->UpdateCheData(ACheData);
+  // One lookup per tick; a stock without a name is updated in place but not announced.
+  if (const auto stock = RawFind(ACheData.SC)) {
+    bool named = false;
+    const bool differs = stock->ApplyCheData(ACheData, named);
+    if (named && differs)
+      TMessageManager::DefaultManager().SendMessage(TMsgRTCandleChanged(stock));
   } else {
     auto created = std::make_shared<TStockItem>(ACheData.SC, this);
     created->UpdateCheData(ACheData);

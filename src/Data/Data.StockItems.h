@@ -117,6 +117,9 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   friend class TStockItems;
 
   TCandleValueType HighType(int32_t AHigh, uint32_t AHighDateU) const;
+  // Applies a live execution under one hold of the lock; true when the quote changed.
+  // ANamed tells whether the stock has a name.
+  bool ApplyCheData(const TNetCheData& ACheData, bool& ANamed);
 
   TStockItems* FOwner = nullptr;
   mutable std::recursive_mutex FLock;

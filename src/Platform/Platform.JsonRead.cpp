@@ -1,9 +1,11 @@
 #include "Platform.JsonRead.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/parser.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "Platform.DateTime.h"
@@ -239,9 +241,76 @@ json::value ParseJson(std::string_view AText) {
   return v;
 }
 
+namespace {
+
+// Frame memory: a buffer of its own, then larger blocks, all given back at once before the
+// next frame. Any allocation after the parse means that a receiver copied part of the frame
+// (copies share the frame's memory): the memory is then left to that copy and the parser
+// takes new memory for the next frame.
+class TFrameResource final : public json::memory_resource {
+ public:
+  explicit TFrameResource(TFrameResource** ASelf) : FMono(FBuffer, sizeof(FBuffer)) {
+    *ASelf = this;
+  }
+  void Reset() {
+    FMono.release();
+    FSealed = false;
+  }
+  void Seal() { FSealed = true; }
+  bool Escaped() const { return FEscaped; }
+
+ private:
+  void* do_allocate(std::size_t ASize, std::size_t AAlign) override {
+    if (FSealed) FEscaped = true;
+    return FMono.allocate(ASize, AAlign);
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const json::memory_resource& AOther) const noexcept override {
+    return this == &AOther;
+  }
+
+  alignas(std::max_align_t) unsigned char FBuffer[16384];
+  json::monotonic_resource FMono;
+  bool FSealed = false;
+  bool FEscaped = false;
+};
+
+}  // namespace
+
 struct TJsonFrameParser::TImpl {
   json::parser Parser{{}, JsonParseOptions()};
+  json::storage_ptr FrameStorage;
+  TFrameResource* Frame = nullptr;
+  int Depth = 0;
 };
+
+TJsonFrameParser::TFrameScope::TFrameScope(TJsonFrameParser& AOwner)
+    : FOwner(AOwner), FOuter(AOwner.FImpl->Depth++ == 0) {}
+
+TJsonFrameParser::TFrameScope::~TFrameScope() { --FOwner.FImpl->Depth; }
+
+json::value TJsonFrameParser::TFrameScope::Parse(std::string_view AText) {
+  TImpl& impl = *FOwner.FImpl;
+  json::storage_ptr storage;  // a nested frame: the default memory
+  if (FOuter) {
+    if (!impl.Frame || impl.Frame->Escaped()) {
+      impl.FrameStorage = json::make_shared_resource<TFrameResource>(&impl.Frame);
+    } else {
+      impl.Frame->Reset();
+    }
+    storage = impl.FrameStorage;
+  }
+  boost::system::error_code ec;
+  impl.Parser.reset(storage);
+  impl.Parser.write(AText, ec);
+  if (ec) {
+    impl.Parser.reset();
+    throw EJsonException("Invalid JSON: " + ec.message());
+  }
+  json::value v = impl.Parser.release();
+  if (FOuter) impl.Frame->Seal();
+  return v;
+}
 
 TJsonFrameParser::TJsonFrameParser() : FImpl(new TImpl) {}
 TJsonFrameParser::~TJsonFrameParser() { delete FImpl; }

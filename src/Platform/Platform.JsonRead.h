@@ -91,7 +91,31 @@ class TJsonFrameParser {
   // False on bad text; AValue is untouched then.
   bool TryParse(std::string_view AText, json::value& AValue) noexcept;
 
+  // The receive path's parse: the value is built in memory the parser reuses frame after
+  // frame and lives until AUse returns. A copy of any part that AUse keeps stays valid (it
+  // holds on to that memory, and the parser takes fresh memory for the next frame). A frame
+  // parsed from inside AUse gets memory of its own. Raises EJsonException on bad text.
+  template <class F>
+  void ParseFrame(std::string_view AText, F&& AUse) {
+    TFrameScope scope(*this);
+    const json::value v = scope.Parse(AText);
+    AUse(v);
+  }
+
  private:
+  class TFrameScope {
+   public:
+    explicit TFrameScope(TJsonFrameParser& AOwner);
+    ~TFrameScope();
+    TFrameScope(const TFrameScope&) = delete;
+    TFrameScope& operator=(const TFrameScope&) = delete;
+    json::value Parse(std::string_view AText);
+
+   private:
+    TJsonFrameParser& FOwner;
+    bool FOuter;
+  };
+
   struct TImpl;
   TImpl* FImpl;
 };

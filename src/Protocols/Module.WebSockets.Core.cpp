@@ -403,8 +403,9 @@ void TMyWebSocketClient::ProcessRecvText(TWSConnection AConnection, const std::s
 void TMyWebSocketClient::ProcessFrameText(TWSConnection AConnection, const std::string& AText) {
   if (!IsJsonArrayText(AText)) return;
   try {
-    const json::value v = FParser.Parse(AText);
-    ProcessProtocol(AConnection, AText, ReadArray(v));
+    FParser.ParseFrame(AText, [&](const json::value& v) {
+      ProcessProtocol(AConnection, AText, ReadArray(v));
+    });
   } catch (const std::exception& e) {
     LogExceptionLine("TMyWebSocketClient.ProcessRecvText", e);
   }

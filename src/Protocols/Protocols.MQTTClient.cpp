@@ -67,8 +67,8 @@ void TMQTTClient::DoMQTTPublish(const std::string& ATopic, const std::string& AT
 void TMQTTClient::ProcessPayload(const std::string& ATopic, const std::string& AText) {
   if (!IsJsonArrayText(AText)) return;
   try {
-    const json::value v = FParser.Parse(AText);
-    ProcessProtocolJA(ATopic, AText, ReadArray(v));
+    FParser.ParseFrame(
+        AText, [&](const json::value& v) { ProcessProtocolJA(ATopic, AText, ReadArray(v)); });
   } catch (const std::exception& e) {
     // Text that looks like an array but is no valid JSON: logged like the frame errors below.
     LogExceptionLine("TMQTTClient.DoMQTTPublish", e);

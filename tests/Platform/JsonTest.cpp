@@ -104,3 +104,35 @@ TEST(JsonRead, DeepDataIsReadUpToAGenerousLimit) {
   EXPECT_THROW(ParseJson(nested(JsonMaxDepth + 1)), EJsonException);
   EXPECT_FALSE(p.TryParse(nested(JsonMaxDepth + 1), v));
 }
+
+// The receive path's parse reuses its memory frame after frame: a part that a receiver
+// copied must survive the frames after it, and so must a frame whose receiver parses
+// another frame with the same parser.
+TEST(JsonRead, FrameParseKeepsCopiesAndNestedFramesIntact) {
+  TJsonFrameParser p;
+  const auto frame = [](int AIndex) {
+    return "[196,[7,\"key-" + std::to_string(AIndex) + "-with-a-long-text-that-is-no-short-string\",1,[" +
+           std::to_string(AIndex) + ",\"" + std::string(200, 'x') + "\"]]]";
+  };
+  json::value kept;
+  json::array keptArray;
+  for (int i = 0; i < 50; ++i) {
+    p.ParseFrame(frame(i), [&](const json::value& AValue) {
+      if (i == 3) {
+        kept = AValue;                                // shares the frame's memory
+        keptArray = AValue.as_array()[1].as_array();  // assigned into its own memory
+      }
+    });
+  }
+  EXPECT_EQ(JsonWrite(kept), frame(3));
+  EXPECT_EQ(JsonWrite(keptArray), JsonWrite(ParseJson(frame(3)).as_array()[1]));
+
+  std::string outerAfter;
+  p.ParseFrame(frame(100), [&](const json::value& AOuter) {
+    for (int i = 0; i < 5; ++i) p.ParseFrame(frame(200 + i), [](const json::value&) {});
+    outerAfter = JsonWrite(AOuter);
+  });
+  EXPECT_EQ(outerAfter, frame(100));
+  EXPECT_THROW(p.ParseFrame("[1,", [](const json::value&) {}), EJsonException);
+  p.ParseFrame(frame(1), [&](const json::value& AValue) { EXPECT_EQ(JsonWrite(AValue), frame(1)); });
+}

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -238,13 +239,12 @@ class TCustomItems {
   // --- lookup
   bool Exists(const std::string& AKey) const {
     std::lock_guard g(FLock);
-    return FDic.find(AKey) != FDic.end();
+    return FDic.Find(AKey) != nullptr;
   }
   bool Exists(const T& AData) const { return Exists(ItemKey(AData)); }
   TItemPtr Item(const std::string& AKey) const {
     std::lock_guard g(FLock);
-    const auto it = FDic.find(AKey);
-    return it == FDic.end() ? nullptr : it->second;
+    return Listed(FDic.Find(AKey));
   }
   TItemPtr Item(const T& AData) const { return Item(ItemKey(AData)); }
 
@@ -273,8 +273,8 @@ class TCustomItems {
     {
       std::lock_guard g(FLock);
       std::string key = ItemKey(AData);
-      const auto it = FDic.find(key);
-      if (it == FDic.end()) {
+      TItem* found = FDic.Find(key);
+      if (!found) {
         item = std::make_shared<TItem>();
         item->FData = std::forward<U>(AData);
         item->FInternalTimeStamp = stamp.Now;
@@ -283,7 +283,7 @@ class TCustomItems {
         AddKeyed(item, std::move(key));
         return item;
       }
-      item = it->second;
+      item = Listed(found);
       AIsChanged = !ItemIsSame(item->FData, AData);
       item->FData = std::forward<U>(AData);
       item->FInternalTimeStamp = stamp.Now;
@@ -302,10 +302,8 @@ class TCustomItems {
 
   void Remove(const std::string& AKey) {
     std::lock_guard g(FLock);
-    const auto it = FDic.find(AKey);
-    if (it == FDic.end()) return;
-    TItemPtr item = it->second;
-    Remove(item);
+    TItemPtr item = Listed(FDic.Find(AKey));
+    if (item) Remove(item);
   }
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
@@ -427,15 +425,15 @@ class TCustomItems {
         {
           std::lock_guard g(FLock);
           std::string key = ItemKey(data);
-          const auto it = FDic.find(key);
-          if (it == FDic.end()) {
+          TItem* found = FDic.Find(key);
+          if (!found) {
             auto item = std::make_shared<TItem>();
             item->FData = std::move(data);
             item->FInternalTimeStamp = stamp.Now;
             AddKeyed(item, std::move(key));
             continue;
           }
-          TItemPtr item = it->second;
+          TItemPtr item = Listed(found);
           const bool same = ItemIsSame(item->FData, data);
           item->FData = std::move(data);
           item->FInternalTimeStamp = stamp.Now;
@@ -573,7 +571,7 @@ class TCustomItems {
       FList.clear();
       FHead = 0;
       FLive = 0;
-      FDic.clear();
+      FDic.Clear();
     } catch (...) {
     }
   }
@@ -640,7 +638,7 @@ class TCustomItems {
   }
   // Lists a new item under its key unless the key is present.
   void AddKeyed(const TItemPtr& AItem, std::string AKey) {
-    if (FDic.find(AKey) != FDic.end()) return;
+    if (FDic.Find(AKey)) return;
     AItem->FKey = std::move(AKey);
     AItem->FSlot = FList.size();
     FList.push_back(AItem);
@@ -666,7 +664,7 @@ class TCustomItems {
   // the earliest inserted item is dropped (one per insertion), also when the announcement
   // raised.
   void ItemAdded(const TItemPtr& AItem) {
-    FDic[AItem->FKey] = AItem;
+    FDic.Insert(AItem.get());
     std::exception_ptr error;
     try {
       DoNotify(TItemChangeType::icAdd, AItem);
@@ -682,8 +680,7 @@ class TCustomItems {
   }
   // A removed item leaves the dictionary and is announced; receivers still see its data.
   void ItemRemoved(const TItemPtr& AItem) {
-    const auto it = FDic.find(AItem->FKey);
-    if (it != FDic.end() && it->second == AItem) FDic.erase(it);
+    FDic.Erase(AItem.get());
     DoNotify(TItemChangeType::icRemove, AItem);
   }
   // Every item listed at the start leaves list and dictionary together and is announced,
@@ -703,7 +700,84 @@ class TCustomItems {
     if (error) std::rethrow_exception(error);
   }
 
-  std::unordered_map<std::string, TItemPtr> FDic;
+  // Key -> listed item: open addressing over one array of (hash, item) pairs; the key text
+  // is the item's own, so a lookup touches one slot and the item it finds.
+  class TKeyIndex {
+   public:
+    TItem* Find(std::string_view AKey) const {
+      if (FSlots.empty()) return nullptr;
+      const size_t hash = Hash(AKey);
+      for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
+        const TSlot& slot = FSlots[i];
+        if (!slot.Item) return nullptr;
+        if (slot.Hash == hash && slot.Item->FKey == AKey) return slot.Item;
+      }
+    }
+    // The item's key must be absent.
+    void Insert(TItem* AItem) {
+      if ((FCount + 1) * 2 > FSlots.size()) Grow();
+      Place(TSlot{Hash(AItem->FKey), AItem});
+      ++FCount;
+    }
+    // Drops the item's entry, if the index holds that item under its key.
+    void Erase(const TItem* AItem) {
+      if (FSlots.empty()) return;
+      size_t i = Hash(AItem->FKey) & FMask;
+      while (FSlots[i].Item != AItem) {
+        if (!FSlots[i].Item) return;
+        i = (i + 1) & FMask;
+      }
+      // Backward shift: later entries of the run move up so no probe sequence breaks.
+      for (size_t j = (i + 1) & FMask; FSlots[j].Item; j = (j + 1) & FMask) {
+        const size_t home = FSlots[j].Hash & FMask;
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        FSlots[i] = FSlots[j];
+        i = j;
+      }
+      FSlots[i] = TSlot{};
+      --FCount;
+    }
+    void Clear() {
+      FSlots.clear();
+      FMask = 0;
+      FCount = 0;
+    }
+
+   private:
+    struct TSlot {
+      size_t Hash = 0;
+      TItem* Item = nullptr;
+    };
+    static size_t Hash(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
+    void Place(const TSlot& ASlot) {
+      size_t i = ASlot.Hash & FMask;
+      while (FSlots[i].Item) i = (i + 1) & FMask;
+      FSlots[i] = ASlot;
+    }
+    void Grow() {
+      std::vector<TSlot> old;
+      old.swap(FSlots);
+      FSlots.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
+      FMask = FSlots.size() - 1;
+      for (const TSlot& slot : old)
+        if (slot.Item) Place(slot);
+    }
+    std::vector<TSlot> FSlots;
+    size_t FMask = 0;
+    size_t FCount = 0;
+  };
+
+  // The shared pointer of a listed item.
+  TItemPtr Listed(TItem* AItem) const {
+    if (!AItem) return nullptr;
+    if (AItem->FSlot < FList.size() && FList[AItem->FSlot].get() == AItem) return FList[AItem->FSlot];
+    for (const auto& item : FList)
+      if (item.get() == AItem) return item;
+    return nullptr;
+  }
+
+  TKeyIndex FDic;
   // Slots in insertion order; a removed item leaves an empty slot until the next squeeze.
   mutable std::vector<TItemPtr> FList;
   mutable size_t FHead = 0;  // no listed item before this slot

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory_resource>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -228,7 +229,10 @@ class TStockItems {
 
   mutable std::recursive_mutex FLock;
   std::vector<TStockItemPtr> FList;
-  std::unordered_map<std::string, TStockItemPtr> FDic;
+  // The code index keeps its entries together, apart from the large stock objects, so a
+  // lookup per tick stays in the cache.
+  std::pmr::unsynchronized_pool_resource FDicPool;
+  std::pmr::unordered_map<std::string, TStockItemPtr> FDic{&FDicPool};
   std::unordered_map<std::string, TStockItemPtr> FNameDic;
   std::filesystem::path FFileName;
   bool FDisableEvent = false;

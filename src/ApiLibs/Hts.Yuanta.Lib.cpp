@@ -1,0 +1,69 @@
+#include "Hts.Yuanta.Lib.h"
+
+#include <QTimer>
+
+#include "Hts.RunParams.h"
+#include "Platform.Application.h"
+#include "Platform.Guard.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora::hts {
+
+TYuantaLib::TYuantaLib()
+    : TYuantaLibBase(hts::TYuantaApi::Instance()), FCheckLoginTimer(std::make_unique<QTimer>()) {
+  FCheckLoginTimer->setSingleShot(true);
+  QObject::connect(FCheckLoginTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnCheckLoginTimer", [this] {
+      if (FIsLoggedin) return;
+      TMyDebug::Instance().DebugOutput("종료|사유=로그인지연", {}, false, true,
+                                       std::vector<std::string>{"", "종료"});
+      ApplicationTerminate();
+    });
+  });
+  FAutoRegTimer->start();
+}
+
+TYuantaLib::~TYuantaLib() { FCheckLoginTimer.reset(); }
+
+bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,
+                       const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin) {
+  return DoLogin(AUserId, AUserPwd, ACertiPwd, AIsSimul, AIsCertLogin);
+}
+
+bool TYuantaLib::LoginByCert() {
+  return Login(yuanta::CertLoginUserId, "    ", "        ", false, true);
+}
+
+bool TYuantaLib::IsTradeTime() const {
+  if (TRunParams::Instance().IsExptLogic())
+    return FMarketStatus == TMarketStatus::msOpened && !TradeDisabled;
+  return FMarketStatus == TMarketStatus::msOpened || FMarketStatus == TMarketStatus::msSHogaTime;
+}
+
+bool TYuantaLib::IsLoginWatchdogActive() const { return FCheckLoginTimer->isActive(); }
+
+void TYuantaLib::BeforeLibraryLogin() {
+  FCheckLoginTimer->setInterval(LoginWatchdogMs);
+  FCheckLoginTimer->start();
+  FApi.SetConfig(510, 221);
+  FApi.SetConfig(419, 1);
+}
+
+void TYuantaLib::ReportLoginRefused(int32_t, const std::string& AText) {
+  TMessageManager::DefaultManager().SendMessage(TMsgYuantaLoginResult(false, false, AText));
+}
+
+void TYuantaLib::ReportSystemNotice(const std::string& AText) {
+  TMyDebug::Instance().DebugOutput("[ProcessApiMsgSystemMessage] %s", {AText}, false, true, "");
+  TMessageManager::DefaultManager().SendMessage(TMsgYuantaMsg(AText));
+}
+
+void TYuantaLib::ReportLoginResult(bool ASuccess, bool ATimeOut, const std::string& AText) {
+  TMessageManager::DefaultManager().SendMessage(TMsgYuantaLoginResult(ASuccess, ATimeOut, AText));
+}
+
+void TYuantaLib::ConnectedChanged(bool AConnected) {
+  if (!AConnected && OnDisconnected) OnDisconnected();
+}
+
+}  // namespace vantora::hts

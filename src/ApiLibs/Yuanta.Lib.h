@@ -1,0 +1,141 @@
+#pragma once
+// What both bridge cores share: initialising the broker's library against a server host,
+// logging in (password or certificate), the message window and the dispatch of the
+// library's messages, the connection state, and the bounded re-login. The flavours
+// (hts::TYuantaLib, oalib::TYuantaLib) decide what a login needs, how notices and login
+// results are reported, and what follows a login. Requests and real-time records are
+// handed to virtual hooks for the request framework and the parsers.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Yuanta.Dll.Api.h"
+#include "Yuanta.MessageSink.h"
+
+class QTimer;
+
+namespace vantora::yuanta {
+
+struct TUserInfo {
+  std::string UserId;
+  std::string UserPwd;  // memory only; never logged
+  std::string CertPwd;  // memory only; never logged
+  bool IsSimul = false;
+  bool IsCertLogin = false;
+};
+
+struct TInitInfo {
+  std::string HtsServerUrl;
+  std::string DllPath;
+};
+
+struct TLoginResult {
+  bool LoginSuccess = false;
+  bool LoginFailTimeOut = false;
+  std::string LoginFailMsg;
+  void Clear() { *this = TLoginResult{}; }
+  void Update(bool ALoginSuccess, bool ALoginFailTimeOut, const std::string& ALoginFailMsg) {
+    LoginSuccess = ALoginSuccess;
+    LoginFailTimeOut = ALoginFailTimeOut;
+    LoginFailMsg = ALoginFailMsg;
+  }
+};
+
+struct TAutoRegInfo {
+  std::string AutoID;
+  std::string StockCode;
+};
+
+inline constexpr const char* CertLoginUserId = "YOA_CERT_LOGIN";
+
+class TYuantaLibBase {
+ public:
+  using TLoginEvent =
+      std::function<void(bool AIsLoginSuccess, bool AIsLoginFailTimeOut, const std::string& AMsg)>;
+
+  explicit TYuantaLibBase(TYuantaApi& AApi);
+  virtual ~TYuantaLibBase();
+  TYuantaLibBase(const TYuantaLibBase&) = delete;
+  TYuantaLibBase& operator=(const TYuantaLibBase&) = delete;
+
+  // The broker's two API hosts are configuration (both default to the loopback address).
+  static void SetServerHosts(const std::string& ARealHost, const std::string& ASimulHost);
+  static std::string RealServerHost();
+  static std::string SimulServerHost();
+
+  void Init(const std::string& AHtsServerUrl, const std::string& ADllPath);
+  void Init();
+  bool CheckInit(bool AForce);
+  void UnloadLib();
+  // Logs in again with the stored credentials and waits, processing events, until the login
+  // succeeds, a restart is reserved, or ReloginWaitMs passed; true when logged in.
+  bool ExecRelogin();
+  void Restart() { FApi.Restart(); }
+
+  HWND Handle() { return FSink->Handle(); }
+  TYuantaApi& Api() { return FApi; }
+  const TInitInfo& InitInfo() const { return FInitInfo; }
+  const TUserInfo& UserInfo() const { return FUserInfo; }
+  bool IsInitialized() const { return FIsInitialized; }
+  bool IsConnected() { return FApi.IsConnected(); }
+  const TLoginResult& LoginResult() const { return FLoginResult; }
+  bool IsDestroying() const { return FIsDestroying; }
+  bool IsRestarting() const { return FIsRestarting; }
+  bool IsLoggedin() const { return FIsLoggedin; }
+  void SetIsLoggedin(bool AValue) { FIsLoggedin = AValue; }
+  std::string LastErrMsg() { return FApi.GetErrorMessage(); }
+  bool IsHtsRealServer() const { return FInitInfo.HtsServerUrl == RealServerHost(); }
+  bool IsHtsConnected() const { return FIsHtsConnected; }
+  // Unchanged: nothing. Otherwise stored and reported (ConnectedChanged).
+  void SetIsHtsConnected(bool AValue);
+
+  // How long ExecRelogin waits at most (the HTS login watchdog's span by default).
+  int ReloginWaitMs = 120000;
+
+  TLoginEvent OnLogin;
+  std::function<void()> OnDisconnected;
+
+  // The library's messages, on the main thread.
+  intptr_t ApiWndProc(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
+
+ protected:
+  // Steps shared by both flavours' Login; false when the library cannot be initialised.
+  bool DoLogin(const std::string& AUserId, const std::string& AUserPwd,
+               const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin);
+  virtual std::string ClassName() const = 0;
+  virtual void BeforeLibraryLogin() = 0;  // watchdog, configuration
+  virtual void ReportLoginRefused(int32_t ACode, const std::string& AText) = 0;
+  virtual void ReportSystemNotice(const std::string& AText) = 0;
+  virtual void ReportLoginResult(bool ASuccess, bool ATimeOut, const std::string& AText) = 0;
+  virtual void ConnectedChanged(bool AConnected) = 0;
+  // 25: whether this flavour ends the program on the library's terminate notice.
+  virtual bool HandlesTerminateNotice() const = 0;
+  virtual void ProcessLoggedIn() {}
+  // The request framework and the real-time parsers plug in here.
+  virtual void ProcessApiMsgError(int32_t /*AReqId*/, intptr_t /*AKind*/) {}
+  virtual void ProcessResponse(int32_t /*AReqId*/) {}
+  virtual void ProcessApiMsgRealtime(intptr_t /*ARecord*/) {}
+
+  void ProcessApiMsgSystemMessage(uintptr_t ACode);
+  void ProcessApiMsgLogin(uintptr_t AWParam, intptr_t ALParam);
+
+  TYuantaApi& FApi;
+  std::unique_ptr<TYoaMessageSink> FSink;
+  TUserInfo FUserInfo;
+  bool FIsLoggedin = false;
+  TInitInfo FInitInfo;
+  bool FIsInitialized = false;
+  TLoginResult FLoginResult;
+  bool FIsDestroying = false;
+  bool FIsRestarting = false;
+  bool FIsHtsConnected = false;
+  std::unique_ptr<QTimer> FExitProgramTimer;
+  std::unique_ptr<QTimer> FAutoRegTimer;
+};
+
+// The library's folder below the program's: "<exe folder>/Yuanta/".
+std::string DefaultYuantaDllPath();
+
+}  // namespace vantora::yuanta

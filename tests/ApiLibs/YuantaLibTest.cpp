@@ -1,0 +1,312 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "Hts.Yuanta.Lib.h"
+#include "OpenApi.Libs.Yuanta.Lib.h"
+#include "Platform.Application.h"
+#include "Platform.DateTime.h"
+#include "TestSupport.h"
+
+namespace vantora::yuanta {
+namespace {
+
+// The stand-in's test-only exports.
+struct TFakeYoa {
+  void* H = nullptr;
+  TFakeYoa() {
+    // Loaded the way the cores load it: below the program's folder.
+    hts::TYuantaApi::Instance().SetDllPath(DefaultYuantaDllPath());
+    hts::TYuantaApi::Instance().CheckLoadLib();
+    H = dlopen((DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (H) Reset();
+  }
+  ~TFakeYoa() {
+    if (H) {
+      Reset();
+      dlclose(H);
+    }
+  }
+  template <class F>
+  F Sym(const char* AName) {
+    return reinterpret_cast<F>(dlsym(H, AName));
+  }
+  void Reset() { Sym<void (*)()>("FakeYOA_Reset")(); }
+  void SetText(const std::string& k, const std::string& v) {
+    Sym<void (*)(const char*, const char*)>("FakeYOA_SetText")(k.c_str(), v.c_str());
+  }
+  void SetResult(const std::string& k, int32_t v) {
+    Sym<void (*)(const char*, int32_t)>("FakeYOA_SetResult")(k.c_str(), v);
+  }
+  std::string Calls() { return Sym<const char* (*)()>("FakeYOA_Calls")(); }
+  void Send(uint32_t AMsg, uintptr_t AW, intptr_t AL, bool AFromThread) {
+    Sym<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>("FakeYOA_Send")(AMsg, AW, AL,
+                                                                              AFromThread ? 1 : 0);
+  }
+};
+
+class YuantaLibTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    SetApplicationTerminateHook([this] { ++Terminated; });
+    TYuantaLibBase::SetServerHosts("real.example", "simul.example");
+    Fake = std::make_unique<TFakeYoa>();
+    ASSERT_NE(Fake->H, nullptr) << "stand-in library not found below " << DefaultYuantaDllPath();
+  }
+  void TearDown() override {
+    TSingletonRegistry::DestroyAll();  // cores first, while the stand-in is still loaded
+    Fake.reset();
+    SetApplicationTerminateHook(nullptr);
+    TVantoraTest::TearDown();
+  }
+  bool Has(const std::string& ACall) { return Fake->Calls().find(ACall) != std::string::npos; }
+  int Terminated = 0;
+  std::unique_ptr<TFakeYoa> Fake;
+};
+
+TEST_F(YuantaLibTest, HtsLoginSucceedsWhenTheLibraryReportsItFromItsThread) {
+  auto& lib = hts::TYuantaLib::Instance();
+  std::vector<std::string> messages;
+  auto sub = SubscribeScoped<hts::TMsgYuantaLoginResult>(
+      TMessageManager::DefaultManager(), [&](const hts::TMsgYuantaLoginResult& m) {
+        messages.push_back(std::string(m.IsLoginSuccess ? "ok" : "fail") + ":" + m.LoginFailMsg);
+      });
+  int logins = 0;
+  lib.OnLogin = [&](bool ok, bool, const std::string&) { logins += ok ? 1 : 0; };
+  ASSERT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+  EXPECT_TRUE(lib.IsInitialized());
+  EXPECT_TRUE(lib.IsLoginWatchdogActive());
+  EXPECT_TRUE(Has("Initial|real.example|" + DefaultYuantaDllPath() + "|2024|1\n"));
+  EXPECT_TRUE(Has("SetTimeout|20000\nSetConfig|510|221\nSetConfig|419|1\nLogin|kim|2|6\n"))
+      << Fake->Calls();
+  EXPECT_FALSE(lib.IsLoggedin());
+
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, true);
+  ASSERT_TRUE(test::PumpUntil([&] { return lib.IsLoggedin(); }));
+  EXPECT_TRUE(lib.IsHtsConnected());
+  EXPECT_TRUE(lib.LoginResult().LoginSuccess);
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(messages, std::vector<std::string>{"ok:"});
+  EXPECT_TRUE(lib.IsHtsRealServer());
+}
+
+TEST_F(YuantaLibTest, HtsLoginTimeOutCarriesTheLibrarysText) {
+  auto& lib = hts::TYuantaLib::Instance();
+  Fake->SetText("error.104", "응답 시간 초과");
+  ASSERT_TRUE(lib.Login("kim", "pw", "", false, false));  // no certificate password: simulation
+  EXPECT_TRUE(Has("Initial|simul.example|"));
+  EXPECT_TRUE(lib.UserInfo().IsSimul);
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 1, YOA_ERR_TIMEOUT, false);
+  EXPECT_FALSE(lib.IsLoggedin());
+  EXPECT_TRUE(lib.LoginResult().LoginFailTimeOut);
+  EXPECT_EQ(lib.LoginResult().LoginFailMsg, "응답 시간 초과");
+}
+
+TEST_F(YuantaLibTest, CertificateLoginUsesTheFixedCredentialsOnTheRealServer) {
+  auto& lib = hts::TYuantaLib::Instance();
+  ASSERT_TRUE(lib.LoginByCert());
+  EXPECT_TRUE(Has("Initial|real.example|"));
+  EXPECT_TRUE(Has("Login|YOA_CERT_LOGIN|4|8\n"));
+  EXPECT_EQ(lib.UserInfo().UserId, "YOA_CERT_LOGIN");
+  EXPECT_FALSE(lib.UserInfo().IsSimul);
+}
+
+TEST_F(YuantaLibTest, ARefusedLoginIsReportedAndTheWatchdogEndsTheProgram) {
+  auto& lib = hts::TYuantaLib::Instance();
+  lib.LoginWatchdogMs = 30;
+  Fake->SetResult("Login", 7);
+  Fake->SetText("error.7", "비밀번호 오류");
+  std::vector<std::string> messages;
+  auto sub = SubscribeScoped<hts::TMsgYuantaLoginResult>(
+      TMessageManager::DefaultManager(),
+      [&](const hts::TMsgYuantaLoginResult& m) { messages.push_back(m.LoginFailMsg); });
+  EXPECT_FALSE(lib.Login("kim", "wrong", "certpw", false, false));
+  EXPECT_EQ(messages, std::vector<std::string>{"비밀번호 오류"});
+  ASSERT_TRUE(test::PumpUntil([&] { return Terminated == 1; }));
+}
+
+TEST_F(YuantaLibTest, SystemNoticesOfTheHtsCore) {
+  auto& lib = hts::TYuantaLib::Instance();
+  ASSERT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  std::vector<std::string> notices;
+  auto sub = SubscribeScoped<hts::TMsgYuantaMsg>(
+      TMessageManager::DefaultManager(),
+      [&](const hts::TMsgYuantaMsg& m) { notices.push_back(m.Msg); });
+  int disconnects = 0;
+  lib.OnDisconnected = [&] { ++disconnects; };
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 34, 0, false);
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 34, 0, false);  // unchanged: no second event
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 35, 0, false);
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 99, 0, false);
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_TRUE(lib.IsHtsConnected());
+  EXPECT_EQ(notices, (std::vector<std::string>{"소켓 종료 감지, 재연결 시도중입니다.",
+                                               "소켓 종료 감지, 재연결 시도중입니다.",
+                                               "재연결되었습니다."}));
+  // 26: the restart timer restarts through the updater, whose close message ends the program.
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 26, 0, false);
+  EXPECT_TRUE(lib.IsRestarting());
+  ASSERT_TRUE(test::PumpUntil([&] { return Terminated == 1; }));
+  EXPECT_TRUE(lib.Api().IsRestartReserved());
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 25, 0, false);
+  EXPECT_EQ(Terminated, 2);
+}
+
+TEST_F(YuantaLibTest, ReloginWaitsForTheLoginButNotForEver) {
+  auto& lib = hts::TYuantaLib::Instance();
+  ASSERT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+  lib.ReloginWaitMs = 100;
+  EXPECT_FALSE(lib.ExecRelogin());  // nobody answers: gives up after the bound
+  QTimer::singleShot(10, [&] { Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, true); });
+  lib.ReloginWaitMs = 5000;
+  EXPECT_TRUE(lib.ExecRelogin());
+  EXPECT_EQ(lib.UserInfo().UserId, "kim");
+}
+
+// ---- trading flavour -------------------------------------------------------------------------
+
+TEST_F(YuantaLibTest, TradingLoginReportsThroughEventsAndHasNoWatchdog) {
+  auto& lib = oalib::TYuantaLib::Instance();
+  lib.InitLibCompCode(77);
+  Fake->SetResult("Login", 5);
+  Fake->SetText("error.5", "접속 거부");
+  std::vector<std::string> errors;
+  lib.OnErrorMessage = [&](int32_t c, const std::string& t) {
+    errors.push_back(std::to_string(c) + ":" + t);
+  };
+  EXPECT_FALSE(lib.Login("kim", "pw", "certpw", false, false));
+  EXPECT_EQ(errors, std::vector<std::string>{"5:접속 거부"});
+  EXPECT_TRUE(Has("SetConfig|510|77\nLogin|kim|2|6\n")) << Fake->Calls();
+  EXPECT_FALSE(Has("SetConfig|419"));
+
+  std::vector<std::string> events;
+  lib.OnSystemMessage = [&](const std::string& t) { events.push_back("notice:" + t); };
+  lib.OnConnnected = [&] { events.push_back("connected"); };
+  lib.OnDisconnected = [&] { events.push_back("disconnected"); };
+  lib.OnClearRequests = [&] { events.push_back("clear"); };
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 25, 0, false);  // nothing in this flavour
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 34, 0, false);
+  EXPECT_EQ(events, (std::vector<std::string>{"connected", "disconnected", "clear",
+                                              "notice:소켓 종료 감지, 재연결 시도중입니다."}));
+  EXPECT_EQ(Terminated, 0);
+  test::PumpFor(50);
+  EXPECT_EQ(Terminated, 0);
+}
+
+TEST_F(YuantaLibTest, TradingLoadersTakeTheListedMarketsOnly) {
+  auto& lib = oalib::TYuantaLib::Instance();
+  Fake->SetText("codecount.0", "2");
+  const auto code = [&](int m, int i, const char* c, const char* n, const char* j) {
+    const std::string p = "codeindex." + std::to_string(m);
+    Fake->SetText(p + ".0." + std::to_string(i), c);
+    Fake->SetText(p + ".2." + std::to_string(i), n);
+    Fake->SetText(p + ".4." + std::to_string(i), j);
+    Fake->SetText(p + ".1." + std::to_string(i), std::string("KR") + c);
+  };
+  code(0, 0, "005930", "삼성전자", "1");
+  code(0, 1, "069500", "KODEX 200", "16");
+  Fake->SetText("codecount.107", "2");
+  code(107, 0, "035720", "카카오", "11");
+  code(107, 1, "999999", "기타", "99");
+  std::vector<std::string> stocks;
+  lib.LoadStocks([&](const std::string& c, const std::string& n, const std::string& j,
+                     const std::string& s) { stocks.push_back(c + "|" + n + "|" + j + "|" + s); });
+  EXPECT_EQ(stocks,
+            (std::vector<std::string>{"005930|삼성전자|1|KR005930", "069500|KODEX 200|16|KR069500",
+                                      "035720|카카오|11|KR035720"}));
+  EXPECT_EQ(lib.GetJangCode("069500"), 11);
+  EXPECT_EQ(lib.GetJangCode("035720"), 2);
+  EXPECT_EQ(lib.GetJang("999999"), "");
+  EXPECT_EQ(lib.GetStockName("005930"), "삼성전자");
+
+  Fake->SetText("accounts", "2");
+  Fake->SetText("account.0", "111");
+  Fake->SetText("accountinfo.1.111", "홍길동");
+  Fake->SetText("accountinfo.2.111", "주계좌");
+  Fake->SetText("account.1", "222");  // no name: skipped
+  std::vector<std::string> accounts;
+  lib.LoadAccounts([&](const std::string& a, const std::string& n, const std::string& k) {
+    accounts.push_back(a + "|" + n + "|" + k);
+  });
+  EXPECT_EQ(accounts, std::vector<std::string>{"111|홍길동|주계좌"});
+}
+
+std::string ToCp949(const std::string& AText) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  std::string out(AText.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(AText.data());
+  size_t inLeft = AText.size();
+  char* o = out.data();
+  size_t oLeft = out.size();
+  iconv(cd, &in, &inLeft, &o, &oLeft);
+  iconv_close(cd);
+  out.resize(out.size() - oLeft);
+  return out;
+}
+
+std::string Padded(const std::string& AText, size_t AWidth) {
+  std::string s = AText.substr(0, AWidth);
+  s.resize(AWidth, ' ');
+  return s;
+}
+
+TEST_F(YuantaLibTest, TradingFuturesComeFromTheMasterTable) {
+  auto& lib = oalib::TYuantaLib::Instance();
+  const auto dir = Base() / "Yuanta";
+  std::filesystem::create_directories(dir / "table");
+  lib.Api().SetDllPath(dir.string());
+  std::ofstream f(dir / "table" / "master.tbl", std::ios::binary);
+  f << Padded("421F3000", 14) + Padded("KR4101", 12) + Padded(ToCp949("코스피200 선물"), 54) +
+           Padded("TAIL", 40)
+    << "\r\n";
+  f << Padded("421F6000", 14) + Padded("KR4106", 12) + Padded("SHORT", 54) << "\n";  // 80 bytes
+  f << " 421F9000 not a futures line\n";
+  f.close();
+  std::vector<std::string> futures;
+  lib.LoadFutures(
+      [&](const std::string& c, const std::string& n, const std::string& s, const std::string& t) {
+        futures.push_back(c + "|" + n + "|" + s + "|" + t);
+      });
+  EXPECT_EQ(futures, (std::vector<std::string>{"421F3000|코스피200 선물|KR4101|TAIL",
+                                               "421F6000|SHORT|KR4106|"}));
+}
+
+TEST_F(YuantaLibTest, TradingMarketStatusFollowsTheClockUntilTheServerSpeaks) {
+  test::TFakeClock clock(EncodeDateTime(2026, 3, 5, 10, 0, 0, 0));
+  auto& lib = oalib::TYuantaLib::Instance();
+  EXPECT_EQ(lib.MarketStatus(), oalib::TMarketStatus::msOpened);
+  std::vector<int> changes;
+  lib.OnMarketStatusChanged = [&](oalib::TMarketStatus n, oalib::TMarketStatus o) {
+    changes.push_back(static_cast<int>(o) * 10 + static_cast<int>(n));
+  };
+  clock.Set(EncodeDateTime(2026, 3, 5, 15, 25, 0, 0));
+  lib.CheckUpdateMarketStatusByLocalTime();
+  EXPECT_FALSE(lib.TradeDisabled);
+  clock.Set(EncodeDateTime(2026, 3, 5, 15, 30, 0, 0));
+  lib.CheckUpdateMarketStatusByLocalTime();
+  EXPECT_TRUE(lib.TradeDisabled);
+  lib.MarketStatusFromServerReceived = true;
+  clock.Set(EncodeDateTime(2026, 3, 6, 10, 0, 0, 0));
+  lib.CheckUpdateMarketStatusByLocalTime();  // the server's word stands
+  EXPECT_EQ(changes, (std::vector<int>{12, 23}));
+  EXPECT_FALSE(lib.IsTradeTime());
+
+  const std::pair<int32_t, oa::TVIType> vi[] = {{0, oa::TVIType::vtNone},
+                                                {1, oa::TVIType::vtStatic},
+                                                {2, oa::TVIType::vtDynamic},
+                                                {3, oa::TVIType::vtBoth},
+                                                {4, oa::TVIType::vtNone}};
+  for (const auto& [v, t] : vi) EXPECT_EQ(oalib::TYuantaLib::GetVIType(v), t) << v;
+  EXPECT_EQ(oalib::TYuantaLib::GetDongsiType(2), oa::TDongsiType::dtDongsiExt);
+  EXPECT_EQ(oalib::TYuantaLib::GetDongsiType(-1), oa::TDongsiType::dtNone);
+}
+
+}  // namespace
+}  // namespace vantora::yuanta

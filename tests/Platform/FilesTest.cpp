@@ -33,7 +33,8 @@ TEST_F(FilesTest, AFailedAtomicWriteSaysWhyAndKeepsTheOldFile) {
     int Errno;
     std::string Want;
   } cases[] = {
-      {TFileWriteFault::Write, ENOSPC, "Cannot write " + file.string() + ": No space left on device"},
+      {TFileWriteFault::Write, ENOSPC,
+       "Cannot write " + file.string() + ": No space left on device"},
       {TFileWriteFault::Write, EIO, "Cannot write " + file.string() + ": Input/output error"},
       {TFileWriteFault::Rename, EACCES, "Cannot replace " + file.string() + ": Permission denied"},
   };

@@ -54,19 +54,22 @@ TEST_F(GuardTest, EveryKindOfThrowIsReportedOnceUnderItsPlace) {
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(GReported.empty());
 
-  Guarded("TMQTTClientBase.DoReadable", [] { throw std::runtime_error("x"); }, "MQ_EX");
+  Guarded(
+      "TMQTTClientBase.DoReadable", [] { throw std::runtime_error("x"); }, "MQ_EX");
   EXPECT_EQ(GReported, std::vector<std::string>{"MQ_EX TMQTTClientBase.DoReadable|x"});
 }
 
 TEST_F(GuardTest, AnOwnFailureLineReplacesTheStandardOneUnlessItFailsToo) {
   std::vector<std::string> own;
-  GuardedWith("AsyncCallEx", [] { throw std::runtime_error("bad value"); },
-              [&](const std::string& AText) { own.push_back("AsyncCallEx|Exception=" + AText); });
+  GuardedWith(
+      "AsyncCallEx", [] { throw std::runtime_error("bad value"); },
+      [&](const std::string& AText) { own.push_back("AsyncCallEx|Exception=" + AText); });
   EXPECT_EQ(own, std::vector<std::string>{"AsyncCallEx|Exception=bad value"});
   EXPECT_TRUE(GReported.empty());
 
-  GuardedWith("AsyncCallEx", [] { throw 1; },
-              [](const std::string&) { throw std::runtime_error("log is gone"); });
+  GuardedWith(
+      "AsyncCallEx", [] { throw 1; },
+      [](const std::string&) { throw std::runtime_error("log is gone"); });
   EXPECT_EQ(GReported, std::vector<std::string>{"Exception AsyncCallEx|log is gone"});
 }
 

@@ -152,7 +152,7 @@ TClientCore::TClientCore() : FContext(std::make_unique<QObject>()) {
   FTerminateTimer = NewTimer(ctx, TerminateIntervalMs, false, "TClientCore.DoTerminateTimer",
                              [this] { DoTerminateTimer(); });
   std::mt19937 random(static_cast<uint32_t>(std::random_device{}() ^
-                                            static_cast<uint32_t>(Now() * MSecsPerDay)));
+                                            static_cast<uint32_t>(static_cast<uint64_t>(Now() * MSecsPerDay))));
   const int delaySec = std::uniform_int_distribution<int>(0, 599)(random);
   FLoadStockItemsTimer = NewTimer(ctx, delaySec * 1000, false, "TClientCore.DoLoadStockItemsTimer",
                                   [this] { DoLoadStockItemsTimer(); });

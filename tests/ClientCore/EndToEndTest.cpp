@@ -189,6 +189,8 @@ TEST_F(EndToEndTest, WholeLoginThenLivePublicationsReachTheStores) {
   EXPECT_TRUE(Core().IsExpertCheckValid());
   EXPECT_FALSE(account.ReceivedCmd(101).empty());
   EXPECT_FALSE(account.ReceivedCmd(125).empty());
+  // The user is an expert: the three expert lists are asked for.
+  for (int cmd : {2140, 2145, 2150}) EXPECT_FALSE(account.ReceivedCmd(cmd).empty()) << cmd;
   std::vector<std::string> want = {"330", "330", "290", "26", "150", "160", "200", "210", "215",
                                    "190/90", "190/80", "190/82"};
   for (int id : {22, 24, 26, 28, 60, 106, 108, 136, 140, 150, 152, 154, 156, 160, 162, 164, 200,

@@ -1,11 +1,33 @@
 #pragma once
-// Process start and end of the desktop client.
+// Process start and end of the desktop client: the init list, the update check, the login
+// window, the main window and the event loop.
+
+#include <functional>
+#include <span>
 
 namespace vantora {
 
+// One entry of the start-up init list: what it sets up, and the step (empty: the subsystem
+// is not part of this build yet, the entry only keeps its place in the order).
+struct TInitStep {
+  const char* Name;
+  void (*Run)();
+};
+
+// The init steps in their fixed order.
+void InitSettings();
+void InitKoreanDialogTexts();
+void InitBrokerageEventHub();
+void InitBrokerBridge();
+void InitCodeLookupLibrary();
+void InitUpdateService();
+// A face that shows Hangul as the application font when the default one cannot.
+void InitKoreanFont();
+
 // Sets the process-wide attributes that must precede the application object.
 void PrepareApplicationEnvironment();
-// Creates the application object, runs the client and tears the singletons down.
-int RunClient(int argc, char** argv);
+// Creates the application object, runs the init list in order, then the update check, the
+// login window, the main window and the event loop; tears the singletons down at the end.
+int RunClient(int argc, char** argv, std::span<const TInitStep> AInitList);
 
 }  // namespace vantora

@@ -10,5 +10,17 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  return vantora::RunClient(argc, argv);
+  using namespace vantora;
+  // Every initialisation, in the order the client depends on.
+  static const TInitStep InitList[] = {
+      {"settings", &InitSettings},
+      {"Korean dialog captions", &InitKoreanDialogTexts},
+      {"Korean font", &InitKoreanFont},
+      {"brokerage event hub", &InitBrokerageEventHub},
+      {"browser registry", nullptr},
+      {"broker bridge", &InitBrokerBridge},
+      {"code-lookup library", &InitCodeLookupLibrary},
+      {"update service", &InitUpdateService},
+  };
+  return RunClient(argc, argv, InitList);
 }

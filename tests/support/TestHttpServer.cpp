@@ -161,7 +161,9 @@ void TTestHttpServer::Serve(int AFd) {
   }
   std::string out = "HTTP/1.1 " + std::to_string(resp.Status) + " " + Reason(resp.Status) +
                     "\r\nContent-Type: " + resp.ContentType +
-                    "\r\nContent-Length: " + std::to_string(resp.Body.size()) +
+                    "\r\nContent-Length: " + std::to_string(resp.ContentLength >= 0
+                                                      ? static_cast<size_t>(resp.ContentLength)
+                                                      : resp.Body.size()) +
                     "\r\nConnection: close\r\n\r\n";
   if (req.Method != "HEAD") out += resp.Body;
   size_t sent = 0;

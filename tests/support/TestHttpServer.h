@@ -27,6 +27,9 @@ struct THttpResponse {
   std::string ContentType = "text/plain; charset=utf-8";
   int DelayMs = 0;      // answer only after this long
   bool Silent = false;  // never answer: the connection stays open until the server stops
+  // The Content-Length announced; -1: the body's size. A larger value gives a truncated
+  // transfer (the connection closes after the body).
+  long long ContentLength = -1;
 };
 
 class TTestHttpServer {

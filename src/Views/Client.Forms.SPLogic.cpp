@@ -7,6 +7,7 @@
 
 #include "App.ViewRegistry.h"
 #include "Client.MySettings.h"
+#include "Platform.Guard.h"
 #include "Platform.Singletons.h"
 #include "Protocols.Client.h"
 #include "Utils.MyDebug.h"
@@ -105,7 +106,8 @@ TSPLogicForm::TSPLogicForm()
 
   UpdateCount();
   FPageControl->setCurrentIndex(0);
-  connect(FPageControl, &QTabWidget::currentChanged, this, [this] { UpdateCount(); });
+  connect(FPageControl, &QTabWidget::currentChanged, this,
+          [this] { Guarded("TSPLogicForm.PageControlChange", [&] { UpdateCount(); }); });
 
   AddAction(QString::fromUtf8("새로고침"), {}, nullptr);
   AddAction(QStringLiteral("acTest"), QKeySequence(Qt::CTRL | Qt::Key_F1),
@@ -196,7 +198,7 @@ void TSPLogicForm::DoTopSPVSTClick(TTopSPVST* AModel, int ARow, bool AIsManual) 
 bool TSPLogicForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   // A click on the top bar re-sorts the capture list.
   if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease && FVST) {
-    FVST->SortVST(false);
+    Guarded("TSPLogicForm.TopBarMouseUp", [&] { FVST->SortVST(false); });
     return false;
   }
   return TListFormBase::eventFilter(AWatched, AEvent);

@@ -162,10 +162,16 @@ bool TListFormBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == FSearchBox && AEvent->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      FilterAll(FSearchBox->text().toStdString());
+      Guarded("TListFormBase.SearchBoxKeyDown",
+              [&] { FilterAll(FSearchBox->text().toStdString()); });
       return true;  // swallowed: no beep, no new line
     }
-    if (TVSTView* v = ActiveView(); v && v->ProcessKeyboardDown(key)) return true;
+    bool handled = false;
+    Guarded("TListFormBase.SearchBoxKeyDown", [&] {
+      TVSTView* v = ActiveView();
+      handled = v && v->ProcessKeyboardDown(key);
+    });
+    if (handled) return true;
   }
   return QWidget::eventFilter(AWatched, AEvent);
 }

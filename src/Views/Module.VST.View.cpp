@@ -354,12 +354,17 @@ bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
   }
   if (AWatched == FVST && AEvent->type() == QEvent::KeyPress && !FIsDestroying) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    const auto keyPress = [&] {
+      Guarded("TVSTView.OnVSTKeyPress", [&] {
+        if (OnVSTKeyPress) OnVSTKeyPress(key);
+      });
+    };
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
       RaiseClick(FocusedRow(), true);
-      if (OnVSTKeyPress) OnVSTKeyPress(key);
+      keyPress();
       return true;  // swallowed: no beep, no edit
     }
-    if (OnVSTKeyPress) OnVSTKeyPress(key);
+    keyPress();
   }
   return QObject::eventFilter(AWatched, AEvent);
 }

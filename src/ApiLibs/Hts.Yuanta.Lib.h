@@ -67,6 +67,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ReportLoginResult(bool ASuccess, bool ATimeOut, const std::string& AText) override;
   void ConnectedChanged(bool AConnected) override;
   bool HandlesTerminateNotice() const override { return true; }
+  std::string AutoIdDesc(const std::string& AAutoId) const override;
 
  private:
   std::unique_ptr<QTimer> FCheckLoginTimer;

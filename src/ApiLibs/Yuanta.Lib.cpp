@@ -4,9 +4,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "Platform.Application.h"
+#include "Platform.DateTime.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
@@ -55,8 +58,10 @@ TYuantaLibBase::TYuantaLibBase(TYuantaApi& AApi)
       FApi.Restart();
     });
   });
-  // Retries of failed real-time registrations tick here (the parsers plug in later).
   FAutoRegTimer->setInterval(500);
+  QObject::connect(FAutoRegTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnAutoRegTimer", [this] { RetryAutoRegistrations(); });
+  });
 }
 
 TYuantaLibBase::~TYuantaLibBase() {
@@ -90,6 +95,14 @@ bool TYuantaLibBase::CheckInit(bool AForce) {
 }
 
 void TYuantaLibBase::UnloadLib() {
+  // The library forgets every feed with its session: the live keys wait to be registered
+  // again after the next login.
+  for (const auto& key : FAutoList) {
+    const size_t bar = key.find('|');
+    FAutoRegDic.emplace(key, TAutoRegInfo{key.substr(0, bar), key.substr(bar + 1)});
+  }
+  FAutoList.clear();
+  if (!FAutoRegDic.empty() && FAutoRegTimer && !FAutoRegTimer->isActive()) FAutoRegTimer->start();
   if (FApi.IsLibLoaded()) {
     FApi.Logout(Handle());
     FApi.Disconnect();
@@ -244,6 +257,82 @@ void TYuantaLibBase::ProcessApiMsgLogin(uintptr_t AWParam, intptr_t ALParam) {
   if (OnLogin) OnLogin(success, timeOut, text);
   SetIsHtsConnected(success);
   ReportLoginResult(success, timeOut, text);
+}
+
+std::string TYuantaLibBase::AutoKey(const std::string& AAutoId, const std::string& AStockCode) {
+  return AAutoId + "|" + AStockCode;
+}
+
+bool TYuantaLibBase::IsAutoLive(const std::string& AKey) const {
+  return std::find(FAutoList.begin(), FAutoList.end(), AKey) != FAutoList.end();
+}
+
+bool TYuantaLibBase::IsAutoRegTimerActive() const {
+  return FAutoRegTimer && FAutoRegTimer->isActive();
+}
+
+bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string& AStockCode) {
+  if (FRegAutoTime == 0) FRegAutoTime = Now();
+  const std::string key = AutoKey(AAutoId, AStockCode);
+  if (!IsAutoLive(key)) {
+    FApi.SetTRFieldString(AAutoId, "InBlock1", AAutoId == "19" ? "upcode" : "jongcode", AStockCode,
+                          0);
+    const int32_t r = FApi.RegistAuto(Handle(), AAutoId);
+    if (r > YOA_OK) {
+      FAutoList.push_back(key);
+    } else {
+      const int32_t code = FApi.GetLastError();
+      const std::string text = FApi.GetErrorMessage(code);
+      FAutoRegDic.emplace(key, TAutoRegInfo{AAutoId, AStockCode});
+      TMyDebug::Instance().DebugOutput(
+          "%s Auto 등록이 실패하였습니다.(AutoId:%s, StockCode:%s, ErrCode:%d, ErrMsg:%s)",
+          {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, "Error");
+    }
+  }
+  const bool live = IsAutoLive(key);
+  if (!FAutoRegDic.empty() && FAutoRegTimer && !FAutoRegTimer->isActive()) FAutoRegTimer->start();
+  return live;
+}
+
+void TYuantaLibBase::UnRegisterAuto(const std::string& AAutoId, const std::string& AStockCode) {
+  const std::string key = AutoKey(AAutoId, AStockCode);
+  std::erase(FAutoList, key);
+  if (FApi.UnregistAutoWithKey(Handle(), AAutoId, AStockCode) == YOA_OK)
+    TMyDebug::Instance().DebugOutput("UnRegisterAuto|%s|%s|주식 실시간 조회가 해지되었습니다. ",
+                                     {AAutoId, key}, false, true, "REALTIME");
+  else
+    TMyDebug::Instance().DebugOutput("UnRegisterAuto|Error:%s", {LastErrMsg()}, false, true,
+                                     "REALTIME");
+}
+
+void TYuantaLibBase::RetryAutoRegistrations() {
+  if (FAutoRegDic.empty()) {
+    FAutoRegTimer->stop();
+    return;
+  }
+  // Registering needs a session; the keys wait for the next login.
+  if (!FIsLoggedin) return;
+  const std::vector<std::pair<std::string, TAutoRegInfo>> snapshot(FAutoRegDic.begin(),
+                                                                   FAutoRegDic.end());
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+    if (RegisterAuto(it->second.AutoID, it->second.StockCode)) FAutoRegDic.erase(it->first);
+}
+
+std::string TYuantaLibBase::ReadAutoId(const void* ARecord) {
+  if (!ARecord) return {};
+  const char* p = static_cast<const char*>(ARecord) + 12;
+  const size_t n = strnlen(p, 26);
+  size_t b = 0;
+  size_t e = n;
+  while (b < e && static_cast<unsigned char>(p[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(p[e - 1]) <= ' ') --e;
+  return std::string(p + b, e - b);
+}
+
+void TYuantaLibBase::ProcessApiMsgRealtime(intptr_t ARecord) {
+  if (!ARecord) return;
+  const std::string autoId = ReadAutoId(reinterpret_cast<const void*>(ARecord));
+  if (!autoId.empty()) DispatchAuto(autoId);
 }
 
 }  // namespace vantora::yuanta

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Platform.Types.h"
 #include "Yuanta.Dll.Api.h"
 #include "Yuanta.MessageSink.h"
 
@@ -100,6 +103,21 @@ class TYuantaLibBase {
   // The library's messages, on the main thread.
   intptr_t ApiWndProc(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
 
+  // --- real-time feeds ("auto" data) registered on the core's window, keyed "%s|%s" of
+  // the auto id and the stock or sector code ("78|" without a key). A failed registration
+  // waits in a pending list and is retried every 500 ms while logged in.
+  static std::string AutoKey(const std::string& AAutoId, const std::string& AStockCode);
+  bool RegisterAuto(const std::string& AAutoId, const std::string& AStockCode);
+  void UnRegisterAuto(const std::string& AAutoId, const std::string& AStockCode);
+  void UnRegistAutoAll() {}
+  bool IsAutoLive(const std::string& AKey) const;
+  const std::vector<std::string>& AutoList() const { return FAutoList; }
+  size_t PendingAutoCount() const { return FAutoRegDic.size(); }
+  bool IsAutoRegTimerActive() const;
+  // The auto id of a library real-time record: the text at byte 12, at most 26 bytes, up
+  // to its first zero byte, trimmed.
+  static std::string ReadAutoId(const void* ARecord);
+
  protected:
   // Steps shared by both flavours' Login; false when the library cannot be initialised.
   bool DoLogin(const std::string& AUserId, const std::string& AUserPwd,
@@ -116,7 +134,12 @@ class TYuantaLibBase {
   // The request framework and the real-time parsers plug in here.
   virtual void ProcessApiMsgError(int32_t /*AReqId*/, intptr_t /*AKind*/) {}
   virtual void ProcessResponse(int32_t /*AReqId*/) {}
-  virtual void ProcessApiMsgRealtime(intptr_t /*ARecord*/) {}
+  // The auto id's caption for log lines ("" for an id the flavour does not know).
+  virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
+  // A real-time record of that auto id arrived; the parsers plug in here.
+  virtual void DispatchAuto(const std::string& /*AAutoId*/) {}
+  void ProcessApiMsgRealtime(intptr_t ARecord);
+  void RetryAutoRegistrations();
 
   void ProcessApiMsgSystemMessage(uintptr_t ACode);
   void ProcessApiMsgLogin(uintptr_t AWParam, intptr_t ALParam);
@@ -133,6 +156,9 @@ class TYuantaLibBase {
   bool FIsHtsConnected = false;
   std::unique_ptr<QTimer> FExitProgramTimer;
   std::unique_ptr<QTimer> FAutoRegTimer;
+  std::vector<std::string> FAutoList;
+  std::map<std::string, TAutoRegInfo> FAutoRegDic;
+  TDateTime FRegAutoTime = 0;
 };
 
 // The library's folder below the program's: "<exe folder>/Yuanta/".

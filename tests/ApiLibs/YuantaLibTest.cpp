@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +168,69 @@ TEST_F(YuantaLibTest, ReloginWaitsForTheLoginButNotForEver) {
   lib.ReloginWaitMs = 5000;
   EXPECT_TRUE(lib.ExecRelogin());
   EXPECT_EQ(lib.UserInfo().UserId, "kim");
+}
+
+// An HTS core that records which feeds' records arrive (the parsers come later).
+class TRecordingHtsLib : public hts::TYuantaLib {
+ public:
+  std::vector<std::string> Autos;
+
+ protected:
+  void DispatchAuto(const std::string& AAutoId) override { Autos.push_back(AAutoId); }
+};
+
+size_t CountOf(const std::string& AText, const std::string& AWhat) {
+  size_t n = 0;
+  for (size_t p = AText.find(AWhat); p != std::string::npos; p = AText.find(AWhat, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(YuantaLibTest, FeedsRegisterRetryAndComeBackAfterARelogin) {
+  TRecordingHtsLib lib;
+  ASSERT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  ASSERT_TRUE(lib.IsLoggedin());
+  EXPECT_TRUE(lib.RegisterAuto("11", "005930"));
+  EXPECT_TRUE(lib.RegisterAuto("11", "005930"));  // live already: the library is not asked
+  EXPECT_TRUE(lib.RegisterAuto("19", "0001"));
+  EXPECT_TRUE(Has("SetTRFieldString|11|InBlock1|jongcode|005930|0\nRegistAuto|11\n"));
+  EXPECT_TRUE(Has("SetTRFieldString|19|InBlock1|upcode|0001|0\nRegistAuto|19\n"));
+  EXPECT_EQ(CountOf(Fake->Calls(), "RegistAuto|11\n"), 1u);
+
+  Fake->SetResult("RegistAuto", 5);
+  EXPECT_FALSE(lib.RegisterAuto("12", "005930"));
+  EXPECT_EQ(lib.PendingAutoCount(), 1u);
+  EXPECT_TRUE(lib.IsAutoRegTimerActive());
+  Fake->SetResult("RegistAuto", 1001);
+  ASSERT_TRUE(test::PumpUntil([&] { return lib.PendingAutoCount() == 0; }));
+  EXPECT_TRUE(lib.IsAutoLive("12|005930"));
+
+  // A re-login starts a new library session: every live feed is registered again.
+  const size_t before = CountOf(Fake->Calls(), "RegistAuto|");
+  lib.ReloginWaitMs = 5000;
+  QTimer::singleShot(10, [&] { Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, true); });
+  ASSERT_TRUE(lib.ExecRelogin());
+  ASSERT_TRUE(
+      test::PumpUntil([&] { return lib.PendingAutoCount() == 0 && lib.AutoList().size() == 3; }));
+  EXPECT_EQ(CountOf(Fake->Calls(), "RegistAuto|"), before + 3);
+
+  lib.UnRegisterAuto("11", "005930");
+  EXPECT_FALSE(lib.IsAutoLive("11|005930"));
+  EXPECT_TRUE(Has("UnregistAutoWithKey|11|005930\n"));
+}
+
+TEST_F(YuantaLibTest, RealtimeRecordsAreDispatchedByTheirAutoId) {
+  TRecordingHtsLib lib;
+  ASSERT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+  char rec[64] = {};
+  std::memcpy(rec + 12, " 11 ", 4);
+  Fake->Send(WMU_RECEIVE_REAL_DATA, 0, reinterpret_cast<intptr_t>(rec), true);  // library thread
+  ASSERT_TRUE(test::PumpUntil([&] { return lib.Autos.size() == 1; }));
+  char noZero[64];
+  std::memset(noZero, 'A', sizeof noZero);  // no terminator: the id stops at 26 bytes
+  Fake->Send(WMU_RECEIVE_REAL_DATA, 0, reinterpret_cast<intptr_t>(noZero), false);
+  Fake->Send(WMU_RECEIVE_REAL_DATA, 0, 0, false);  // no record: nothing
+  EXPECT_EQ(lib.Autos, (std::vector<std::string>{"11", std::string(26, 'A')}));
 }
 
 // ---- trading flavour -------------------------------------------------------------------------

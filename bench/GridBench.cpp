@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -75,6 +76,16 @@ void FillStores() {
   }
   items.SetDisableEvent(false);
 }
+
+// Counts the paints of the grid's viewport, to show the grid really draws while fed.
+class TPaintCounter : public QObject {
+ public:
+  int Paints = 0;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Paint) ++Paints;
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+};
 
 struct TRunResult {
   double WallSeconds = 0;
@@ -158,9 +169,13 @@ void BM_LiveGrid(benchmark::State& AState) {
     QTreeView tree;
     tree.resize(620, 640);
     auto view = std::make_unique<TVSTView>(&tree, model.get());
+    TPaintCounter paints;
+    tree.viewport()->installEventFilter(&paints);
     tree.show();
     QApplication::processEvents();
+    paints.Paints = 0;
     const TRunResult grid = Drive(model.get());
+    tree.viewport()->removeEventFilter(&paints);
 
     AState.counters["busy_share_%"] = 100 * grid.CpuSeconds / grid.WallSeconds;
     AState.counters["stores_only_busy_%"] = 100 * stores.CpuSeconds / stores.WallSeconds;
@@ -170,6 +185,7 @@ void BM_LiveGrid(benchmark::State& AState) {
         grid.Ticks ? static_cast<double>(grid.Signals) / grid.Ticks : 0;
     AState.counters["max_dataChanged_per_row_per_refresh"] = grid.MaxSignalsPerRowPerTick;
     AState.counters["rows"] = model->NodeCount();
+    AState.counters["viewport_paints"] = paints.Paints;
     view.reset();
     model.reset();
     TSingletonRegistry::DestroyAll();

@@ -117,6 +117,7 @@ TEST_F(GridWindowTest, ColumnLayoutSaveLoadAndFont) {
     EXPECT_EQ(ch->sectionSize(0), 90);
   }
   TStockListVST model;
+  Check(&model);
   QTreeView tree;
   TVSTView view(&tree, &model);
   QHeaderView* h = tree.header();
@@ -160,6 +161,7 @@ TEST_F(GridWindowTest, CaptureWindowOpensThroughTheViewRegistry) {
   ASSERT_NE(w, nullptr);
   auto* form = qobject_cast<TSPLogicForm*>(w);
   ASSERT_NE(form, nullptr);
+  for (int t = 0; t < 4; ++t) Check(form->TabView(t)->Model());
   EXPECT_EQ(TViewRegistry::Instance().Open("SPLogicForm"), w);  // one window
   EXPECT_TRUE(TWindowRegistry::Instance().Contains(w));
   EXPECT_EQ(form->windowTitle().toStdString(), "수급포착");
@@ -204,6 +206,7 @@ TEST_F(GridWindowTest, ChartCyclingWalksTheVisibleRowsAndStopsOnAManualClick) {
   RecordCharts();
   TSPLogicForm* form = TSPLogicForm::ShowForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  Check(form->SPLogicVST());
   form->IntervalEdit()->setValue(1);
   form->SearchBox()->setText(QString::fromUtf8("0"));  // all three codes hold a 0
   form->StartChartButton()->click();
@@ -310,6 +313,7 @@ TEST_F(GridWindowTest, PickerFiltersFocusesAndHandsBackTheStock) {
     ++selects;
   };
   picker->OnMyFormDestroy = [&] { destroyed = true; };
+  Check(picker->StockListVST());
   picker->ShowForm(QString::fromUtf8("00"), QPoint(40, 50), false);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
   EXPECT_EQ(picker->pos(), QPoint(40, 50));

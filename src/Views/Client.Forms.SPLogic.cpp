@@ -137,7 +137,6 @@ TVSTView* TSPLogicForm::MakeGrid(const QString& ACaption, const QString& ATreeNa
                                  TKeyedListVST* AModel) {
   auto* tree = new QTreeView(FPageControl);
   tree->setObjectName(ATreeName);
-  tree->setStyleSheet(QStringLiteral("QTreeView { gridline-color: #DDDDDD; }"));
   FPageControl->addTab(tree, ACaption);
   return new TVSTView(tree, AModel, this);
 }

@@ -51,6 +51,7 @@ TStockListForm::TStockListForm(QWidget* AOwner)
   FModel = new TStockListVST(this);
   FView = new TVSTView(FVST, FModel, this);
   FView->Delegate()->RowBands = false;
+  FView->Delegate()->GridLines = false;
   // A click on a row takes that stock.
   FView->OnClick = [this](int, bool AIsManual) {
     if (AIsManual) SelectAndClose();

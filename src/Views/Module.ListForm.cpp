@@ -119,8 +119,10 @@ TListFormBase::~TListFormBase() {
 
 void TListFormBase::SetStatusNote(const QString& AText, int AWidth) {
   auto* note = new QLabel(AText, FStatusBar);
-  note->setFixedWidth(AWidth);
-  FStatusBar->addWidget(note);
+  // As wide as given, but cut by a narrower window rather than widening it.
+  note->setMaximumWidth(AWidth);
+  note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FStatusBar->addWidget(note, 1);
 }
 
 QAction* TListFormBase::AddAction(const QString& ACaption, const QKeySequence& AShortcut,

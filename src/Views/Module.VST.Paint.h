@@ -95,6 +95,6 @@ class TVSTPainter {
                      const QColor& ABrushColor, int AWidth, bool AIsLeftToRight, int AAlpha);
 };
 
-inline QColor ToQColor(TRgb AColor) { return QColor::fromRgba(AColor); }
+inline QColor RgbToQColor(TRgb AColor) { return QColor::fromRgba(AColor); }
 
 }  // namespace vantora

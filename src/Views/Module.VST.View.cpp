@@ -37,9 +37,9 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
     const bool selected = opt.state & QStyle::State_Selected;
     if (selected) p.fillRect(r, opt.palette.highlight());
     const QVariant bg = AIndex.data(TVSTRole::Background);
-    if (bg.isValid()) FPainter->MyPaintBG(p, ToQColor(bg.toUInt()), r);
+    if (bg.isValid()) FPainter->MyPaintBG(p, RgbToQColor(bg.toUInt()), r);
     const QVariant inset = AIndex.data(TVSTRole::InsetBackground);
-    if (inset.isValid()) TVSTPainter::PaintHighlightBG(p, r, 100, ToQColor(inset.toUInt()));
+    if (inset.isValid()) TVSTPainter::PaintHighlightBG(p, r, 100, RgbToQColor(inset.toUInt()));
 
     switch (static_cast<TCellDrawKind>(AIndex.data(TVSTRole::CellDraw).toInt())) {
       case TCellDrawKind::DayCandle:
@@ -47,8 +47,8 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
         break;
       case TCellDrawKind::PriceRange: {
         const auto cell = AIndex.data(TVSTRole::CellDrawData).value<TPriceRangeCell>();
-        TVSTPainter::DrawCellPriceRange(&p, r, ToQColor(cell.Candle.IsUp() ? clRangeBarUp : clRangeBarDown),
-                                        ToQColor(clRangeRail), cell.Candle, cell.High, cell.Low);
+        TVSTPainter::DrawCellPriceRange(&p, r, RgbToQColor(cell.Candle.IsUp() ? clRangeBarUp : clRangeBarDown),
+                                        RgbToQColor(clRangeRail), cell.Candle, cell.High, cell.Low);
         break;
       }
       default:
@@ -62,11 +62,11 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
     const QVariant stat = AIndex.data(TVSTRole::StaticText);
     if (stat.isValid() && !stat.toString().isEmpty()) {
       const QVariant sc = AIndex.data(TVSTRole::StaticTextColor);
-      FPainter->MyPaintText(p, sc.isValid() ? ToQColor(sc.toUInt()) : QColor(Qt::gray));
+      FPainter->MyPaintText(p, sc.isValid() ? RgbToQColor(sc.toUInt()) : QColor(Qt::gray));
       p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, stat.toString());
     }
     const QVariant tc = AIndex.data(TVSTRole::TextColor);
-    QColor text = tc.isValid() ? ToQColor(tc.toUInt())
+    QColor text = tc.isValid() ? RgbToQColor(tc.toUInt())
                                : opt.palette.color(selected ? QPalette::HighlightedText
                                                             : QPalette::Text);
     FPainter->MyPaintText(p, text);
@@ -77,9 +77,15 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
     // Cell texts are never shortened with an ellipsis.
     p.drawText(textRect, flags, opt.text);
 
+    if (GridLines) {
+      const QColor line(0xDD, 0xDD, 0xDD);
+      p.setPen(line);
+      p.drawLine(r.topRight(), r.bottomRight());
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
     if (RowBands && AIndex.row() % 5 == 4)
       TVSTPainter::DrawCellLine(p, QPoint(r.left(), r.bottom()), QPoint(r.right() + 1, r.bottom()),
-                                ToQColor(clRowBand), Qt::SolidLine, 1);
+                                RgbToQColor(clRowBand), Qt::SolidLine, 1);
     p.restore();
   } catch (...) {
     // Drawing errors are swallowed so one bad record cannot stop the grid from painting.

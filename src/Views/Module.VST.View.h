@@ -31,6 +31,8 @@ class TVSTCellDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
   // Whether the line under every fifth row is drawn (the supply/demand grids draw it).
   bool RowBands = true;
+  // Horizontal and vertical grid lines in #DDDDDD.
+  bool GridLines = true;
 
  private:
   TVSTPainter* FPainter;

@@ -5,6 +5,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <boost/json/basic_parser_impl.hpp>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -623,25 +624,33 @@ void TDayCandles::SendMsgNewHighPriceData(const TNewHighPriceData& AData) {
 
 void TDayCandles::AppendChartText(std::string& AOut) const {
   std::lock_guard lock(FLock);
-  AOut.push_back('[');
+  // Written straight into room for the longest numbers, then cut to what was written.
+  constexpr size_t MaxCandleText = 6 * 11 + 5 + 2 + 1;
+  const size_t start = AOut.size();
+  AOut.resize(start + 2 + FTA.size() * MaxCandleText);
+  char* p = AOut.data() + start;
+  char* const end = AOut.data() + AOut.size();
+  const auto put = [&](auto AValue) { p = std::to_chars(p, end, AValue).ptr; };
+  *p++ = '[';
   for (size_t i = 0; i < FTA.size(); ++i) {
-    if (i != 0) AOut.push_back(',');
-    AOut.push_back('[');
+    if (i != 0) *p++ = ',';
+    *p++ = '[';
     // The date column holds day starts already.
-    AppendInt(AOut, FTA[i]);
-    AOut.push_back(',');
-    AppendInt(AOut, FOA[i]);
-    AOut.push_back(',');
-    AppendInt(AOut, FHA[i]);
-    AOut.push_back(',');
-    AppendInt(AOut, FLA[i]);
-    AOut.push_back(',');
-    AppendInt(AOut, FCA[i]);
-    AOut.push_back(',');
-    AppendInt(AOut, FVA[i]);
-    AOut.push_back(']');
+    put(FTA[i]);
+    *p++ = ',';
+    put(FOA[i]);
+    *p++ = ',';
+    put(FHA[i]);
+    *p++ = ',';
+    put(FLA[i]);
+    *p++ = ',';
+    put(FCA[i]);
+    *p++ = ',';
+    put(FVA[i]);
+    *p++ = ']';
   }
-  AOut.push_back(']');
+  *p++ = ']';
+  AOut.resize(static_cast<size_t>(p - AOut.data()));
 }
 
 // ---- TDayCandlesCore --------------------------------------------------------------------
@@ -814,10 +823,12 @@ class TCandleFileReader {
       FStock.Slots.clear();
     } else if (FDepth == 2 && Collecting()) {
       FCandle.clear();
+      FCount = 0;
+      FGeneric = false;
       FInCandle = true;
     } else if (FDepth == 3 && FInCandle) {
       // Any array inside a candle array: it counts as one element that is no number.
-      FCandle.push_back(json::array());
+      Element(json::array());
     }
     ++FDepth;
     return true;
@@ -856,11 +867,17 @@ class TCandleFileReader {
   }
   bool on_number_part(std::string_view, boost::system::error_code&) { return true; }
   bool on_int64(int64_t AValue, std::string_view, boost::system::error_code&) {
-    Scalar(AValue);
+    if (FDepth == 3 && FInCandle)
+      Integer(AValue);
+    else
+      Scalar(AValue);
     return true;
   }
   bool on_uint64(uint64_t AValue, std::string_view, boost::system::error_code&) {
-    Scalar(AValue);
+    if (FDepth == 3 && FInCandle)
+      Integer(static_cast<int64_t>(AValue));
+    else
+      Scalar(AValue);
     return true;
   }
   bool on_double(double AValue, std::string_view, boost::system::error_code&) {
@@ -889,8 +906,26 @@ class TCandleFileReader {
     if (FDepth == 1) {
       MemberIsNoArray(AValue);
     } else if (FDepth == 3 && FInCandle) {
-      FCandle.push_back(std::move(AValue));
+      Element(std::move(AValue));
     }
+  }
+  // Candle elements: whole numbers in the first six places are kept as they are; any other
+  // value there sends the candle through the lenient readers.
+  void Integer(int64_t AValue) {
+    if (FGeneric) {
+      FCandle.push_back(AValue);
+    } else if (FCount < 6) {
+      FInts[FCount] = AValue;
+    }
+    ++FCount;
+  }
+  void Element(json::value AValue) {
+    if (!FGeneric && FCount < 6) {
+      FGeneric = true;
+      for (size_t i = 0; i < FCount; ++i) FCandle.push_back(FInts[i]);
+    }
+    if (FGeneric) FCandle.push_back(std::move(AValue));
+    ++FCount;
   }
   void Scalar(json::value AValue) {
     if (FDepth == 0) return;  // a top value that is no object
@@ -908,6 +943,10 @@ class TCandleFileReader {
 
   // One candle array of the current stock, as the chart-array update reads it.
   void AddCandle() {
+    if (!FGeneric) {
+      AddIntegerCandle();
+      return;
+    }
     try {
       if (FCandle.empty()) return;
       const uint32_t dateU = static_cast<uint32_t>(UnixDateOf(ReadUInt32(FCandle[0])));
@@ -926,7 +965,26 @@ class TCandleFileReader {
     }
   }
 
+  // The same for a candle of whole numbers (ReadInt keeps the low 32 bits of each).
+  void AddIntegerCandle() {
+    if (FCount == 0) return;
+    const auto seconds = static_cast<uint32_t>(FInts[0]);
+    // A day start below 2^31 is its own day.
+    const uint32_t dateU = seconds % 86400u == 0 && seconds < 2147483648u
+                               ? seconds
+                               : static_cast<uint32_t>(UnixDateOf(seconds));
+    if (dateU == 0 || dateU > FTodayU || !day_candles::IsWeekdayU(dateU)) return;
+    if (FCount < 6) return;
+    FStock.Slots.push_back(TDayCandles::TSlot{
+        dateU, static_cast<int32_t>(FInts[1]), static_cast<int32_t>(FInts[2]),
+        static_cast<int32_t>(FInts[3]), static_cast<int32_t>(FInts[4]),
+        static_cast<uint32_t>(static_cast<int32_t>(FInts[5]))});
+  }
+
   uint32_t FTodayU;
+  int64_t FInts[6] = {};
+  size_t FCount = 0;
+  bool FGeneric = false;
   int FDepth = 0;
   bool FTopIsObject = false;
   bool FKeyPending = false;

@@ -157,7 +157,7 @@ TEST_F(ExtDataTest, RequestFetchesParsesCallsBackAndStamps) {
   EXPECT_EQ(done.back(), TExtDataType::dtTheme2);
   // Another status parses nothing but still calls back and stamps.
   TSingletonRegistry::DestroyAll();
-  s.SetWebHost("127.0.0.1");
+  TMySettings::Instance().SetWebHost("127.0.0.1");
   TMySettings::Instance().SetWebPort(server.Port());
   Ext().Request(TExtDataType::dtStockComp, [&](TExtDataType T) { done.push_back(T); });
   EXPECT_EQ(done.back(), TExtDataType::dtStockComp);

@@ -13,6 +13,7 @@
 
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"
+#include "Client.Forms.Update.h"
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
 #include "Hts.Yuanta.Dll.Api.h"
@@ -70,6 +71,10 @@ void InitCodeLookupLibrary() { kiwoom::LoadOpCodeApiDll(); }
 void InitUpdateService() {
   // The client is made here so the HTTP library is set up before any window exists.
   TUpdateClient::Instance();
+  TUpdateClient::ShowUpdateForm() = [](const TUpdateOffer& AOffer) {
+    TUpdateForm::Instance().ShowForm(AOffer.ProductName, AOffer.DownUrl, AOffer.NoticeUrl,
+                                     AOffer.UpdateFileSize, AOffer.UpdateFileSha256);
+  };
 }
 
 void PrepareApplicationEnvironment() {

@@ -104,6 +104,21 @@ class TMySettings {
   void SetIsYuantaUserIdLogin(bool AValue) { FIsYuantaUserIdLogin = AValue; }
   bool MenubarStayOnTopEnabled() const { return FMenubarStayOnTopEnabled; }  // true
   void SetMenubarStayOnTopEnabled(bool AValue) { FMenubarStayOnTopEnabled = AValue; }
+  // The program that installs a downloaded update, started with the file as its only
+  // argument (never through a shell); "UpdateInstallCommand", "" (nothing is ever run).
+  const std::string& UpdateInstallCommand() const { return FUpdateInstallCommand; }
+  void SetUpdateInstallCommand(const std::string& AValue) { FUpdateInstallCommand = AValue; }
+  // The login window's partner pages; empty: the page of that name on the web server
+  // ("/pages/side.html", "/pages/signup.html", "/pages/live.html").
+  const std::string& LoginHomeUrl() const { return FLoginHomeUrl; }  // ""
+  void SetLoginHomeUrl(const std::string& AValue) { FLoginHomeUrl = AValue; }
+  const std::string& LoginSignUpUrl() const { return FLoginSignUpUrl; }  // ""
+  void SetLoginSignUpUrl(const std::string& AValue) { FLoginSignUpUrl = AValue; }
+  const std::string& LoginLiveUrl() const { return FLoginLiveUrl; }  // ""
+  void SetLoginLiveUrl(const std::string& AValue) { FLoginLiveUrl = AValue; }
+  // The customer centre's telephone number; "CustomerCenterTel", "1600-0000".
+  const std::string& CustomerCenterTel() const { return FCustomerCenterTel; }
+  void SetCustomerCenterTel(const std::string& AValue) { FCustomerCenterTel = AValue; }
   // Key text of the password scrambling; "PasswordKeyText", "MoonHarbor".
   const std::string& PasswordKeyText() const { return FPasswordKeyText; }
   void SetPasswordKeyText(const std::string& AValue) { FPasswordKeyText = AValue; }
@@ -200,6 +215,11 @@ class TMySettings {
   bool FIsYuantaUserIdLogin = false;
   bool FMenubarStayOnTopEnabled = false;
   std::string FPasswordKeyText;
+  std::string FUpdateInstallCommand;
+  std::string FLoginHomeUrl;
+  std::string FLoginSignUpUrl;
+  std::string FLoginLiveUrl;
+  std::string FCustomerCenterTel;
 
   std::string FMarketHost;
   int32_t FMarketPort = 0;

@@ -31,7 +31,7 @@ QWidget* TViewRegistry::Open(const std::string& AId) const {
     Guarded("TViewRegistry.Open", [&] { w = e.Open(); });
     return w;
   }
-  TMyDebug::Instance().DebugOutput("ViewRegistry|Open|%s|not registered", {AId}, false, true, "");
+  TMyDebug::Instance().DebugOutput("ViewRegistry|Open|%s|not registered", {LogSafeText(AId)}, false, true, "");
   return nullptr;
 }
 
@@ -63,7 +63,7 @@ bool TViewRegistry::OpenStock(const std::string& AId, const std::string& AStockC
     return true;
   }
   TMyDebug::Instance().DebugOutput("ViewRegistry|OpenStock|%s|%s|not registered",
-                                   {AId, AStockCode}, false, true, "");
+                                   {LogSafeText(AId), LogSafeText(AStockCode)}, false, true, "");
   return false;
 }
 
@@ -71,7 +71,7 @@ void RegisterClientViews() {
   auto& r = TViewRegistry::Instance();
   // The chart windows replace this when they register; until then a chart request is logged.
   r.RegisterStockTarget(TViewRegistry::ChartShowForm, [](const std::string& ACode) {
-    TMyDebug::Instance().DebugOutput("ChartCore|ShowForm|%s|no chart window yet", {ACode}, false,
+    TMyDebug::Instance().DebugOutput("ChartCore|ShowForm|%s|no chart window yet", {LogSafeText(ACode)}, false,
                                      true, "");
   });
   TSPLogicForm::Register(r);

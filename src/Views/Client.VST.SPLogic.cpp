@@ -95,7 +95,9 @@ void TSPLogicVST::DebugLogs(const std::string& ATag) const {
         row.Item ? TSPLogicItems::Instance().ItemToJson(row.Item->Data()) : std::string();
     TMyDebug::Instance().DebugOutput(
         "%.3d|Filtered=%d|%s|%s|%s",
-        {i, row.Filtered ? 1 : 0, row.Stock ? row.Stock->StockName() : std::string(), row.Key, json},
+        {i, row.Filtered ? 1 : 0,
+         LogSafeText(row.Stock ? row.Stock->StockName() : std::string()), LogSafeText(row.Key),
+         json},
         false, true, ATag);
   }
 }

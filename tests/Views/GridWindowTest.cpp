@@ -265,6 +265,29 @@ TEST_F(GridWindowTest, DebugDumpListsItemsRowsAndItemsWithoutRow) {
   EXPECT_NE(text.find("-----> 002||777777|"), std::string::npos);
 }
 
+TEST_F(GridWindowTest, TestActionTicksTheSampleStockAndTopBarClickReSorts) {
+  AddCapture({"005930", "000660"});
+  TSPLogicForm* form = TSPLogicForm::ShowForm();
+  TSPLogicVST* v = form->SPLogicVST();
+  v->SetAutoSortEnabled(false);
+  auto stock = TStockItems::Instance().StockItem("000660");
+  stock->StockData().SetCandle(TCandle::Create(Today(), 10000, 13000, 9000, 12000, 5));
+  EXPECT_EQ(v->RowOf("005930"), 0);  // not re-sorted yet
+  QTest::mouseClick(form->TopBar(), Qt::LeftButton, {}, QPoint(300, 5));
+  EXPECT_EQ(v->RowOf("000660"), 0);
+
+  const uint64_t before = TStockItems::Instance().StockItem("005930")->Candle().V;
+  bool changed = false;
+  for (int i = 0; i < 5 && !changed; ++i) {  // a random volume may repeat the old one
+    form->acTestExecute();
+    changed = TStockItems::Instance().StockItem("005930")->Candle().V != before;
+  }
+  EXPECT_TRUE(changed);
+  EXPECT_LE(TStockItems::Instance().StockItem("005930")->Candle().V, 9999999u);
+  TStockItems::Instance().Remove(std::string("005930"));
+  form->acTestExecute();  // nothing without the sample stock
+}
+
 TEST(ListFormText, CountLabelGroupsDigits) {
   EXPECT_EQ(CountText(0), "0");
   EXPECT_EQ(CountText(1234), "1,234");

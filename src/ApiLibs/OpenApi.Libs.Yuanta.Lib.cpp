@@ -2,11 +2,15 @@
 
 #include <iconv.h>
 
+#include <boost/json.hpp>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "OpenApi.Libs.Yuanta.NewsData.h"
 #include "Platform.DateTime.h"
+#include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora::oalib {
@@ -198,6 +202,260 @@ oa::TDongsiType TYuantaLib::GetDongsiType(int32_t AValue) {
     default:
       return oa::TDongsiType::dtNone;
   }
+}
+
+// ---- real-time feeds of the trading copy ---------------------------------------------------
+
+std::string TYuantaLib::AutoIdDesc(const std::string& AAutoId) const {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"11", "[11] 주식 실시간체결"}, {"12", "[12] 주식 실시간호가"},
+      {"70", "[70] 주식 실시간체결"}, {"74", "[74] 주식 실시간잔고"},
+      {"78", "[78] 실시간 장운영"},   {"1b", "[1b] 기타 실시간"}};
+  for (const auto& [id, caption] : captions)
+    if (AAutoId == id) return caption;
+  return {};
+}
+
+void TYuantaLib::DispatchAuto(const std::string& AAutoId) {
+  if (AAutoId == "11" || AAutoId == "31")
+    ProcessAuto11(AAutoId);
+  else if (AAutoId == "12" || AAutoId == "32")
+    ProcessAuto12(AAutoId);
+  else if (AAutoId == "70")
+    ProcessAuto70();
+  else if (AAutoId == "74")
+    ProcessAuto74();
+  else if (AAutoId == "78")
+    ProcessAuto78();
+  // "1b" (any case): signals are not used by this copy.
+}
+
+void TYuantaLib::ProcessLoggedIn() {
+  FUserIdByHTS.clear();
+  FAutoRegTimer->start();
+  for (const char* id : {"70", "74", "78", "1b"}) RegisterAuto(id, "");
+  UpdateHtsUserId();
+}
+
+void TYuantaLib::UpdateHtsUserId() {
+  const int32_t count = FApi.GetAccountCount();
+  for (int32_t i = 0; i < count; ++i) {
+    std::string acct, name, nick, userId;
+    if (FApi.GetAccount(i, acct, 64) != yuanta::YOA_OK) continue;
+    if (FApi.GetAccountInfo(1, acct, name, 1024) != yuanta::YOA_OK) continue;
+    FApi.GetAccountInfo(2, acct, nick, 1024);
+    if (FApi.GetAccountInfo(4, acct, userId, 256) != yuanta::YOA_OK) continue;
+    FUserIdByHTS = Trim(userId);
+    TMyDebug::Instance().DebugOutput("UpdateHtsUserId|UserId=%s", {FUserIdByHTS}, false, true, "");
+    return;
+  }
+}
+
+namespace {
+
+// Reads OutBlock fields of one DSO id through the binding.
+struct TBlockReader {
+  yuanta::TYuantaApi& Api;
+  std::string Dso;
+  std::string Block = "OutBlock1";
+  int32_t Row = 0;
+  int64_t I(const char* AField) const { return Api.GetTRFieldLongEx(Dso, Block, AField, Row); }
+  double D(const char* AField) const { return Api.GetTRFieldDoubleEx(Dso, Block, AField, Row); }
+  double F(const char* AField) const { return Api.GetTRFieldFloatEx(Dso, Block, AField, Row); }
+  uint16_t W(const char* AField) const { return Api.GetTRFieldWordEx(Dso, Block, AField, Row); }
+  uint8_t A(const char* AField) const {
+    uint8_t v = 0;
+    Api.GetTRFieldAttr(Dso, Block, AField, v, Row);
+    return v;
+  }
+  std::string S(const char* AField, int32_t ASize = 1024) const {
+    return Api.GetTRFieldStringEx(Dso, Block, AField, ASize, Row);
+  }
+};
+
+// "hhmmss" or "hh:mm:ss" as a time of day; 0 when it does not read.
+TDateTime TimeOfText(const std::string& AText) {
+  std::string t;
+  for (char c : AText)
+    if (c != ':') t += c;
+  if (t.size() != 6 || t.find_first_not_of("0123456789") != std::string::npos) return 0;
+  TDateTime v = 0;
+  return TryEncodeTime(std::stoi(t.substr(0, 2)), std::stoi(t.substr(2, 2)),
+                       std::stoi(t.substr(4, 2)), 0, v)
+             ? v
+             : 0;
+}
+
+}  // namespace
+
+void TYuantaLib::ProcessAuto11(const std::string& ADsoId) {
+  FLastRealtimeChekyeolTime = Now();
+  const TBlockReader r{FApi, ADsoId};
+  boost::json::object jo;
+  const std::string code = r.S("jongcode", 10);
+  jo["#"] = code;
+  for (const char* f : {"curjuka", "startjuka", "highjuka", "lowjuka", "medohoka", "mesuhoka"}) {
+    jo[f] = r.I(f);
+    jo[std::string(f) + "_sign"] = r.A(f);
+  }
+  jo["debi"] = r.I("debi");
+  jo["debirate"] = r.D("debirate");
+  jo["time"] = r.S("time2");
+  jo["hightime"] = r.S("hightime");
+  jo["lowtime"] = r.S("lowtime");
+  jo["nowvol"] = r.I("nowvol");
+  jo["nowvol_sign"] = std::string(1, static_cast<char>(r.A("nowvol")));
+  jo["nowmoney"] = r.I("nowmoney");
+  jo["jang"] = r.S("jang");
+  jo["chegyulrate"] = r.F("chegyulrate");
+  jo["mesusumvolume"] = r.I("mesusumvolume");
+  jo["medosumvolume"] = r.I("medosumvolume");
+  for (const char* f : {"upjuka", "downjuka"}) {
+    jo[f] = r.I(f);
+    jo[std::string(f) + "_sign"] = r.A(f);
+  }
+  jo["volume"] = r.I("volume");
+  jo["money"] = r.I("money");
+  jo["sisegubun"] = r.S("sisegubun");
+  jo["updowngubun"] = r.S("updowngubun");
+  jo["sisesec"] = r.S("sisesec");
+  jo["siserate"] = r.I("siserate");
+  jo["updownflag"] = r.S("updownflag");
+  jo["befminvol"] = r.I("befminvol");
+  jo["befmindebi"] = r.I("befmindebi");
+  for (const char* f : {"startdebirate", "highdebirate", "lowdebirate"}) jo[f] = r.D(f);
+  if (OnRealtimeChekyeol) OnRealtimeChekyeol(code, jo);
+}
+
+void TYuantaLib::ProcessAuto12(const std::string& ADsoId) {
+  FLastRealtimeHogaTime = Now();
+  TBlockReader r1{FApi, ADsoId, "OutBlock1"};
+  TBlockReader r3{FApi, ADsoId, "OutBlock3"};
+  const std::string code = r1.S("jongcode", 10);
+  const std::string name = r1.S("jongname", 1024);
+  const std::string time = r3.S("time", 10);
+  const auto lines = oa::THogaMan::Instance().HogaLines(code);
+  if (lines) {
+    auto& d = lines->Data;
+    d.ItemCode = code;
+    d.TimeStamp = Now();
+    d.Time = TimeOfText(time);
+    d.VIType = GetVIType(static_cast<int32_t>(r1.I("vigubun")));
+    d.TotalVolSell = r3.I("medotot");
+    d.TotalVolBuy = r3.I("mesutot");
+    d.OvertimeTotalVolSell = r3.I("medototto");
+    d.OvertimeTotalVolBuy = r3.I("mesutotto");
+    d.DiffBuySell = r3.I("diffmesumedo");
+    d.TotalVolChangeSell = r3.I("medodebitot");
+    d.TotalVolChangeBuy = r3.I("mesudebitot");
+    d.DongsiType = GetDongsiType(static_cast<int32_t>(r3.I("dongsigubun")));
+    d.ExpectPrice = r3.I("expectjuka");
+    d.ExpectVol = r3.I("expectvol");
+    d.ExpectRate = r3.F("expectrate");
+    d.ExpectChange = r3.I("expectdebi");
+  }
+  const int32_t rows = FApi.GetRowCount(ADsoId, "OutBlock2");
+  for (int32_t i = 0; i < rows; ++i) {
+    const TBlockReader r2{FApi, ADsoId, "OutBlock2", i};
+    const int64_t sell = r2.I("medohoka");
+    const uint8_t sellSign = r2.A("medohoka");
+    const int64_t sellChange = sell ? r2.I("medodebi") : 0;
+    const int64_t sellVol = sell ? r2.I("medovol") : 0;
+    const int64_t buy = r2.I("mesuhoka");
+    const uint8_t buySign = r2.A("mesuhoka");
+    const int64_t buyChange = buy ? r2.I("mesudebi") : 0;
+    const int64_t buyVol = buy ? r2.I("mesuvol") : 0;
+    // Rows beyond the book's depth change nothing.
+    if (lines) {
+      lines->Update(oa::THogaLineType::htSell, i, sell, sellSign, sellVol, sellChange);
+      lines->Update(oa::THogaLineType::htBuy, i, buy, buySign, buyVol, buyChange);
+    }
+  }
+  if (lines && !name.empty()) lines->ItemName = name;
+  ExecHogaLinesChange(lines);
+}
+
+void TYuantaLib::ProcessAuto70() {
+  const TBlockReader r{FApi, "70"};
+  boost::json::object jo;
+  for (const char* f : {"jijumno", "market", "jang"}) jo[f] = r.S(f);
+  for (const char* f : {"ordno", "cheno", "origno", "jumunuv", "jumunqty", "corqty", "cheuv",
+                        "cheqty", "chesum", "trtime"})
+    jo[f] = r.I(f);
+  for (const char* f : {"op_id", "custseq"}) jo[f] = r.S(f);
+  jo["gubun48"] = r.I("gubun48");
+  for (const char* f : {"stkcode", "stkname", "bpip", "trtime2", "price"}) jo[f] = r.S(f);
+  const int32_t orderNo = static_cast<int32_t>(r.I("ordno"));
+  const std::string gubunText = r.S("gubun48", 2);
+  const char gubun = gubunText.empty() ? '\0' : gubunText[0];
+  std::string kind = "비체결통보";
+  if (gubun == '4')
+    kind = "매수";
+  else if (gubun == '5')
+    kind = "매도(차입체결)";
+  else if (gubun == '8')
+    kind = "매도";
+  else if (gubun == '9')
+    kind = "매도(대여체결)";
+  FLastAuto70Time = Now();
+  const std::string code = yuanta::TYuantaApi::MyStkNameToStocCode(r.S("stkcode"));
+  TMyDebug::Instance().DebugOutput("[주문번호: %d] %s 체결통보가 수신되었습니다.|%s",
+                                   {orderNo, kind, JsonWrite(jo, false)}, false, true, "유안타");
+  if (OnRealtimeAcctCheChanged)
+    OnRealtimeAcctCheChanged(orderNo, static_cast<unsigned char>(gubun), kind, jo);
+  if (OnRealtimeMyChekyeol) OnRealtimeMyChekyeol(code, jo);
+}
+
+void TYuantaLib::ProcessAuto74() {
+  const TBlockReader r{FApi, "74"};
+  const std::string acct = r.S("custseq");
+  const std::string gubun = r.S("gubun");
+  TMyDebug::Instance().DebugOutput("[계좌번호:%s] 실시간계좌를 수신하였습니다.", {acct}, false,
+                                   true, "유안타");
+  // This copy queues no account request; the refresh only stamps the time.
+  FLastAuto74Time = Now();
+  if (OnRealtimeAcctChanged) OnRealtimeAcctChanged(acct, gubun);
+}
+
+void TYuantaLib::ProcessAuto78() {
+  const TBlockReader r{FApi, "78"};
+  const int64_t fill1 = r.I("fill1");
+  const uint16_t id = r.W("id");
+  const std::string type = r.S("type");
+  const std::string msg = Trim(r.S("msg"));
+  const std::string date = r.S("date");
+  const std::string time = std::to_string(r.I("time"));
+  const std::string fill2 = r.S("fill2");
+  if (id == 6 && (type == "100000000000" || type == "200000000000")) {
+    const auto has = [&](const char* AText) { return msg.find(AText) != std::string::npos; };
+    TMarketStatus status = TMarketStatus::msNone;
+    if (has("정규장") && has("장시작"))
+      status = TMarketStatus::msOpened;
+    else if (has("단일가격 호가접수") && has("시작"))
+      status = TMarketStatus::msSHogaTime;
+    else if (has("정규장") && has("장종료"))
+      status = TMarketStatus::msClosed;
+    TMyDebug::Instance().DebugOutput("유안타|장운영상태|Date:%s, Time:%s, Id:%d, Type:%s, Msg:%s",
+                                     {date, time, id, type, msg}, false, true, "장상태");
+    if (status != TMarketStatus::msNone && status != FMarketStatus) {
+      TMyDebug::Instance().DebugOutput(
+          "유안타|장운영상태|서버수신후변경|신규상태=%d|이전상태=%d Date:%s, Time:%s, Id:%d, "
+          "Type:%s, Msg:%s",
+          {static_cast<int32_t>(status), static_cast<int32_t>(FMarketStatus), date, time, id, type,
+           msg},
+          false, true, "장상태");
+      MarketStatusFromServerReceived = true;
+      SetMarketStatus(status);
+    }
+    return;
+  }
+  // A news record: "000000" followed by the stock code in the type.
+  if (!OnNewsEvent || fill1 != 1 || type.rfind("000000", 0) != 0) return;
+  const std::string code = type.substr(6);
+  const auto item =
+      TNewsData::Instance().Add(true, date, time, code, GetStockName(code), msg, fill2, id);
+  OnNewsEvent(code, item);
+  if (IsNewsAllEnabled && OnNewsAll) OnNewsAll(code, item);
 }
 
 }  // namespace vantora::oalib

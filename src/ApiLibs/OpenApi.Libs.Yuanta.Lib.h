@@ -4,6 +4,7 @@
 // status from the local clock until the server reports one, and loaders that hand
 // accounts, stocks and futures to the caller.
 
+#include <boost/json/object.hpp>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,16 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
       std::function<void(const std::string& ACode, const std::string& AName,
                          const std::string& AStdCode, const std::string& ATail)>;
   using THogaLinesChangeEvent = std::function<void(const std::shared_ptr<oa::THogaLines>&)>;
+  using TYuantaLibRealtimeChekyeolEvent =
+      std::function<void(const std::string& AItemCode, const boost::json::object& AJO)>;
+  using TYuantaLibRealtimeMyChekyeolEvent = TYuantaLibRealtimeChekyeolEvent;
+  using TYuantaLibRealtimeAcctChanged =
+      std::function<void(const std::string& AAcctId, const std::string& AGubun)>;
+  using TYuantaLibRealtimeAcctCheChanged =
+      std::function<void(int32_t AOrderNo, int32_t AOrderGubun, const std::string& AOrderText,
+                         const boost::json::object& AJO)>;
+  using TNewsEvent =
+      std::function<void(const std::string& AStockCode, const boost::json::object& ANewsJO)>;
 
   static TYuantaLib& Instance() { return TSingleton<TYuantaLib>::Instance(); }
 
@@ -72,7 +83,24 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
     if (OnHogaLinesChange) OnHogaLinesChange(AHogaLines);
   }
 
+  // Feeds of this copy: trades 11/31, order books 12/32, fills 70, accounts 74, market
+  // operation and news 78, signals 1b (ignored).
+  bool RegisterAuto11(const std::string& ACode) { return RegisterAuto("11", ACode); }
+  bool RegisterAuto12(const std::string& ACode) { return RegisterAuto("12", ACode); }
+  bool RegisterAuto31(const std::string& ACode) { return RegisterAuto("31", ACode); }
+  bool RegisterAuto32(const std::string& ACode) { return RegisterAuto("32", ACode); }
+  const std::string& UserIdByHTS() const { return FUserIdByHTS; }
+  TDateTime LastAuto70Time() const { return FLastAuto70Time; }
+  TDateTime LastAuto74Time() const { return FLastAuto74Time; }
+  bool IsNewsAllEnabled = false;
+
   TMarketStatusChagnedEvent OnMarketStatusChanged;
+  TYuantaLibRealtimeChekyeolEvent OnRealtimeChekyeol;
+  TYuantaLibRealtimeMyChekyeolEvent OnRealtimeMyChekyeol;
+  TYuantaLibRealtimeAcctChanged OnRealtimeAcctChanged;
+  TYuantaLibRealtimeAcctCheChanged OnRealtimeAcctCheChanged;
+  TNewsEvent OnNewsEvent;
+  TNewsEvent OnNewsAll;
   TYuantaLibSystemMessage OnSystemMessage;
   TYuantaLibErrorMessage OnErrorMessage;
   std::function<void()> OnConnnected;
@@ -91,6 +119,16 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ReportLoginResult(bool, bool, const std::string&) override {}
   void ConnectedChanged(bool AConnected) override;
   bool HandlesTerminateNotice() const override { return false; }
+  std::string AutoIdDesc(const std::string& AAutoId) const override;
+  std::string AutoFailTag() const override { return ""; }
+  void DispatchAuto(const std::string& AAutoId) override;
+  void ProcessLoggedIn() override;
+  void ProcessAuto11(const std::string& ADsoId);
+  void ProcessAuto12(const std::string& ADsoId);
+  void ProcessAuto70();
+  void ProcessAuto74();
+  void ProcessAuto78();
+  void UpdateHtsUserId();
 
  private:
   TMarketStatus FMarketStatus = TMarketStatus::msNone;
@@ -98,6 +136,11 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::map<std::string, std::string> FJangGubunDic;
   std::map<std::string, uint8_t> FJangGubunCodeDic;
   int32_t FLibCompCode = 0;
+  std::string FUserIdByHTS;
+  TDateTime FLastAuto70Time = 0;
+  TDateTime FLastAuto74Time = 0;
+  TDateTime FLastRealtimeChekyeolTime = 0;
+  TDateTime FLastRealtimeHogaTime = 0;
 };
 
 }  // namespace vantora::oalib

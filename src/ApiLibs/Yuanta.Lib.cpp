@@ -286,7 +286,7 @@ bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string&
       FAutoRegDic.emplace(key, TAutoRegInfo{AAutoId, AStockCode});
       TMyDebug::Instance().DebugOutput(
           "%s Auto 등록이 실패하였습니다.(AutoId:%s, StockCode:%s, ErrCode:%d, ErrMsg:%s)",
-          {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, "Error");
+          {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, AutoFailTag());
     }
   }
   const bool live = IsAutoLive(key);

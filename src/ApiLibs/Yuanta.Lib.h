@@ -136,6 +136,8 @@ class TYuantaLibBase {
   virtual void ProcessResponse(int32_t /*AReqId*/) {}
   // The auto id's caption for log lines ("" for an id the flavour does not know).
   virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
+  // The tag of the registration-failure line ("Error"; the trading copy logs untagged).
+  virtual std::string AutoFailTag() const { return "Error"; }
   // A real-time record of that auto id arrived; the parsers plug in here.
   virtual void DispatchAuto(const std::string& /*AAutoId*/) {}
   void ProcessApiMsgRealtime(intptr_t ARecord);

@@ -9,6 +9,7 @@
 
 #include "Hts.Yuanta.Lib.h"
 #include "OpenApi.Libs.Yuanta.Lib.h"
+#include "OpenApi.Libs.Yuanta.NewsData.h"
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
 #include "TestSupport.h"
@@ -370,6 +371,191 @@ TEST_F(YuantaLibTest, TradingMarketStatusFollowsTheClockUntilTheServerSpeaks) {
   for (const auto& [v, t] : vi) EXPECT_EQ(oalib::TYuantaLib::GetVIType(v), t) << v;
   EXPECT_EQ(oalib::TYuantaLib::GetDongsiType(2), oa::TDongsiType::dtDongsiExt);
   EXPECT_EQ(oalib::TYuantaLib::GetDongsiType(-1), oa::TDongsiType::dtNone);
+}
+
+// ---- trading real-time parsers ----------------------------------------------------------------
+
+class TradingFeedsTest : public YuantaLibTest {
+ protected:
+  void SetUp() override {
+    YuantaLibTest::SetUp();
+    if (HasFatalFailure()) return;
+    Clock = std::make_unique<test::TFakeClock>(EncodeDateTime(2026, 3, 5, 8, 0, 0, 0));
+  }
+  void TearDown() override {
+    Clock.reset();
+    YuantaLibTest::TearDown();
+  }
+  oalib::TYuantaLib& LoggedIn() {
+    auto& lib = oalib::TYuantaLib::Instance();
+    EXPECT_TRUE(lib.Login("kim", "pw", "certpw", false, false));
+    return lib;
+  }
+  void Record(const char* AAutoId) {
+    char rec[64] = {};
+    std::memcpy(rec + 12, AAutoId, std::strlen(AAutoId));
+    Fake->Send(WMU_RECEIVE_REAL_DATA, 0, reinterpret_cast<intptr_t>(rec), false);
+  }
+  void Field(const std::string& ADso, const std::string& ABlock, const std::string& AField,
+             const std::string& AValue, int ARow = 0) {
+    Fake->SetText("field." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
+                  AValue);
+  }
+  void Attr(const std::string& ADso, const std::string& ABlock, const std::string& AField,
+            int AValue, int ARow = 0) {
+    Fake->SetText("attr." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
+                  std::to_string(AValue));
+  }
+  std::unique_ptr<test::TFakeClock> Clock;
+};
+
+TEST_F(TradingFeedsTest, ALoginRegistersTheAccountFeedsAndFindsTheHtsUserId) {
+  Fake->SetText("accounts", "1");
+  Fake->SetText("account.0", "111");
+  Fake->SetText("accountinfo.1.111", "홍길동");
+  Fake->SetText("accountinfo.4.111", " hts-kim ");
+  auto& lib = LoggedIn();
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  EXPECT_TRUE(Has("RegistAuto|70\n"));
+  EXPECT_TRUE(Has("RegistAuto|74\n"));
+  EXPECT_TRUE(Has("RegistAuto|78\n"));
+  EXPECT_TRUE(Has("RegistAuto|1b\n"));
+  EXPECT_EQ(lib.UserIdByHTS(), "hts-kim");
+}
+
+TEST_F(TradingFeedsTest, TradeRecordsOfBothIdsBecomeJsonEvents) {
+  auto& lib = LoggedIn();
+  for (const char* dso : {"11", "31"}) {
+    Field(dso, "OutBlock1", "jongcode", "005930");
+    Field(dso, "OutBlock1", "curjuka", dso == std::string("11") ? "70000" : "70100");
+    Attr(dso, "OutBlock1", "curjuka", 50);
+    Attr(dso, "OutBlock1", "nowvol", 66);
+    Field(dso, "OutBlock1", "debirate", "1.25");
+  }
+  std::vector<std::string> got;
+  lib.OnRealtimeChekyeol = [&](const std::string& c, const boost::json::object& jo) {
+    got.push_back(c + ":" + std::to_string(jo.at("curjuka").to_number<int64_t>()) + ":" +
+                  std::to_string(jo.at("curjuka_sign").to_number<int64_t>()) + ":" +
+                  std::string(jo.at("nowvol_sign").as_string()) + ":" +
+                  std::to_string(jo.at("debirate").as_double()).substr(0, 4));
+  };
+  Record("11");
+  Record("31");
+  Record("99");  // not a feed of this copy
+  EXPECT_EQ(got, (std::vector<std::string>{"005930:70000:50:B:1.25", "005930:70100:50:B:1.25"}));
+}
+
+TEST_F(TradingFeedsTest, OrderBookRecordsWriteTheOrderBookStore) {
+  auto& lib = LoggedIn();
+  Field("32", "OutBlock1", "jongcode", "005930");
+  Field("32", "OutBlock1", "jongname", "삼성전자");
+  Field("32", "OutBlock1", "vigubun", "2");
+  Field("32", "OutBlock3", "medotot", "1000");
+  Field("32", "OutBlock3", "mesutot", "900");
+  Field("32", "OutBlock3", "dongsigubun", "1");
+  Field("32", "OutBlock3", "expectrate", "1.5");
+  Field("32", "OutBlock3", "time", "093015");
+  Fake->SetText("rows.32.OutBlock2", "2");
+  Field("32", "OutBlock2", "medohoka", "70100", 0);
+  Attr("32", "OutBlock2", "medohoka", 50, 0);
+  Field("32", "OutBlock2", "medodebi", "5", 0);
+  Field("32", "OutBlock2", "medovol", "300", 0);
+  Field("32", "OutBlock2", "mesuhoka", "70000", 0);
+  Field("32", "OutBlock2", "mesuvol", "200", 0);
+  Field("32", "OutBlock2", "medovol", "999", 1);  // no sell price on row 1: not read
+  Field("32", "OutBlock2", "mesuhoka", "69900", 1);
+  Field("32", "OutBlock2", "mesuvol", "150", 1);
+  std::vector<std::shared_ptr<oa::THogaLines>> changes;
+  lib.OnHogaLinesChange = [&](const std::shared_ptr<oa::THogaLines>& b) { changes.push_back(b); };
+  Record("32");
+  ASSERT_EQ(changes.size(), 1u);
+  const auto book = oa::THogaMan::Instance().FindHogaLines("005930");
+  ASSERT_EQ(changes[0], book);
+  EXPECT_EQ(book->ItemName, "삼성전자");
+  EXPECT_EQ(book->Data.TotalVolSell, 1000);
+  EXPECT_EQ(book->Data.TotalVolBuy, 900);
+  EXPECT_EQ(book->Data.VIType, oa::TVIType::vtDynamic);
+  EXPECT_EQ(book->Data.DongsiType, oa::TDongsiType::dtDonsi);
+  EXPECT_DOUBLE_EQ(book->Data.ExpectRate, 1.5);
+  EXPECT_EQ(MilliSecondsBetween(book->Data.Time, EncodeTime(9, 30, 15, 0)), 0);
+  const auto& s0 = book->SellHogaLine(0)->Data();
+  EXPECT_EQ(s0.Price, 70100);
+  EXPECT_EQ(s0.PriceChange, 50);
+  EXPECT_EQ(s0.Vol, 300);
+  EXPECT_EQ(s0.VolChange, 5);
+  EXPECT_EQ(book->BuyHogaLine(0)->Data().Vol, 200);
+  EXPECT_EQ(book->SellHogaLine(1)->Data().Vol, 0);
+  EXPECT_EQ(book->BuyHogaLine(1)->Data().Price, 69900);
+  EXPECT_EQ(book->BuyHogaLine(1)->Data().Vol, 150);
+
+  Field("12", "OutBlock1", "jongcode", "");  // no code: the event carries no book
+  Record("12");
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1], nullptr);
+}
+
+TEST_F(TradingFeedsTest, FillAndAccountNotices) {
+  auto& lib = LoggedIn();
+  Field("70", "OutBlock1", "ordno", "1234");
+  Field("70", "OutBlock1", "gubun48", "C");
+  Field("70", "OutBlock1", "stkcode", " 005930 / 삼성전자");
+  Field("70", "OutBlock1", "cheqty", "10");
+  std::vector<std::string> got;
+  lib.OnRealtimeAcctCheChanged = [&](int32_t no, int32_t g, const std::string& t,
+                                     const boost::json::object& jo) {
+    got.push_back(std::to_string(no) + ":" + std::to_string(g) + ":" + t + ":" +
+                  std::to_string(jo.at("cheqty").to_number<int64_t>()));
+  };
+  lib.OnRealtimeMyChekyeol = [&](const std::string& c, const boost::json::object&) {
+    got.push_back("my:" + c);
+  };
+  lib.OnRealtimeAcctChanged = [&](const std::string& a, const std::string& g) {
+    got.push_back("acct:" + a + ":" + g);
+  };
+  Record("70");
+  Field("70", "OutBlock1", "gubun48", "4");
+  Record("70");
+  Field("74", "OutBlock1", "custseq", "111");
+  Field("74", "OutBlock1", "gubun", "2");
+  Record("74");
+  EXPECT_EQ(got, (std::vector<std::string>{"1234:67:비체결통보:10", "my:005930", "1234:52:매수:10",
+                                           "my:005930", "acct:111:2"}));
+  EXPECT_GT(lib.LastAuto70Time(), 0);
+  EXPECT_GT(lib.LastAuto74Time(), 0);
+}
+
+TEST_F(TradingFeedsTest, MarketOperationRecordsSetTheStatusOnceAndCarryNews) {
+  auto& lib = LoggedIn();
+  EXPECT_EQ(lib.MarketStatus(), oalib::TMarketStatus::msNone);  // 08:00 by the clock
+  std::vector<int> changes;
+  lib.OnMarketStatusChanged = [&](oalib::TMarketStatus n, oalib::TMarketStatus) {
+    changes.push_back(static_cast<int>(n));
+  };
+  Field("78", "OutBlock1", "id", "6");
+  Field("78", "OutBlock1", "type", "100000000000");
+  Field("78", "OutBlock1", "msg", "정규장 장시작");
+  Record("78");
+  Record("78");
+  EXPECT_EQ(changes, std::vector<int>{1});
+  EXPECT_TRUE(lib.MarketStatusFromServerReceived);
+  EXPECT_FALSE(lib.TradeDisabled);
+
+  std::vector<std::string> news;
+  lib.OnNewsEvent = [&](const std::string& c, const boost::json::object& item) {
+    news.push_back(c + ":" + std::string(item.at("s").as_string()));
+  };
+  Field("78", "OutBlock1", "id", "3");
+  Field("78", "OutBlock1", "type", "000000005930");
+  Field("78", "OutBlock1", "msg", "실적 발표?");
+  Field("78", "OutBlock1", "fill1", "1");
+  Field("78", "OutBlock1", "date", "20260305");
+  Field("78", "OutBlock1", "time", "93015");
+  Record("78");
+  Field("78", "OutBlock1", "fill1", "2");
+  Record("78");  // dropped
+  EXPECT_EQ(news, std::vector<std::string>{"005930:실적 발표"});
+  EXPECT_NE(oalib::TNewsData::Instance().GetNewsJson("005930").find("실적 발표"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -128,6 +128,16 @@ void Fill(char16_t* ABuf, int32_t AUnits, const std::string& AText) {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
+// A scripted text that is no number reads as 0 (nothing may throw across the C boundary).
+template <class T, class F>
+T Convert(const std::string& AText, F AConv) {
+  try {
+    return static_cast<T>(AConv(AText));
+  } catch (...) {
+    return T{};
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -210,20 +220,20 @@ FAKE_EXPORT int32_t YOA_GetRowCount(const char16_t* d, const char16_t* b) {
 }
 
 // Numeric reads come from the text "field.<dso>.<block>.<field>.<row>".
-#define FAKE_GET_TR(name, type, conv)                                                   \
-  FAKE_EXPORT int32_t YOA_GetTRField##name(const char16_t* d, const char16_t* b,        \
-                                           const char16_t* f, type* v, int32_t o) {     \
-    std::string t;                                                                      \
-    if (Text("field." + U8(d) + "." + U8(b) + "." + U8(f) + "." + Num(o), t) && v)      \
-      *v = static_cast<type>(conv(t));                                                  \
-    return Result("GetTRField" #name);                                                  \
-  }                                                                                     \
-  FAKE_EXPORT int32_t YOA_GetField##name(const char16_t* f, type* v, int32_t o) {       \
-    std::string t;                                                                      \
-    if (Text("field." + U8(f) + "." + Num(o), t) && v) *v = static_cast<type>(conv(t)); \
-    return Result("GetField" #name);                                                    \
+#define FAKE_GET_TR(name, type, conv)                                               \
+  FAKE_EXPORT int32_t YOA_GetTRField##name(const char16_t* d, const char16_t* b,    \
+                                           const char16_t* f, type* v, int32_t o) { \
+    std::string t;                                                                  \
+    if (Text("field." + U8(d) + "." + U8(b) + "." + U8(f) + "." + Num(o), t) && v)  \
+      *v = Convert<type>(t, [](const std::string& s) { return conv(s); });          \
+    return Result("GetTRField" #name);                                              \
+  }                                                                                 \
+  FAKE_EXPORT int32_t YOA_GetField##name(const char16_t* f, type* v, int32_t o) {   \
+    std::string t;                                                                  \
+    if (Text("field." + U8(f) + "." + Num(o), t) && v)                              \
+      *v = Convert<type>(t, [](const std::string& s) { return conv(s); });          \
+    return Result("GetField" #name);                                                \
   }
-FAKE_GET_TR(Attr, uint8_t, std::stoi)
 FAKE_GET_TR(Long, int32_t, std::stol)
 FAKE_GET_TR(Long64, int64_t, std::stoll)
 FAKE_GET_TR(Double, double, std::stod)
@@ -232,6 +242,19 @@ FAKE_GET_TR(Word, uint16_t, std::stoi)
 FAKE_GET_TR(Byte, uint8_t, std::stoi)
 #undef FAKE_GET_TR
 
+// Attribute bytes come from "attr.<dso>.<block>.<field>.<row>".
+FAKE_EXPORT int32_t YOA_GetTRFieldAttr(const char16_t* d, const char16_t* b, const char16_t* f,
+                                       uint8_t* v, int32_t o) {
+  std::string t;
+  if (Text("attr." + U8(d) + "." + U8(b) + "." + U8(f) + "." + Num(o), t) && v)
+    *v = static_cast<uint8_t>(std::stoi(t));
+  return Result("GetTRFieldAttr");
+}
+FAKE_EXPORT int32_t YOA_GetFieldAttr(const char16_t* f, uint8_t* v, int32_t o) {
+  std::string t;
+  if (Text("attr." + U8(f) + "." + Num(o), t) && v) *v = static_cast<uint8_t>(std::stoi(t));
+  return Result("GetFieldAttr");
+}
 FAKE_EXPORT int32_t YOA_GetTRFieldString(const char16_t* d, const char16_t* b, const char16_t* f,
                                          char16_t* buf, int32_t size, int32_t o) {
   Record("GetTRFieldString|" + U8(d) + "|" + Num(size));

@@ -4,6 +4,15 @@
 
 #include <spdlog/spdlog.h>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMainWindow>
@@ -13,6 +22,7 @@
 
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"
+#include "Client.Forms.LoginEx.h"
 #include "Client.Forms.Update.h"
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
@@ -20,6 +30,7 @@
 #include "Kiwoom/OpenApi.Libs.KH.OPCODEAPIDLL.h"
 #include "OpenApi.Events.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
+#include "Platform.Guard.h"
 #include "Platform.Singletons.h"
 #include "Utils.MessageDlgUi.h"
 #include "Utils.MyDebug.h"
@@ -85,6 +96,51 @@ void PrepareApplicationEnvironment() {
 
 namespace {
 
+// Test runs of the whole program (the end-to-end test sets these; nothing else does):
+// VANTORA_E2E_DIR receives a screenshot of the login window and its captions with the face
+// that draws them; VANTORA_E2E_LOGIN ("id:password") is typed into the login window; the
+// main window closes itself once shown.
+QString E2EDir() { return qEnvironmentVariable("VANTORA_E2E_DIR"); }
+
+bool HasHangul(const QString& AText) {
+  for (const char32_t c : AText.toUcs4())
+    if (c >= 0xAC00 && c <= 0xD7A3) return true;
+  return false;
+}
+
+void WriteE2EFile(const QString& AName, const QByteArray& AData) {
+  QFile f(QDir(E2EDir()).filePath(AName));
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(AData);
+}
+
+void DriveLoginWindowForTest(TLoginFormEx& AForm) {
+  QTimer::singleShot(1500, &AForm, [&AForm] {
+    Guarded("Vantora.E2E", [&] {
+      QDir().mkpath(E2EDir());
+      AForm.grab().save(QDir(E2EDir()).filePath(QStringLiteral("login.png")));
+      // One line per Hangul caption: the face in use, then the text.
+      QByteArray captions;
+      for (QWidget* w : AForm.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->placeholderText();
+        if (!w->isVisible() || !HasHangul(text)) continue;
+        captions += QFontInfo(w->font()).family().toUtf8() + '\t' +
+                    text.simplified().toUtf8() + '\n';
+      }
+      captions += QFontInfo(AForm.font()).family().toUtf8() + '\t' +
+                  AForm.windowTitle().toUtf8() + '\n';
+      WriteE2EFile(QStringLiteral("login-captions.txt"), captions);
+      const QString login = qEnvironmentVariable("VANTORA_E2E_LOGIN");
+      const qsizetype colon = login.indexOf(QLatin1Char(':'));
+      AForm.UserIdEdit->setText(login.left(colon));
+      AForm.UserPwdEdit->setText(login.mid(colon + 1));
+      AForm.UserIdLoginButton->click();
+    });
+  });
+}
+
 // The main window of this build: the view menu over the registered windows.
 int RunMainWindow() {
   RegisterClientViews();
@@ -97,6 +153,10 @@ int RunMainWindow() {
                      [id] { TViewRegistry::Instance().Open(id); });
   window.resize(480, 120);
   window.show();
+  if (!E2EDir().isEmpty()) {
+    WriteE2EFile(QStringLiteral("main-window.txt"), window.windowTitle().toUtf8());
+    QTimer::singleShot(500, &window, &QMainWindow::close);
+  }
   return QApplication::exec();
 }
 
@@ -112,6 +172,13 @@ int RunEntrySequence() {
   // The updater window has run; the installer (if any) replaces this client.
   if (updater.UpdateNeeded()) return 0;
   TMainDM::Instance();
+  // The login window frees itself when it closes.
+  // The login window must not end the application when it closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  TLoginFormEx& login = TLoginFormEx::Instance();
+  if (!E2EDir().isEmpty()) DriveLoginWindowForTest(login);
+  if (login.exec() != QDialog::Accepted) return 0;
+  QApplication::setQuitOnLastWindowClosed(true);
   return RunMainWindow();
 }
 

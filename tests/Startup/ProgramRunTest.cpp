@@ -1,0 +1,80 @@
+// The real program from main() against vantora-devserver under X: the update check, the login
+// window (typed in by the program's test hook), the main window. The login window's picture
+// stays in the build folder ("artefacts/login.png").
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QProcess>
+#include <QRawFont>
+#include <cstdlib>
+#include <fstream>
+
+#include "DevServerProcess.h"
+#include "TestSupport.h"
+
+namespace vantora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramRunTest : public TVantoraTest {};
+
+TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test runs xvfb-run)";
+  TDevServerProcess server;
+  ASSERT_TRUE(server.Start()) << server.Output();
+  const fs::path home = Base() / "home";
+  fs::create_directories(home);
+  std::ofstream(home / "vantora.settings.json")
+      << "{\"Servers\":{\"MarketHost\":\"127.0.0.1\",\"MarketPort\":" << server.MarketPort()
+      << ",\"AccountHost\":\"127.0.0.1\",\"AccountPort\":" << server.AccountPort()
+      << ",\"PushHost\":\"127.0.0.1\",\"PushPort\":" << server.PushPort()
+      << ",\"WebHost\":\"127.0.0.1\",\"WebPort\":" << server.WebPort() << "}}";
+  const QString out = QStringLiteral(VANTORA_E2E_ARTEFACTS);
+  QDir(out).removeRecursively();
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VANTORA_HOME"), QString::fromStdString(home.string()));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  env.insert(QStringLiteral("VANTORA_E2E_DIR"), out);
+  env.insert(QStringLiteral("VANTORA_E2E_LOGIN"), QStringLiteral("demo:demo1234"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(VANTORA_EXE), {});
+  ASSERT_TRUE(PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 90000))
+      << program.readAll().toStdString();
+  const std::string output = program.readAll().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(program.exitCode(), 0) << output;
+
+  // The update check came first, then the login and the main window.
+  EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
+  EXPECT_EQ(ReadText(out.toStdString() + "/main-window.txt"), "Vantora ");
+  EXPECT_NE(ReadText(home / "logs" / "vantora.00..log").find("|서버시간="), std::string::npos);
+  EXPECT_EQ(ReadText(home / "logs" / "vantora.00.ERROR.log"), "");
+
+  // Every Hangul caption of the login window is covered by the face that draws it.
+  std::ifstream captions(out.toStdString() + "/login-captions.txt");
+  std::string line;
+  int count = 0;
+  while (std::getline(captions, line)) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const QString family = QString::fromStdString(line.substr(0, tab));
+    const QString text = QString::fromStdString(line.substr(tab + 1));
+    QFont font(family);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid()) << line;
+    for (const char32_t c : text.toUcs4())
+      if (c >= 0x1100) EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+    ++count;
+  }
+  EXPECT_GE(count, 8);  // id, password, save box, login, live, sign-up, centre, caption
+}
+
+}  // namespace
+}  // namespace vantora::test

@@ -90,6 +90,10 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool RegisterAuto31(const std::string& ACode) { return RegisterAuto("31", ACode); }
   bool RegisterAuto32(const std::string& ACode) { return RegisterAuto("32", ACode); }
   const std::string& UserIdByHTS() const { return FUserIdByHTS; }
+  // Warns when trades or order books have not come for 30 minutes or more while the market
+  // runs; ticks every 60 s from the first per-stock registration on.
+  void CheckStaleRealtime();
+  bool IsStaleRealtimeCheckActive() const;
   TDateTime LastAuto70Time() const { return FLastAuto70Time; }
   TDateTime LastAuto74Time() const { return FLastAuto74Time; }
   bool IsNewsAllEnabled = false;
@@ -123,6 +127,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::string AutoFailTag() const override { return ""; }
   void DispatchAuto(const std::string& AAutoId) override;
   void ProcessLoggedIn() override;
+  void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void ProcessAuto11(const std::string& ADsoId);
   void ProcessAuto12(const std::string& ADsoId);
   void ProcessAuto70();
@@ -141,6 +146,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   TDateTime FLastAuto74Time = 0;
   TDateTime FLastRealtimeChekyeolTime = 0;
   TDateTime FLastRealtimeHogaTime = 0;
+  std::unique_ptr<QTimer> FStaleRealtimeCheckTimer;
 };
 
 }  // namespace vantora::oalib

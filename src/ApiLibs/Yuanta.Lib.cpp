@@ -289,6 +289,7 @@ bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string&
           {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, AutoFailTag());
     }
   }
+  AutoRegisterRequested(AAutoId, AStockCode);
   const bool live = IsAutoLive(key);
   if (!FAutoRegDic.empty() && FAutoRegTimer && !FAutoRegTimer->isActive()) FAutoRegTimer->start();
   return live;

@@ -138,6 +138,9 @@ class TYuantaLibBase {
   virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
   // The tag of the registration-failure line ("Error"; the trading copy logs untagged).
   virtual std::string AutoFailTag() const { return "Error"; }
+  // A registration was asked for (whatever its outcome).
+  virtual void AutoRegisterRequested(const std::string& /*AAutoId*/,
+                                     const std::string& /*AStockCode*/) {}
   // A real-time record of that auto id arrived; the parsers plug in here.
   virtual void DispatchAuto(const std::string& /*AAutoId*/) {}
   void ProcessApiMsgRealtime(intptr_t ARecord);

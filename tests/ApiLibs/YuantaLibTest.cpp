@@ -558,5 +558,32 @@ TEST_F(TradingFeedsTest, MarketOperationRecordsSetTheStatusOnceAndCarryNews) {
             std::string::npos);
 }
 
+TEST_F(TradingFeedsTest, StaleFeedsAreReportedWhileTheMarketRuns) {
+  Clock->Set(EncodeDateTime(2026, 3, 5, 10, 0, 0, 0));
+  auto& lib = LoggedIn();
+  EXPECT_FALSE(lib.IsStaleRealtimeCheckActive());
+  lib.RegisterAuto("78", "");
+  EXPECT_FALSE(lib.IsStaleRealtimeCheckActive());  // keyless feeds do not start the check
+  lib.RegisterAuto("12", "005930");
+  EXPECT_TRUE(lib.IsStaleRealtimeCheckActive());
+  const auto log = [&] {
+    FlushLogs();
+    std::string text;
+    for (const auto& f : test::ListFiles(Base() / "logs"))
+      text += test::ReadText(Base() / "logs" / f);
+    return text;
+  };
+  Clock->Advance(29.0 / 1440);
+  lib.CheckStaleRealtime();
+  EXPECT_EQ(log().find("실시간지연"), std::string::npos);
+  Clock->Advance(2.0 / 1440);
+  Field("12", "OutBlock1", "jongcode", "005930");
+  Record("12");  // an order book arrives: only trades are late
+  lib.CheckStaleRealtime();
+  const std::string text = log();
+  EXPECT_NE(text.find("=======>실시간지연|체결|지연시간(분)=31"), std::string::npos) << text;
+  EXPECT_EQ(text.find("실시간지연|호가"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vantora::yuanta

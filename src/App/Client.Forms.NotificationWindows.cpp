@@ -379,10 +379,9 @@ void TNotificationStack::UpdatePositions() {
     for (size_t i = 0; i < walk.size(); ++i) {
       TNotificationWindow* w = walk[i];
       Guarded("TNotificationStack.UpdatePositions.Animate", [&] {
-        const QRect target(work.x() + work.width() - w->width(), tops[i], w->width(),
-                           w->height());
-        w->AnimateTo(target, NotiStackSlideDuration(static_cast<int>(i),
-                                                    FInPositionAnimationDuration));
+        const QRect target(work.x() + work.width() - w->width(), tops[i], w->width(), w->height());
+        w->AnimateTo(target,
+                     NotiStackSlideDuration(static_cast<int>(i), FInPositionAnimationDuration));
       });
     }
   });

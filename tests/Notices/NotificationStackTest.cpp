@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "Client.Forms.NotificationWindows.h"
 #include "Client.NotificationLayout.h"
@@ -26,11 +26,9 @@ TEST(NotificationLayout, RoomCheckTable) {
   const TCase cases[] = {
       {8, 74, 1040, false},  // 9 x 78 / 1040 = 0.675: added without removal
       {9, 74, 1040, true},   // 10 x 78 / 1040 = 0.75: the oldest notice makes room
-      {0, 74, 1040, false},
-      {0, 30, 1040, false},
-      {6, 74, 780, true},    // 7 x 78 / 780 = 0.7 exactly: at least 0.7 removes
-      {5, 74, 780, false},
-      {0, 74, 0, true},      // no work area at all
+      {0, 74, 1040, false}, {0, 30, 1040, false},
+      {6, 74, 780, true},                      // 7 x 78 / 780 = 0.7 exactly: at least 0.7 removes
+      {5, 74, 780, false},  {0, 74, 0, true},  // no work area at all
   };
   for (const auto& c : cases)
     EXPECT_EQ(NotiStackNeedsRoom(c.Count, c.Height, c.WorkHeight), c.Needs)

@@ -1,8 +1,12 @@
 #include "App.ViewRegistry.h"
 
+#include "Client.Forms.MyPage.h"
+#include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
+#include "Client.WebLinks.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
+#include "Utils.SysUtilsUi.h"
 
 namespace vantora {
 
@@ -75,6 +79,10 @@ void RegisterClientViews() {
                                      true, "");
   });
   TSPLogicForm::Register(r);
+  TPushListForm::Register(r);
+  TMyPageForm::Register(r);
+  // Links from servers and pages open in the browser, http and https only.
+  SetWebLinkOpener([](const std::string& AUrl) { ShellOpen(AUrl); });
 }
 
 }  // namespace vantora

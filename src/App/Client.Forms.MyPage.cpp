@@ -29,7 +29,7 @@
 
 namespace vantora {
 
-std::string TMyPageForm::CSPhoneNumber = "1600-0000";
+std::string TMyPageForm::CSPhoneNumber;
 std::string TMyPageForm::NoticePageUrl;
 std::string TMyPageForm::BroadcastPageUrl;
 std::string TMyPageForm::PointTermsUrl;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace vantora {
 
@@ -44,8 +45,26 @@ std::string GroupDigits(std::string_view digits) {
   return out;
 }
 
+// Qt sets the process locale from the environment, and a user's LC_NUMERIC may write a
+// decimal comma. Numbers in our texts (keys, files, frames, logs) always use ".", so the
+// floating conversions run under the C locale on this thread.
+class TCNumericScope {
+ public:
+  TCNumericScope() {
+    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    FOld = uselocale(CLocale);
+  }
+  ~TCNumericScope() { uselocale(FOld); }
+  TCNumericScope(const TCNumericScope&) = delete;
+  TCNumericScope& operator=(const TCNumericScope&) = delete;
+
+ private:
+  locale_t FOld;
+};
+
 std::string FixedText(double v, int decimals) {
   char buf[512];
+  TCNumericScope scope;
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
 }
@@ -237,6 +256,7 @@ std::string Format(std::string_view AFormat, std::span<const TFormatArg> AArgs) 
           piece = FormatNumberText(v, prec < 0 ? 2 : prec);
         } else if (type == 'e') {
           char buf[64];
+          TCNumericScope scope;
           std::snprintf(buf, sizeof buf, "%.*E",
                         prec < 0 ? 14
                                  : (prec > 18      ? 17
@@ -246,6 +266,7 @@ std::string Format(std::string_view AFormat, std::span<const TFormatArg> AArgs) 
           piece = buf;
         } else {
           char buf[64];
+          TCNumericScope scope;
           std::snprintf(buf, sizeof buf, "%.*G", prec <= 0 ? 15 : (prec > 18 ? 18 : prec), v);
           piece = buf;
         }

@@ -69,11 +69,7 @@ int32_t ToIntDef(std::string_view AText) {
 }
 
 // The day count with its fraction in the general format, 15 significant digits.
-std::string DayCountText(TDateTime AValue) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", AValue);
-  return buf;
-}
+std::string DayCountText(TDateTime AValue) { return Format("%.15g", {AValue}); }
 
 }  // namespace
 

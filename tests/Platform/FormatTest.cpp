@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform.Format.h"
+#include "TestSupport.h"
 
 using namespace vantora;
 
@@ -62,4 +63,14 @@ TEST(Format, LogSafeTextEscapesAndCuts) {
       {std::string(1000, 'x'), LogSafeTextMax, std::string(LogSafeTextMax, 'x') + "...(+700 bytes)"},
   };
   for (const auto& c : cases) EXPECT_EQ(LogSafeText(c.In, c.Max), c.Out) << c.In;
+}
+
+// A user's LC_NUMERIC with a decimal comma (Qt applies the environment's locale) must not
+// change a number written into a key, a file or a frame.
+TEST(Format, FloatsIgnoreADecimalCommaLocale) {
+  test::TTempBaseFolder folder;
+  test::TScopedCommaLocale locale(folder.Path() / "locales");
+  if (!locale.Loaded()) GTEST_SKIP() << "no decimal-comma locale can be built here";
+  EXPECT_EQ(Format("%.2f|%n|%.3e|%.15g", {1.5, 1234.5, 1.5, 45000.25}),
+            "1.50|1,234.50|1.50E+00|45000.25");
 }

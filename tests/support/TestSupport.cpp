@@ -8,6 +8,8 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -57,6 +59,31 @@ TScopedTimeZone::~TScopedTimeZone() {
   else
     ::unsetenv("TZ");
   ::tzset();
+}
+
+TScopedCommaLocale::TScopedCommaLocale(const std::filesystem::path& AFolder) {
+  FOldLocale = std::setlocale(LC_NUMERIC, nullptr);
+  if (const char* old = std::getenv("LOCPATH")) {
+    FOldLocPath = old;
+    FHadLocPath = true;
+  }
+  std::filesystem::create_directories(AFolder);
+  const std::string cmd =
+      "localedef -i de_DE -f UTF-8 '" + (AFolder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return;
+  ::setenv("LOCPATH", AFolder.c_str(), 1);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return;
+  char probe[16] = {};
+  std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+  FLoaded = std::string(probe) == "1,50";  // the locale really writes a decimal comma
+}
+
+TScopedCommaLocale::~TScopedCommaLocale() {
+  std::setlocale(LC_NUMERIC, FOldLocale.c_str());
+  if (FHadLocPath)
+    ::setenv("LOCPATH", FOldLocPath.c_str(), 1);
+  else
+    ::unsetenv("LOCPATH");
 }
 
 bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {

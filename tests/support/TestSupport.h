@@ -52,6 +52,24 @@ class TScopedTimeZone {
   bool FHadOld = false;
 };
 
+// Switches LC_NUMERIC to a locale that writes a decimal comma (de_DE, built with localedef
+// below AFolder) for the life of the object, as a user's environment can do under Qt.
+// Loaded() is false where this machine cannot build or load it; the test then skips.
+class TScopedCommaLocale {
+ public:
+  explicit TScopedCommaLocale(const std::filesystem::path& AFolder);
+  ~TScopedCommaLocale();
+  TScopedCommaLocale(const TScopedCommaLocale&) = delete;
+  TScopedCommaLocale& operator=(const TScopedCommaLocale&) = delete;
+  bool Loaded() const { return FLoaded; }
+
+ private:
+  std::string FOldLocale;
+  std::string FOldLocPath;
+  bool FHadLocPath = false;
+  bool FLoaded = false;
+};
+
 // The zones every zone-sensitive test runs under: the named zone users set, whose history
 // gives 1899 dates the old local mean time, and the fixed rule.
 inline constexpr const char* TestTimeZones[] = {"Asia/Seoul", "KST-9"};

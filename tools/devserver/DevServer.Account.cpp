@@ -1,11 +1,6 @@
 #include "DevServer.Account.h"
 
-#include <QHostAddress>
-#include <QPointer>
-#include <QTimer>
-#include <QUrl>
 #include <QWebSocket>
-#include <QWebSocketServer>
 #include <algorithm>
 #include <boost/describe.hpp>
 #include <boost/json.hpp>
@@ -88,69 +83,15 @@ void Renumber(std::vector<json::array>& ARows) {
 
 TAccountServer::TAccountServer(const TDevServerOptions& AOptions, TMarketSim& ASim,
                                TDevUsers& AUsers, TFrameJudge& AJudge)
-    : FOptions(AOptions), FSim(ASim), FUsers(AUsers), FJudge(AJudge), FContext(new QObject) {}
+    : TWsSessionServer(kTag, "TAccountServer", AJudge),
+      FOptions(AOptions),
+      FSim(ASim),
+      FUsers(AUsers) {}
 
-TAccountServer::~TAccountServer() {
-  for (auto& s : FSessions) {
-    if (s->Socket) {
-      QObject::disconnect(s->Socket, nullptr, FContext.get(), nullptr);
-      s->Socket->abort();
-    }
-  }
-  FSessions.clear();
-  FContext.reset();
-}
+TAccountServer::~TAccountServer() = default;
 
 bool TAccountServer::Listen(std::string& AError) {
-  FServer = new QWebSocketServer(QStringLiteral("vantora-devserver account"),
-                                 QWebSocketServer::NonSecureMode, FContext.get());
-  if (!FServer->listen(QHostAddress(QString::fromStdString(FOptions.Host)), FOptions.AccountPort)) {
-    AError = "account port " + std::to_string(FOptions.AccountPort) + ": " +
-             FServer->errorString().toStdString();
-    return false;
-  }
-  QObject::connect(FServer, &QWebSocketServer::newConnection, FContext.get(), [this] {
-    Guarded("TAccountServer.OnNewConnection", [&] { OnNewConnection(); });
-  });
-  return true;
-}
-
-uint16_t TAccountServer::Port() const { return FServer ? FServer->serverPort() : 0; }
-
-void TAccountServer::OnNewConnection() {
-  while (QWebSocket* socket = FServer->nextPendingConnection()) {
-    socket->setParent(FContext.get());
-    if (socket->requestUrl().path(QUrl::FullyDecoded).toStdString() != "/" + FOptions.AccountPath) {
-      DevLog(kTag, "refused a connection to another request target");
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
-      socket->deleteLater();
-      continue;
-    }
-    auto session = std::make_unique<TSession>();
-    session->Socket = socket;
-    TSession* s = session.get();
-    FSessions.push_back(std::move(session));
-    QObject::connect(socket, &QWebSocket::textMessageReceived, FContext.get(),
-                     [this, s](const QString& AText) {
-                       Guarded("TAccountServer.OnText", [&] { OnText(s, AText.toStdString()); });
-                     });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, FContext.get(),
-                     [this](const QByteArray& AData) {
-                       FJudge.Bad(kTag, "binary message", AData.toStdString());
-                     });
-    QObject::connect(socket, &QWebSocket::disconnected, FContext.get(),
-                     [this, s] { Guarded("TAccountServer.OnClosed", [&] { OnClosed(s); }); });
-    DevLog(kTag, "session opened (" + std::to_string(FSessions.size()) + " open)");
-  }
-}
-
-void TAccountServer::OnClosed(TSession* ASession) {
-  auto it = std::find_if(FSessions.begin(), FSessions.end(),
-                         [&](const auto& s) { return s.get() == ASession; });
-  if (it == FSessions.end()) return;
-  if ((*it)->Socket) (*it)->Socket->deleteLater();
-  DevLog(kTag, "session closed" + ((*it)->UserId.empty() ? "" : " (" + (*it)->UserId + ")"));
-  FSessions.erase(it);
+  return ListenOn(FOptions.Host, FOptions.AccountPort, FOptions.AccountPath, AError);
 }
 
 void TAccountServer::Send(TSession& ASession, int32_t ACmd, const std::string& AParamText,
@@ -159,16 +100,7 @@ void TAccountServer::Send(TSession& ASession, int32_t ACmd, const std::string& A
   json::object frame = jo::TMyProtocols::NewCmdJO(ACmd, 0, 0, 0, AParamText, AData);
   frame["u"] = "";
   frame["g"] = "";
-  const std::string text = JsonWrite(frame);
-  DevLogVerbose(kTag, "send " + ShownText(text));
-  ASession.Socket->sendTextMessage(QString::fromStdString(text));
-}
-
-TAccountServer::TSession* TAccountServer::LoggedInSessionOf(const std::string& AUserId,
-                                                            const TSession* AExcept) {
-  for (auto& s : FSessions)
-    if (s.get() != AExcept && s->LoggedIn && s->UserId == AUserId) return s.get();
-  return nullptr;
+  SendText(ASession, JsonWrite(frame));
 }
 
 TDevUser* TAccountServer::SessionUser(TSession& ASession, const std::string& AUserId) {
@@ -303,11 +235,7 @@ void TAccountServer::HandleLogin(TSession& ASession, const std::string& AParamTe
     if (older) {
       DevLog(kTag, "forced login of " + req.UserId + ": kicking the older session");
       Send(*older, 102, "");
-      older->LoggedIn = false;
-      QPointer<QWebSocket> socket = older->Socket;
-      QTimer::singleShot(500, FContext.get(), [socket] {
-        if (socket) socket->close();
-      });
+      LogOutAndClose(*older);
     }
     ASession.LoggedIn = true;
     ASession.UserId = user->Id;

@@ -16,6 +16,7 @@
 
 #include "DevServer.Log.h"
 #include "DevServer.Options.h"
+#include "DevServer.WsServer.h"
 
 class QWebSocket;
 class QWebSocketServer;
@@ -28,27 +29,16 @@ class TMarketSim;
 class TDevUsers;
 struct TDevUser;
 
-class TAccountServer {
+class TAccountServer : public TWsSessionServer {
  public:
   TAccountServer(const TDevServerOptions& AOptions, TMarketSim& ASim, TDevUsers& AUsers,
                  TFrameJudge& AJudge);
-  ~TAccountServer();
+  ~TAccountServer() override;
 
   bool Listen(std::string& AError);
-  uint16_t Port() const;
-  size_t SessionCount() const { return FSessions.size(); }
 
  private:
-  struct TSession {
-    QWebSocket* Socket = nullptr;
-    std::string UserId;
-    bool LoggedIn = false;
-    std::set<std::string> Channels;
-  };
-
-  void OnNewConnection();
-  void OnText(TSession* ASession, const std::string& AText);
-  void OnClosed(TSession* ASession);
+  void OnText(TSession* ASession, const std::string& AText) override;
   void HandleCmd(TSession& ASession, int32_t ACmd, const std::string& AParamText,
                  const json::object& AData, const json::object& AFrame, const std::string& AText);
   void HandleLogin(TSession& ASession, const std::string& AParamText);
@@ -63,15 +53,10 @@ class TAccountServer {
             const json::object* AData = nullptr);
   // The logged-in user of the session when AUserId names it; otherwise nullptr.
   TDevUser* SessionUser(TSession& ASession, const std::string& AUserId);
-  TSession* LoggedInSessionOf(const std::string& AUserId, const TSession* AExcept);
 
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;
   TDevUsers& FUsers;
-  TFrameJudge& FJudge;
-  std::unique_ptr<QObject> FContext;
-  QWebSocketServer* FServer = nullptr;
-  std::vector<std::unique_ptr<TSession>> FSessions;
 };
 
 }  // namespace vantora::devserver

@@ -1,11 +1,6 @@
 #include "DevServer.Market.h"
 
-#include <QHostAddress>
-#include <QPointer>
-#include <QTimer>
-#include <QUrl>
 #include <QWebSocket>
-#include <QWebSocketServer>
 #include <algorithm>
 #include <boost/json.hpp>
 
@@ -36,89 +31,29 @@ bool IsKnownCmd(int32_t ACmd) {
 // Commands answered before a login.
 bool IsSessionCmd(int32_t ACmd) { return ACmd == 290 || ACmd == 330 || ACmd == 354; }
 
-std::string RequestTarget(const QWebSocket* ASocket) {
-  return ASocket->requestUrl().path(QUrl::FullyDecoded).toStdString();
-}
-
 }  // namespace
 
 TMarketServer::TMarketServer(const TDevServerOptions& AOptions, TMarketSim& ASim, TDevUsers& AUsers,
                              TFrameJudge& AJudge)
-    : FOptions(AOptions), FSim(ASim), FUsers(AUsers), FJudge(AJudge), FContext(new QObject) {}
+    : TWsSessionServer(kTag, "TMarketServer", AJudge),
+      FOptions(AOptions),
+      FSim(ASim),
+      FUsers(AUsers) {}
 
-TMarketServer::~TMarketServer() {
-  for (auto& s : FSessions) {
-    if (s->Socket) {
-      QObject::disconnect(s->Socket, nullptr, FContext.get(), nullptr);
-      s->Socket->abort();
-    }
-  }
-  FSessions.clear();
-  FContext.reset();
-}
+TMarketServer::~TMarketServer() = default;
 
 bool TMarketServer::Listen(std::string& AError) {
-  FServer = new QWebSocketServer(QStringLiteral("vantora-devserver market"),
-                                 QWebSocketServer::NonSecureMode, FContext.get());
-  if (!FServer->listen(QHostAddress(QString::fromStdString(FOptions.Host)), FOptions.MarketPort)) {
-    AError = "market port " + std::to_string(FOptions.MarketPort) + ": " +
-             FServer->errorString().toStdString();
-    return false;
-  }
-  QObject::connect(FServer, &QWebSocketServer::newConnection, FContext.get(),
-                   [this] { Guarded("TMarketServer.OnNewConnection", [&] { OnNewConnection(); }); });
-  return true;
+  return ListenOn(FOptions.Host, FOptions.MarketPort, FOptions.MarketPath, AError);
 }
-
-uint16_t TMarketServer::Port() const { return FServer ? FServer->serverPort() : 0; }
 
 size_t TMarketServer::LoggedInCount() const {
   return static_cast<size_t>(std::count_if(FSessions.begin(), FSessions.end(),
                                            [](const auto& s) { return s->LoggedIn; }));
 }
 
-void TMarketServer::OnNewConnection() {
-  while (QWebSocket* socket = FServer->nextPendingConnection()) {
-    socket->setParent(FContext.get());
-    const std::string target = RequestTarget(socket);
-    if (target != "/" + FOptions.MarketPath) {
-      DevLog(kTag, "refused a connection to another request target");
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
-      socket->deleteLater();
-      continue;
-    }
-    auto session = std::make_unique<TSession>();
-    session->Socket = socket;
-    TSession* s = session.get();
-    FSessions.push_back(std::move(session));
-    QObject::connect(socket, &QWebSocket::textMessageReceived, FContext.get(),
-                     [this, s](const QString& AText) {
-                       Guarded("TMarketServer.OnText", [&] { OnText(s, AText.toStdString()); });
-                     });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, FContext.get(),
-                     [this](const QByteArray& AData) {
-                       FJudge.Bad(kTag, "binary message", AData.toStdString());
-                     });
-    QObject::connect(socket, &QWebSocket::disconnected, FContext.get(),
-                     [this, s] { Guarded("TMarketServer.OnClosed", [&] { OnClosed(s); }); });
-    DevLog(kTag, "session opened (" + std::to_string(FSessions.size()) + " open)");
-  }
-}
-
-void TMarketServer::OnClosed(TSession* ASession) {
-  auto it = std::find_if(FSessions.begin(), FSessions.end(),
-                         [&](const auto& s) { return s.get() == ASession; });
-  if (it == FSessions.end()) return;
-  if ((*it)->Socket) (*it)->Socket->deleteLater();
-  DevLog(kTag, "session closed" + ((*it)->UserId.empty() ? "" : " (" + (*it)->UserId + ")"));
-  FSessions.erase(it);
-}
-
 void TMarketServer::Send(TSession& ASession, const json::array& AFrame) {
   if (!ASession.Socket) return;
-  const std::string text = JsonWrite(AFrame);
-  DevLogVerbose(kTag, "send " + ShownText(text));
-  ASession.Socket->sendTextMessage(QString::fromStdString(text));
+  SendText(ASession, JsonWrite(AFrame));
 }
 
 void TMarketServer::SendCmd(TSession& ASession, int32_t ACmd, json::array AData) {
@@ -192,13 +127,6 @@ void TMarketServer::HandleChannel(TSession& ASession, int32_t AChannelCmd, const
   }
 }
 
-TMarketServer::TSession* TMarketServer::LoggedInSessionOf(const std::string& AUserId,
-                                                          const TSession* AExcept) {
-  for (auto& s : FSessions)
-    if (s.get() != AExcept && s->LoggedIn && s->UserId == AUserId) return s.get();
-  return nullptr;
-}
-
 void TMarketServer::HandleLogin(TSession& ASession, const json::array& AData) {
   TLoginReqWS req;
   req.FromJA(&AData);
@@ -220,11 +148,7 @@ void TMarketServer::HandleLogin(TSession& ASession, const json::array& AData) {
     if (older) {
       DevLog(kTag, "forced login of " + req.LoginId + ": kicking the older session");
       SendCmd(*older, 294, json::array{});
-      older->LoggedIn = false;
-      QPointer<QWebSocket> socket = older->Socket;
-      QTimer::singleShot(500, FContext.get(), [socket] {
-        if (socket) socket->close();
-      });
+      LogOutAndClose(*older);
     }
     ASession.LoggedIn = true;
     ASession.UserId = req.LoginId;

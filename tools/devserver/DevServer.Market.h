@@ -14,6 +14,7 @@
 
 #include "DevServer.Log.h"
 #include "DevServer.Options.h"
+#include "DevServer.WsServer.h"
 
 class QWebSocket;
 class QWebSocketServer;
@@ -25,31 +26,20 @@ namespace json = boost::json;
 class TMarketSim;
 class TDevUsers;
 
-class TMarketServer {
+class TMarketServer : public TWsSessionServer {
  public:
   TMarketServer(const TDevServerOptions& AOptions, TMarketSim& ASim, TDevUsers& AUsers,
                 TFrameJudge& AJudge);
-  ~TMarketServer();
+  ~TMarketServer() override;
 
   bool Listen(std::string& AError);
-  uint16_t Port() const;
-  size_t SessionCount() const { return FSessions.size(); }
   size_t LoggedInCount() const;
   // Sends a channel publication to every session that subscribed the channel.
   void PublishChannel(const std::string& AChannelId, const json::array& AFrame);
   bool HasChannelSubscribers() const;
 
  private:
-  struct TSession {
-    QWebSocket* Socket = nullptr;
-    std::string UserId;
-    bool LoggedIn = false;
-    std::set<std::string> Channels;
-  };
-
-  void OnNewConnection();
-  void OnText(TSession* ASession, const std::string& AText);
-  void OnClosed(TSession* ASession);
+  void OnText(TSession* ASession, const std::string& AText) override;
   void HandleChannel(TSession& ASession, int32_t AChannelCmd, const json::array& AFrame,
                      const std::string& AText);
   void HandleCmd(TSession& ASession, int32_t ACmd, const json::array& AData,
@@ -57,15 +47,10 @@ class TMarketServer {
   void HandleLogin(TSession& ASession, const json::array& AData);
   void Send(TSession& ASession, const json::array& AFrame);
   void SendCmd(TSession& ASession, int32_t ACmd, json::array AData);
-  TSession* LoggedInSessionOf(const std::string& AUserId, const TSession* AExcept);
 
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;
   TDevUsers& FUsers;
-  TFrameJudge& FJudge;
-  std::unique_ptr<QObject> FContext;
-  QWebSocketServer* FServer = nullptr;
-  std::vector<std::unique_ptr<TSession>> FSessions;
 };
 
 }  // namespace vantora::devserver

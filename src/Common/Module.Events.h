@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Module.Events.Table.h"
 #include "Platform.Singletons.h"
 #include "Platform.Types.h"
 
@@ -79,29 +80,7 @@ class TEventBusEx : public TEventBusEvent {
 };
 
 // The subscriber methods an object declares when it registers.
-class TEventSubscriptions {
- public:
-  using THandler = std::function<void(const TEventBusEvent&)>;
-  struct TItem {
-    std::type_index EventType;
-    THandler Handler;
-  };
-
-  template <class T, class C>
-  void Add(C* AObject, void (C::*AMethod)(const TEventBusEx<T>&)) {
-    Add<T>([AObject, AMethod](const TEventBusEx<T>& e) { (AObject->*AMethod)(e); });
-  }
-  template <class T>
-  void Add(std::function<void(const TEventBusEx<T>&)> AHandler) {
-    FItems.push_back({typeid(TEventBusEx<T>), [h = std::move(AHandler)](const TEventBusEvent& e) {
-                        h(static_cast<const TEventBusEx<T>&>(e));
-                      }});
-  }
-  const std::vector<TItem>& Items() const { return FItems; }
-
- private:
-  std::vector<TItem> FItems;
-};
+class TEventSubscriptions : public TSubscriptionList<TEventBusEvent, TEventBusEx> {};
 
 class IEventSubscriber {
  public:
@@ -127,16 +106,7 @@ class TEventBus {
   void Post(const TEventBusEvent& AEvent, const std::string& AContext = {});
 
  private:
-  struct TEntry {
-    IEventSubscriber* Subscriber;
-    TEventSubscriptions::THandler Handler;
-    bool Removed = false;
-  };
-  using TList = std::vector<std::shared_ptr<TEntry>>;
-
-  mutable std::recursive_mutex FLock;
-  std::unordered_map<std::type_index, TList> FSubscriptions;
-  std::unordered_map<IEventSubscriber*, std::vector<std::type_index>> FTypesBySubscriber;
+  TSubscriberTable<IEventSubscriber, TEventBusEvent> FTable;
 };
 
 struct TSimpleEventData {

@@ -12,60 +12,27 @@ void TOpenApiEvents::RegisterSubscriber(IOpenApiSubscriber* ASubscriber) {
   if (!ASubscriber) return;
   TOpenApiSubscriptions list;
   ASubscriber->GetOpenApiSubscriptions(list);
-  std::lock_guard lock(FLock);
-  if (FTypesBySubscriber.count(ASubscriber)) return;
-  auto& types = FTypesBySubscriber[ASubscriber];
-  for (const auto& item : list.Items()) {
-    FSubscriptions[item.EventType].push_back(
-        std::make_shared<TEntry>(TEntry{ASubscriber, item.Handler, false}));
-    if (std::find(types.begin(), types.end(), item.EventType) == types.end())
-      types.push_back(item.EventType);
-  }
+  FTable.Add(ASubscriber, list.Items());
 }
 
 bool TOpenApiEvents::IsRegistered(IOpenApiSubscriber* ASubscriber) const {
-  std::lock_guard lock(FLock);
-  return FTypesBySubscriber.count(ASubscriber) > 0;
+  return FTable.Contains(ASubscriber);
 }
 
-void TOpenApiEvents::Unregister(IOpenApiSubscriber* ASubscriber) {
-  std::lock_guard lock(FLock);
-  auto it = FTypesBySubscriber.find(ASubscriber);
-  if (it == FTypesBySubscriber.end()) return;
-  for (const auto& type : it->second) {
-    auto& list = FSubscriptions[type];
-    std::erase_if(list, [&](const std::shared_ptr<TEntry>& e) {
-      if (e->Subscriber != ASubscriber) return false;
-      e->Removed = true;
-      return true;
-    });
-  }
-  FTypesBySubscriber.erase(it);
-}
+void TOpenApiEvents::Unregister(IOpenApiSubscriber* ASubscriber) { FTable.Remove(ASubscriber); }
 
 void TOpenApiEvents::PostEvent(const TOpenApiEventBase& AEvent) {
-  TList snapshot;
-  {
-    std::lock_guard lock(FLock);
-    auto it = FSubscriptions.find(typeid(AEvent));
-    if (it == FSubscriptions.end() || it->second.empty()) return;
-    snapshot = it->second;
-  }
-  for (const auto& e : snapshot) {
-    {
-      std::lock_guard lock(FLock);
-      if (e->Removed) continue;
-    }
+  FTable.ForEach(AEvent, [&](IOpenApiSubscriber& ASubscriber, const auto& AHandler) {
     // A raising handler must not keep the event from the subscribers after it, nor
     // unwind into the poster (often a store in the middle of a change).
     GuardedWith(
-        "TOpenApiEvents.Post", [&] { e->Handler(AEvent); },
+        "TOpenApiEvents.Post", [&] { AHandler(AEvent); },
         [&](const std::string& AText) {
           ReportGuarded("TOpenApiEvents.Post",
-                        "Subscriber=" + boost::core::demangle(typeid(*e->Subscriber).name()) +
+                        "Subscriber=" + boost::core::demangle(typeid(ASubscriber).name()) +
                             "|Event=" + boost::core::demangle(typeid(AEvent).name()) + "|" + AText);
         });
-  }
+  });
 }
 
 void TOpenApiEvents::PostMySettings(int32_t AKey, std::string_view AValue) {

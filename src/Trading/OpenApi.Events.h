@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Module.Events.Table.h"
 #include "OpenApi.Events.Types.h"
 #include "OpenApi.Types.h"
 #include "Platform.Singletons.h"
@@ -100,30 +101,7 @@ class TOpenApiEvent : public TOpenApiEventBase {
 };
 
 // The handlers an object declares when it registers.
-class TOpenApiSubscriptions {
- public:
-  using THandler = std::function<void(const TOpenApiEventBase&)>;
-  struct TItem {
-    std::type_index EventType;
-    THandler Handler;
-  };
-
-  template <class T, class C>
-  void Add(C* AObject, void (C::*AMethod)(const TOpenApiEvent<T>&)) {
-    Add<T>([AObject, AMethod](const TOpenApiEvent<T>& e) { (AObject->*AMethod)(e); });
-  }
-  template <class T>
-  void Add(std::function<void(const TOpenApiEvent<T>&)> AHandler) {
-    FItems.push_back(
-        {typeid(TOpenApiEvent<T>), [h = std::move(AHandler)](const TOpenApiEventBase& e) {
-           h(static_cast<const TOpenApiEvent<T>&>(e));
-         }});
-  }
-  const std::vector<TItem>& Items() const { return FItems; }
-
- private:
-  std::vector<TItem> FItems;
-};
+class TOpenApiSubscriptions : public TSubscriptionList<TOpenApiEventBase, TOpenApiEvent> {};
 
 class IOpenApiSubscriber {
  public:
@@ -201,16 +179,7 @@ class TOpenApiEvents {
  private:
   TOpenApiEvents() = default;
 
-  struct TEntry {
-    IOpenApiSubscriber* Subscriber;
-    TOpenApiSubscriptions::THandler Handler;
-    bool Removed = false;
-  };
-  using TList = std::vector<std::shared_ptr<TEntry>>;
-
-  mutable std::recursive_mutex FLock;
-  std::unordered_map<std::type_index, TList> FSubscriptions;
-  std::unordered_map<IOpenApiSubscriber*, std::vector<std::type_index>> FTypesBySubscriber;
+  TSubscriberTable<IOpenApiSubscriber, TOpenApiEventBase> FTable;
 };
 
 // The process-wide hub.

@@ -32,6 +32,7 @@
 #include "Protocols.Client.h"
 #include "Protocols.MQTTClient.h"
 #include "Protocols.Messages.h"
+#include "TestLoginWindow.h"
 
 namespace {
 
@@ -56,37 +57,6 @@ bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {
   }
   return true;
 }
-
-// Plays the login window: account login, then the market-data login, then the expert check.
-class TBenchLoginWindow : public IEventSubscriber {
- public:
-  TBenchLoginWindow() {
-    TEventBusEx<>::Instance().RegisterSubscriber(this);
-    FLoaded = SubscribeScoped<TMsgUserInfoDataLoaded>(
-        TMessageManager::DefaultManager(), [this](const TMsgUserInfoDataLoaded&) {
-          if (FChecked) return;
-          FChecked = true;
-          TMessageManager::DefaultManager().SendMessage(TMsgExpertCheckResult(true, "", ""));
-        });
-  }
-  ~TBenchLoginWindow() override { TEventBusEx<>::Instance().Unregister(this); }
-  void GetSubscriptions(TEventSubscriptions& AList) override {
-    AList.Add(this, &TBenchLoginWindow::OnLoginResp);
-  }
-  void Login(const std::string& AId, const std::string& APwd) {
-    FPwd = APwd;
-    TEventBusEx<>::Instance().Post(TLoginReq::Create(AId, APwd, false, TOpenApiType::oatNone));
-  }
-  void OnLoginResp(const TEventBusEx<TLoginResp>& AEvent) {
-    if (AEvent.Data().IsLgoinSuccess())
-      TJOClientCore::Instance().RequestWSLogin(AEvent.Data().UserId, FPwd, false);
-  }
-
- private:
-  std::string FPwd;
-  bool FChecked = false;
-  TMessageSubscription FLoaded;
-};
 
 double EnvNumber(const char* AName, double ADefault) {
   const char* v = std::getenv(AName);
@@ -126,7 +96,7 @@ void BM_DevServerSoak(benchmark::State& state) {
     core.SetActive(true);
     jo.SetActive(true);
     PumpUntil([&] { return TProtoClient::Instance().IsConnected() && jo.IsConnected(); }, 10000);
-    TBenchLoginWindow loginWindow;
+    test::TLoginWindow loginWindow;
     loginWindow.Login("demo", "demo1234");
     auto& mq = TMQTTClient::Instance();
     auto& stocks = TStockItems::Instance();

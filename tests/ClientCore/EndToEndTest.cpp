@@ -18,6 +18,7 @@
 #include "Protocols.Messages.h"
 #include "Protocols.h"
 #include "Shared.ExpertItems.h"
+#include "TestLoginWindow.h"
 #include "TestServers.h"
 #include "Utils.JsonHelper.h"
 
@@ -25,38 +26,6 @@ namespace vantora::test {
 namespace {
 
 const char* const Password = "Pw-1234!";
-
-// Plays the login window: posts the account login, starts the market-data login on success,
-// and reports the expert check once the user information has loaded.
-class TLoginWindow : public IEventSubscriber {
- public:
-  TLoginWindow() {
-    TEventBusEx<>::Instance().RegisterSubscriber(this);
-    FLoaded = SubscribeScoped<TMsgUserInfoDataLoaded>(
-        TMessageManager::DefaultManager(), [this](const TMsgUserInfoDataLoaded&) {
-          if (FChecked) return;
-          FChecked = true;
-          TMessageManager::DefaultManager().SendMessage(TMsgExpertCheckResult(true, "A-1", "E7"));
-        });
-  }
-  ~TLoginWindow() override { TEventBusEx<>::Instance().Unregister(this); }
-  void GetSubscriptions(TEventSubscriptions& AList) override {
-    AList.Add(this, &TLoginWindow::OnLoginResp);
-  }
-  void Login(const std::string& AId) {
-    FId = AId;
-    TEventBusEx<>::Instance().Post(TLoginReq::Create(AId, Password, false, TOpenApiType::oatNone));
-  }
-  void OnLoginResp(const TEventBusEx<TLoginResp>& AEvent) {
-    if (AEvent.Data().IsLgoinSuccess())
-      TJOClientCore::Instance().RequestWSLogin(AEvent.Data().UserId, Password, false);
-  }
-
- private:
-  std::string FId;
-  bool FChecked = false;
-  TMessageSubscription FLoaded;
-};
 
 // The topics of the SUBSCRIBE packets in a broker log, in order.
 std::vector<std::string> SubscribedTopics(const std::string& ALog) {
@@ -176,8 +145,8 @@ TEST_F(EndToEndTest, WholeLoginThenLivePublicationsReachTheStores) {
     return TProtoClient::Instance().IsConnected() && jo.IsConnected() && MarketCmds.size() >= 2;
   }));
   TMsgRecorder<TMsgWebSocketConnected> connected;
-  TLoginWindow window;
-  window.Login("kim");
+  TLoginWindow window("A-1", "E7");
+  window.Login("kim", Password);
 
   // 101 -> 290/292 -> 125 -> expert check -> 103, 26, MainMQ connect -> the request sequence.
   auto& mq = TMQTTClient::Instance();

@@ -20,6 +20,7 @@
 #include "Protocols.Messages.h"
 #include "Shared.Custom.Protocols.h"
 #include "Shared.Data.Items.h"
+#include "TestLoginWindow.h"
 #include "TestServers.h"
 #include "TestSupport.h"
 
@@ -27,40 +28,7 @@ namespace vantora {
 namespace {
 
 using test::PumpUntil;
-
-// Plays the login window: posts the account login, starts the market-data login on
-// success and reports the expert check once the user information has loaded.
-class TLoginWindow : public IEventSubscriber {
- public:
-  TLoginWindow() {
-    TEventBusEx<>::Instance().RegisterSubscriber(this);
-    FLoaded = SubscribeScoped<TMsgUserInfoDataLoaded>(
-        TMessageManager::DefaultManager(), [this](const TMsgUserInfoDataLoaded&) {
-          if (FChecked) return;
-          FChecked = true;
-          TMessageManager::DefaultManager().SendMessage(TMsgExpertCheckResult(true, "", ""));
-        });
-  }
-  ~TLoginWindow() override { TEventBusEx<>::Instance().Unregister(this); }
-  void GetSubscriptions(TEventSubscriptions& AList) override {
-    AList.Add(this, &TLoginWindow::OnLoginResp);
-  }
-  void Login(const std::string& AId, const std::string& APwd) {
-    FPwd = APwd;
-    TEventBusEx<>::Instance().Post(TLoginReq::Create(AId, APwd, false, TOpenApiType::oatNone));
-  }
-  void OnLoginResp(const TEventBusEx<TLoginResp>& AEvent) {
-    Result = AEvent.Data().LoginResult;
-    if (AEvent.Data().IsLgoinSuccess())
-      TJOClientCore::Instance().RequestWSLogin(AEvent.Data().UserId, FPwd, false);
-  }
-  TLoginResult Result = TLoginResult::lrNone;
-
- private:
-  std::string FPwd;
-  bool FChecked = false;
-  TMessageSubscription FLoaded;
-};
+using test::TLoginWindow;
 
 class DevServerClientLoginTest : public test::TVantoraTest {
  protected:

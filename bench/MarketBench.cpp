@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "BenchStocks.h"
 #include "Data.DayCandles.h"
 #include "Data.DayMA.h"
 #include "Data.StockItems.h"
@@ -47,30 +48,7 @@ std::string Code(int AIndex) {
 
 json::array StockJA(int AIndex, std::mt19937& ARandom) {
   const int32_t sp = 1000 + static_cast<int32_t>(ARandom() % 200000);
-  json::array a{Code(AIndex),
-                "Stock" + std::to_string(AIndex),
-                json::array{Now(), sp, sp + 100, sp - 100, sp + 50, 123456},
-                1 + AIndex % 2,
-                sp,
-                sp,
-                sp * 13 / 10,
-                sp * 7 / 10,
-                0,
-                0,
-                0,
-                0,
-                0};
-  json::array newHigh;
-  for (int i = 0; i < 18; ++i) newHigh.emplace_back(sp + i);
-  a.push_back(std::move(newHigh));
-  a.push_back(json::array{50000 + AIndex, 1, "", 2, 0.5, 0.25, 0.125, 0, 0});
-  a.push_back(json::array{});
-  a.push_back(json::array{Code(AIndex), 46000, 100.5, 50.25, 50.25, -30.5, -70});
-  a.push_back(json::array{1700000000, sp});
-  a.push_back(json::array{1.5, 2.5, 10.1, 1.2, 8.8, 4.4, 1000, 20000, 30000, 15, 3.25});
-  a.push_back(json::array{1690000000, sp});
-  a.push_back(json::array{50.5, 60.5, 46000, 70.1, 46000, 5});
-  return a;
+  return bench::StockMasterJA(Code(AIndex), AIndex, sp, 1 + AIndex % 2);
 }
 
 // 1,300 weekdays ending today, oldest first.

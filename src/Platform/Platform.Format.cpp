@@ -1,10 +1,10 @@
 #include "Platform.Format.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace vantora {
 

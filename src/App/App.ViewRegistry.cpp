@@ -2,6 +2,7 @@
 
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
+#include "Client.Forms.Menus.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"
@@ -60,6 +61,27 @@ void TViewRegistry::RegisterStockTarget(const std::string& AId, TStockTarget ATa
   FTargets.emplace_back(AId, std::move(ATarget));
 }
 
+bool TViewRegistry::HasStockTarget(const std::string& AId) const {
+  for (const auto& t : FTargets)
+    if (t.first == AId && t.second) return true;
+  return false;
+}
+
+bool TViewRegistry::ShowChat(bool AIsAdminMode, TMessengerMsgType AType,
+                             const TCPExpertData& AData) const {
+  if (!FChat.ShowForm) return false;
+  Guarded("TViewRegistry.ShowChat", [&] { FChat.ShowForm(AIsAdminMode, AType, AData); });
+  return true;
+}
+
+bool TViewRegistry::IsChatShowing(bool AIsAdminMode, TMessengerMsgType AType,
+                                  const TCPExpertData& AData) const {
+  bool r = false;
+  if (FChat.IsFormShowing)
+    Guarded("TViewRegistry.IsChatShowing", [&] { r = FChat.IsFormShowing(AIsAdminMode, AType, AData); });
+  return r;
+}
+
 bool TViewRegistry::OpenStock(const std::string& AId, const std::string& AStockCode) const {
   for (const auto& t : FTargets) {
     if (t.first != AId || !t.second) continue;
@@ -83,6 +105,7 @@ void RegisterClientViews() {
   TMyPageForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.
   SetWebLinkOpener([](const std::string& AUrl) { ShellOpen(AUrl); });
+  TMenusForm::Register(r);
 }
 
 }  // namespace vantora

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Platform.Singletons.h"
+#include "Shared.Data.Items.h"
+#include "Shared.Messenger.Types.h"
 
 class QWidget;
 
@@ -36,9 +38,26 @@ class TViewRegistry {
   std::vector<std::string> ViewIds() const;
   std::string Caption(const std::string& AId) const;
 
+  // Targets taking a text argument: the chart registry (a stock code), the theme windows
+  // (a theme id).
   void RegisterStockTarget(const std::string& AId, TStockTarget ATarget);
+  bool HasStockTarget(const std::string& AId) const;
   // Runs the target with the code; false (and a log line) when none is registered.
   bool OpenStock(const std::string& AId, const std::string& AStockCode) const;
+
+  // The chat windows of the messenger: one per company/expert, opened and asked whether
+  // showing by the briefing actions and the new-message alert.
+  struct TChatTarget {
+    std::function<void(bool AIsAdminMode, TMessengerMsgType AType, const TCPExpertData& AData)>
+        ShowForm;
+    std::function<bool(bool AIsAdminMode, TMessengerMsgType AType, const TCPExpertData& AData)>
+        IsFormShowing;
+  };
+  void RegisterChatTarget(TChatTarget ATarget) { FChat = std::move(ATarget); }
+  bool HasChatTarget() const { return static_cast<bool>(FChat.ShowForm); }
+  // False (nothing opened) without a chat target.
+  bool ShowChat(bool AIsAdminMode, TMessengerMsgType AType, const TCPExpertData& AData) const;
+  bool IsChatShowing(bool AIsAdminMode, TMessengerMsgType AType, const TCPExpertData& AData) const;
 
  private:
   TViewRegistry();
@@ -49,6 +68,7 @@ class TViewRegistry {
   };
   std::vector<TEntry> FViews;
   std::vector<std::pair<std::string, TStockTarget>> FTargets;
+  TChatTarget FChat;
 };
 
 // Registers every window of the client that exists so far, and the chart placeholder.

@@ -203,6 +203,11 @@ class TMsgStockThemesBeginUpdate : public TMessageBase {};
 class TMsgStockThemesEndUpdate : public TMessageBase {};
 class TMsgPcAdImagesLoaded : public TMessageBase {};
 class TMsgApplicationActivated : public TMessageBase {};
+// The user opened a stock from the main window's stock box; the value is its code.
+class TMsgStockCodeChanged : public TMessage<std::string> {
+ public:
+  using TMessage<std::string>::TMessage;
+};
 class TMsgApplicationDeactivated : public TMessageBase {};
 
 }  // namespace vantora

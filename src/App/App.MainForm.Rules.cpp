@@ -253,23 +253,40 @@ TOpenFormTarget DecodeOpenFormEntry(std::string_view AEntry) {
 const char* OpenFormViewId(TOpenFormKind AKind) {
   using O = TOpenFormKind;
   switch (AKind) {
-    case O::VPLogic: return viewid::VPLogicForm;
-    case O::SPLogic: return viewid::SPLogicForm;
-    case O::RankLogic: return viewid::RankLogicForm;
-    case O::StockScore: return viewid::StockScoreForm;
-    case O::TopPicks: return viewid::TopPicksForm;
-    case O::TreeMapA: return viewid::TreeMapA;
-    case O::TreeMapB: return viewid::TreeMapB;
-    case O::StockComp: return viewid::StockCompForm;
-    case O::HPrice: return viewid::HPriceForm;
-    case O::PerfGoldLogic: return viewid::PerfGoldLogicForm;
-    case O::TopMarketCap: return viewid::TopMarketCapForm;
-    case O::WatchStocks: return viewid::WatchStocksForm;
-    case O::RealtimeVI: return viewid::RealtimeVIForm;
-    case O::OrvaneComplex: return viewid::OrvaneComplex;
-    case O::OrvaneSimple: return viewid::OrvaneSimple;
-    case O::TotalPickups: return viewid::TotalPickupsForm;
-    default: return "";
+    case O::VPLogic:
+      return viewid::VPLogicForm;
+    case O::SPLogic:
+      return viewid::SPLogicForm;
+    case O::RankLogic:
+      return viewid::RankLogicForm;
+    case O::StockScore:
+      return viewid::StockScoreForm;
+    case O::TopPicks:
+      return viewid::TopPicksForm;
+    case O::TreeMapA:
+      return viewid::TreeMapA;
+    case O::TreeMapB:
+      return viewid::TreeMapB;
+    case O::StockComp:
+      return viewid::StockCompForm;
+    case O::HPrice:
+      return viewid::HPriceForm;
+    case O::PerfGoldLogic:
+      return viewid::PerfGoldLogicForm;
+    case O::TopMarketCap:
+      return viewid::TopMarketCapForm;
+    case O::WatchStocks:
+      return viewid::WatchStocksForm;
+    case O::RealtimeVI:
+      return viewid::RealtimeVIForm;
+    case O::OrvaneComplex:
+      return viewid::OrvaneComplex;
+    case O::OrvaneSimple:
+      return viewid::OrvaneSimple;
+    case O::TotalPickups:
+      return viewid::TotalPickupsForm;
+    default:
+      return "";
   }
 }
 

@@ -28,12 +28,12 @@ enum class TMainActionKind {
 
 struct TMainActionDef {
   const char* Name;
-  const char* Caption;      // the action's caption
-  const char* Shortcut;     // QKeySequence text; "" for none
-  const char* Category;     // "" for none
+  const char* Caption;   // the action's caption
+  const char* Shortcut;  // QKeySequence text; "" for none
+  const char* Category;  // "" for none
   TMainActionKind Kind;
-  const char* ViewId;       // View: view id; Theme: theme id; Chat: "0" market / "1" expert
-  const char* ShownCaption; // the caption after the product's menu layout; nullptr: Caption
+  const char* ViewId;        // View: view id; Theme: theme id; Chat: "0" market / "1" expert
+  const char* ShownCaption;  // the caption after the product's menu layout; nullptr: Caption
 };
 
 // The 41 actions of the main window, in the order of the action list.
@@ -111,9 +111,9 @@ class TStockCodeMRU {
   // Replaces the list with the file's lines (first line newest). Blank lines are passed
   // over; lines that are no 6-digit code, codes the master does not know and lines beyond
   // the 20 kept are skipped and handed to AOnSkipped with the reason.
-  void LoadText(std::string_view AText,
-                const std::function<void(const std::string& ALine, const char* AReason)>&
-                    AOnSkipped = {});
+  void LoadText(
+      std::string_view AText,
+      const std::function<void(const std::string& ALine, const char* AReason)>& AOnSkipped = {});
 
  private:
   TIsKnown FIsKnown;

@@ -78,7 +78,8 @@ bool TViewRegistry::IsChatShowing(bool AIsAdminMode, TMessengerMsgType AType,
                                   const TCPExpertData& AData) const {
   bool r = false;
   if (FChat.IsFormShowing)
-    Guarded("TViewRegistry.IsChatShowing", [&] { r = FChat.IsFormShowing(AIsAdminMode, AType, AData); });
+    Guarded("TViewRegistry.IsChatShowing",
+            [&] { r = FChat.IsFormShowing(AIsAdminMode, AType, AData); });
   return r;
 }
 

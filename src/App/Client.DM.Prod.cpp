@@ -27,8 +27,10 @@ TProdImageCollection LoadCollection(const char* AKey, const char* AProductName) 
   TProdImageCollection out;
   int idx = 0;
   for (const TImageDef& d : kImages) {
-    const QString file =
-        QString(":/prod/images/%1_%2_%3.svg").arg(AKey).arg(idx).arg(QString(d.File));
+    const QString file = QStringLiteral(":/prod/images/%1_%2_%3.svg")
+                             .arg(QLatin1String(AKey))
+                             .arg(idx)
+                             .arg(QLatin1String(d.File));
     QPixmap pm(d.Width, d.Height);
     pm.fill(Qt::transparent);
     QSvgRenderer svg(file);

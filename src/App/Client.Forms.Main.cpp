@@ -84,7 +84,7 @@ TMainForm::TMainForm() : QWidget(nullptr) {
   InstancePtr() = this;
   setObjectName(FormName);
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(kBarStyle);
+  setStyleSheet(QString::fromUtf8(kBarStyle));
   CreateActions();
   CreateMenus();
   CreateBar();
@@ -116,8 +116,9 @@ void TMainForm::CreateActions() {
     }
     a->setProperty("category", QString::fromUtf8(d.Category));
     const std::string name = d.Name;
-    connect(a, &QAction::triggered, this,
-            [this, name] { Guarded("TMainForm." + name + "Execute", [&] { ExecuteAction(name); }); });
+    connect(a, &QAction::triggered, this, [this, name] {
+      Guarded("TMainForm." + name + "Execute", [&] { ExecuteAction(name); });
+    });
     addAction(a);
     FActions[d.Name] = a;
   }
@@ -143,7 +144,7 @@ void TMainForm::CreateMenus() {
   QMenu* themes = FMenus["StockThemesPopupMenu"];
   const auto acts = themes->actions();
   for (int i = 0; i + 1 < acts.size(); ++i)
-    if (acts[i]->isSeparator() && acts[i + 1]->objectName() != "acShowSearchStock")
+    if (acts[i]->isSeparator() && acts[i + 1]->objectName() != QLatin1String("acShowSearchStock"))
       acts[i]->setObjectName({});
 }
 
@@ -264,14 +265,14 @@ void TMainForm::FormCreate() {
   QToolButton* trading = Button("TradingButton");
   FOrgFormWidth = DesignWidth - trading->sizeHint().width() - layout()->spacing() * 2;
   Action("acShowBusinessCategory")->setEnabled(false);
-  setWindowTitle("Vantora ");
+  setWindowTitle(QStringLiteral("Vantora "));
   ApplyStayOnTop(s.MenubarStayOnTopEnabled());
   if (ServicesEnabled) TClientCore::Instance().SetActive(true);
   s.SetStockInfoTabIdx(0);
   FStockCodeMRUFileName = (DataFolder() / "stock_history_main.data").string();
   Action("acShowSearchStock")->setVisible(true);
   for (QAction* a : PopupMenu("StockThemesPopupMenu")->actions())
-    if (a->objectName() == "SearchStockDetailSplitMenuItem") a->setVisible(true);
+    if (a->objectName() == QLatin1String("SearchStockDetailSplitMenuItem")) a->setVisible(true);
   TMessengerSettings::Instance().Init(&s.MessengerJO(),
                                       [] { TMySettings::Instance().SaveToFile(); });
   if (ServicesEnabled) StartMessenger();
@@ -312,15 +313,13 @@ void TMainForm::SubscribeMessages() {
   FSubscriptions.push_back(SubscribeScoped<TMsgDayCandles>(mm, [](const TMsgDayCandles&) {}));
   FSubscriptions.push_back(
       SubscribeScoped<TMsgWebSocketConnected>(mm, [](const TMsgWebSocketConnected&) {}));
-  FSubscriptions.push_back(
-      SubscribeScoped<TMsgCheDataRemote>(mm, [](const TMsgCheDataRemote&) {}));
+  FSubscriptions.push_back(SubscribeScoped<TMsgCheDataRemote>(mm, [](const TMsgCheDataRemote&) {}));
   FSubscriptions.push_back(SubscribeScoped<TMsgStockItemsReceived>(
       mm, [this](const TMsgStockItemsReceived&) { LoadStockCodeMRU(); }));
-  FSubscriptions.push_back(SubscribeScoped<TMsgTerminateApp>(mm, [this](const TMsgTerminateApp&) {
-    QTimer::singleShot(0, this, [this] { close(); });
-  }));
-  FSubscriptions.push_back(SubscribeScoped<TMsgApplicationDeactivated>(
-      mm, [this](const TMsgApplicationDeactivated&) {
+  FSubscriptions.push_back(SubscribeScoped<TMsgTerminateApp>(
+      mm, [this](const TMsgTerminateApp&) { QTimer::singleShot(0, this, [this] { close(); }); }));
+  FSubscriptions.push_back(
+      SubscribeScoped<TMsgApplicationDeactivated>(mm, [this](const TMsgApplicationDeactivated&) {
         FStockComboBox->lineEdit()->end(false);
         FreeStockListForm();
         FDisableEvent = true;
@@ -372,7 +371,8 @@ void TMainForm::UpdateExpertsButton() {
   const bool has = !TExtraDataCore::Instance().UserInfoData().ExpId.empty();
   QToolButton* b = Button("ExpertsButton");
   b->setVisible(has);
-  const int w = has ? FOrgFormWidth : FOrgFormWidth - b->sizeHint().width() - layout()->spacing() * 2;
+  const int w =
+      has ? FOrgFormWidth : FOrgFormWidth - b->sizeHint().width() - layout()->spacing() * 2;
   resize(std::max(w, minimumWidth()), height());
 }
 
@@ -406,6 +406,7 @@ void TMainForm::FormDestroy() {
   }
   TWindowRegistry::Instance().CloseAllOtherForms(this);
   if (ServicesEnabled) {
+    // The program is ending: a session that fails to stop has nothing left to tell anyone.
     try {
       TMessengerMQTTClient::Instance().SetActive(false);
     } catch (...) {
@@ -486,7 +487,7 @@ void TMainForm::ExecuteAction(const std::string& AName) {
       return;
     case TMainActionKind::Chat:
       DoBriefing(std::string_view(d->ViewId) == "0" ? TMessengerMsgType::mtMarketConditions
-                                                     : TMessengerMsgType::mtExpert);
+                                                    : TMessengerMsgType::mtExpert);
       return;
     case TMainActionKind::Menu:
       return;
@@ -620,8 +621,8 @@ void TMainForm::AddStockCodeMRU(const std::string& AStockCode) {
   FDisableEvent = true;
   Guarded("TMainForm.AddStockCodeMRU", [&] {
     FStockComboBox->lineEdit()->setPlaceholderText({});
-    const bool wasListed = std::find(FMRU->Codes().begin(), FMRU->Codes().end(), AStockCode) !=
-                           FMRU->Codes().end();
+    const bool wasListed =
+        std::find(FMRU->Codes().begin(), FMRU->Codes().end(), AStockCode) != FMRU->Codes().end();
     if (!FMRU->Add(AStockCode)) return;
     RebuildStockCombo(true);
     if (!wasListed)

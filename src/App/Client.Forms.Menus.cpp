@@ -62,30 +62,32 @@ TMenusForm::TMenusForm() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setStyleSheet(
+  setStyleSheet(QString::fromUtf8(
       "QLabel#SectionTitle { background: #808080; color: white; padding-left: 8px; }"
       "QToolButton { background: white; color: rgb(68,68,68); border: 1px solid #d0d0d0; }"
       "QToolButton:disabled { color: #a0a0a0; }"
       "QToolButton#MyPageButton { background: rgb(24,124,254); color: white; font-weight: bold;"
-      " border: none; }");
+      " border: none; }"));
   setMaximumWidth(386);
   FLayout = new QVBoxLayout(this);
   FLayout->setContentsMargins(10, 10, 10, 10);
   FLayout->setSpacing(kSectionGap);
   FLayout->setSizeConstraint(QLayout::SetFixedSize);
-  AddSection("증시전광판", "TreeMapPanel", {"acShowTreeMapChartA", "acShowTreeMapChartB"});
-  FTradingPanel = AddSection("트레이딩", "TradingPanel", {"acShowOrvaneForm", "acShowSimplorOrder"});
-  AddSection("종목포착", "PickupPanel",
+  AddSection(QString::fromUtf8("증시전광판"), "TreeMapPanel",
+             {"acShowTreeMapChartA", "acShowTreeMapChartB"});
+  FTradingPanel = AddSection(QString::fromUtf8("트레이딩"), "TradingPanel",
+                             {"acShowOrvaneForm", "acShowSimplorOrder"});
+  AddSection(QString::fromUtf8("종목포착"), "PickupPanel",
              {"acShowTotalPickups", "acShowSPLogicForm", "acShowVPLogicForm",
               "acShowPerfGoldLogicForm", "acShowStockScore"});
-  AddSection("시장분석 리스트", "MarketPanel",
+  AddSection(QString::fromUtf8("시장분석 리스트"), "MarketPanel",
              {"acMCBriefing", "acShowStockTheme2", "acShowStockTheme3", "acShowCRRank",
               "acShowHPriceForm", "acShowRealtimeVI", "acShowStockTheme4", "acShowSearchStock"});
-  AddSection("지수분석 리스트", "IndexPanel",
-             {"acIndexChartKospi", "acIndexChartKosdaq", "acIndexMChart",
-              "acShowTopMarketCapForm", "acShowWatchStocksForm"});
-  FExpertPanel =
-      AddSection("전문가 메뉴", "ExpertPanel", {"acShowExpert", "acShowStockComp", "acXPBriefing"});
+  AddSection(QString::fromUtf8("지수분석 리스트"), "IndexPanel",
+             {"acIndexChartKospi", "acIndexChartKosdaq", "acIndexMChart", "acShowTopMarketCapForm",
+              "acShowWatchStocksForm"});
+  FExpertPanel = AddSection(QString::fromUtf8("전문가 메뉴"), "ExpertPanel",
+                            {"acShowExpert", "acShowStockComp", "acXPBriefing"});
   auto* my = new QToolButton(this);
   my->setObjectName("MyPageButton");
   my->setFixedSize(368, 32);
@@ -120,7 +122,7 @@ QWidget* TMenusForm::AddSection(const QString& ATitle, const char* AName,
   int i = 0;
   for (const char* name : AActions) {
     auto* b = new QToolButton(panel);
-    b->setObjectName(QString("btn_") + name);
+    b->setObjectName(QStringLiteral("btn_") + QLatin1String(name));
     b->setFixedSize(184, 32);
     if (m && m->Action(name)) b->setDefaultAction(m->Action(name));
     grid->addWidget(b, i / 2, i % 2);

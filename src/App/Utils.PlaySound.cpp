@@ -87,7 +87,9 @@ class TQtSoundBackend : public ISoundBackend {
 
 }  // namespace
 
-std::unique_ptr<ISoundBackend> CreateQtSoundBackend() { return std::make_unique<TQtSoundBackend>(); }
+std::unique_ptr<ISoundBackend> CreateQtSoundBackend() {
+  return std::make_unique<TQtSoundBackend>();
+}
 
 TPlaySoundMan::~TPlaySoundMan() = default;
 

@@ -20,7 +20,7 @@ class ISoundBackend {
   virtual void Play(TSoundChannel AChannel, const std::string& AFileName, bool AWait) = 0;
   virtual void Stop(TSoundChannel AChannel) = 0;
   // False when the player could not be made (that channel then plays nothing).
-  virtual bool Available(TSoundChannel AChannel) const { return true; }
+  virtual bool Available(TSoundChannel) const { return true; }
 };
 
 // Qt Multimedia: QSoundEffect for waves, QMediaPlayer for the other two.

@@ -73,8 +73,10 @@ TEST(StockCodeMRUTest, LoadTextKeepsTheFileOrderAndSkipsBadLines) {
       {"order kept", "000003\n000001\n000002\n", {"000003", "000001", "000002"}, {}},
       {"CRLF and blanks", "000003\r\n\r\n 000001 \r\n", {"000003", "000001"}, {}},
       {"no final newline", "000002\n000001", {"000002", "000001"}, {}},
-      {"bad lines", "000001\n12345\n1234567\nabcdef\n00000a\n000002\n",
-       {"000001", "000002"}, {"12345", "1234567", "abcdef", "00000a"}},
+      {"bad lines",
+       "000001\n12345\n1234567\nabcdef\n00000a\n000002\n",
+       {"000001", "000002"},
+       {"12345", "1234567", "abcdef", "00000a"}},
       {"unknown code", "000001\n999999\n", {"000001"}, {"999999"}},
       {"repeated", "000001\n000002\n000001\n", {"000001", "000002"}, {"000001"}},
       {"too long", tooLong, first20, rest},
@@ -228,7 +230,8 @@ TEST(MessengerAlertTest, RelevanceTable) {
 
 TEST(MainActionDefsTest, NamesAreUniqueAndMenusNameKnownActions) {
   std::set<std::string> names;
-  for (const TMainActionDef& d : MainActionDefs()) EXPECT_TRUE(names.insert(d.Name).second) << d.Name;
+  for (const TMainActionDef& d : MainActionDefs())
+    EXPECT_TRUE(names.insert(d.Name).second) << d.Name;
   EXPECT_EQ(names.size(), 41u);
   for (const TMainMenuDef& m : MainMenuDefs())
     for (const char* e : m.Entries)

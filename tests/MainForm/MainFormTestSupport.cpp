@@ -15,7 +15,8 @@ void TMainFormTest::SetUp() {
   TPlaySoundMan::Instance().SetBackend(
       std::make_unique<TRecordingSoundBackend>(&SoundCalls, &SoundPlaying));
   TViewRegistry::Instance().RegisterStockTarget(
-      TViewRegistry::ChartShowForm, [this](const std::string& ACode) { ChartCodes.push_back(ACode); });
+      TViewRegistry::ChartShowForm,
+      [this](const std::string& ACode) { ChartCodes.push_back(ACode); });
 }
 
 void TMainFormTest::TearDown() {
@@ -106,6 +107,8 @@ void TMainFormTest::AddStock(const std::string& ACode, const std::string& AName)
   auto stock = std::make_shared<TStockItem>(ACode, &master);
   TStockData d = stock->StockData();
   d.N = AName;
+  d.SP = 10000;  // the pick-up list shows only priced stocks
+  d.PC = 10000;
   stock->SetStockData(d);
   master.Add(stock);
 }

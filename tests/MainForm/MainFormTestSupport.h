@@ -56,8 +56,8 @@ class TMainFormTest : public TVantoraTest {
   // Windows that are open and showing, by name in window-registry order.
   std::vector<std::string> ShowingForms() const;
 
-  std::vector<std::string> Opened;       // view ids, theme ids ("theme:x"), chats ("chat:n")
-  std::vector<std::string> ChartCodes;   // chart requests
+  std::vector<std::string> Opened;      // view ids, theme ids ("theme:x"), chats ("chat:n")
+  std::vector<std::string> ChartCodes;  // chart requests
   std::vector<TRecordingSoundBackend::TCall> SoundCalls;
   bool SoundPlaying = false;
   std::map<std::string, bool> ChatShowing;  // by "type|cp|exp"

@@ -3,26 +3,28 @@
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
-#include <QApplication>
 #include <QAbstractButton>
-#include <QPushButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
-#include <QFont>
-#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRawFont>
+#include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"
 #include "Client.Forms.LoginEx.h"
+#include "Client.Forms.Main.h"
 #include "Client.Forms.Update.h"
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
@@ -141,21 +143,26 @@ void DriveLoginWindowForTest(TLoginFormEx& AForm) {
   });
 }
 
-// The main window of this build: the view menu over the registered windows.
+// The main window; closing it ends the program.
 int RunMainWindow() {
   RegisterClientViews();
-  QMainWindow window;
-  window.setObjectName(QStringLiteral("MainForm"));
-  window.setWindowTitle(QString::fromUtf8(ProductTitle));
-  QMenu* views = window.menuBar()->addMenu(QString::fromUtf8("화면"));
-  for (const std::string& id : TViewRegistry::Instance().ViewIds())
-    views->addAction(QString::fromStdString(TViewRegistry::Instance().Caption(id)),
-                     [id] { TViewRegistry::Instance().Open(id); });
-  window.resize(480, 120);
-  window.show();
+  TMainForm form;
+  form.show();
   if (!E2EDir().isEmpty()) {
-    WriteE2EFile(QStringLiteral("main-window.txt"), window.windowTitle().toUtf8());
-    QTimer::singleShot(500, &window, &QMainWindow::close);
+    WriteE2EFile(QStringLiteral("main-window.txt"), form.windowTitle().toUtf8());
+    // The bar after the login, and its Hangul captions with the face that draws them.
+    QTimer::singleShot(1000, &form, [&form] {
+      Guarded("Vantora.E2E", [&] {
+        form.grab().save(QDir(E2EDir()).filePath(QStringLiteral("main-window.png")));
+        QByteArray captions;
+        for (QToolButton* b : form.findChildren<QToolButton*>())
+          if (b->isVisible() && HasHangul(b->text()))
+            captions += QFontInfo(b->font()).family().toUtf8() + '\t' +
+                        b->text().simplified().toUtf8() + '\n';
+        WriteE2EFile(QStringLiteral("main-window-captions.txt"), captions);
+      });
+      form.close();
+    });
   }
   return QApplication::exec();
 }

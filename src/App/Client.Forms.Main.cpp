@@ -19,6 +19,7 @@
 #include "Client.Core.Realtime.h"
 #include "Client.Core.h"
 #include "Client.DM.Prod.h"
+#include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "Data.Extra.h"
 #include "Data.StockItems.h"
@@ -53,7 +54,7 @@ TMainForm*& InstancePtr() {
 }
 
 const char* const kBarStyle =
-    "TMainForm { background: #1f2530; }"
+    "#MainForm { background: #1f2530; }"
     "QToolButton { color: #e8ecf2; background: transparent; border: 1px solid transparent;"
     " border-radius: 4px; padding: 2px 8px; }"
     "QToolButton:hover { background: #394252; border-color: #4b566a; }"
@@ -200,7 +201,7 @@ void TMainForm::CreateBar() {
   FSearchStockButton = new QToolButton(FStockPanel);
   FSearchStockButton->setObjectName("SearchStockButton");
   FSearchStockButton->setFocusPolicy(Qt::NoFocus);
-  FSearchStockButton->setText(QString::fromUtf8("🔍"));
+  FSearchStockButton->setText(QString::fromUtf8("검색"));
   connect(FSearchStockButton, &QToolButton::clicked, this, [this] {
     Guarded("TMainForm.SearchStockButtonClick", [&] {
       if (FStockListForm && FStockListForm->IsShowing())
@@ -236,7 +237,7 @@ void TMainForm::CreateBar() {
   experts->setPopupMode(QToolButton::InstantPopup);
   AddButton("MyMenuButton", Action("acMyPage"));
   lay->addStretch(1);
-  QToolButton* notice = AddButton("NoticeViewButton", nullptr, QString::fromUtf8("🔔"));
+  QToolButton* notice = AddButton("NoticeViewButton", nullptr, QString::fromUtf8("알림"));
   notice->setToolTip(QString::fromUtf8("알림내역"));
   connect(notice, &QToolButton::clicked, this, [] {
     Guarded("TMainForm.NoticeViewButtonClick",
@@ -244,12 +245,12 @@ void TMainForm::CreateBar() {
   });
   notice->setEnabled(TViewRegistry::Instance().HasView(viewid::PushListForm));
   if (!notice->isEnabled()) notice->setToolTip(QString::fromUtf8(NotAvailableText()));
-  QToolButton* minimise = AddButton("MinimizeButton", nullptr, QString::fromUtf8("—"));
+  QToolButton* minimise = AddButton("MinimizeButton", nullptr, QStringLiteral("_"));
   connect(minimise, &QToolButton::clicked, this, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) w->showMinimized();
   });
-  QToolButton* closeB = AddButton("CloseButton", nullptr, QString::fromUtf8("✕"));
+  QToolButton* closeB = AddButton("CloseButton", nullptr, QStringLiteral("X"));
   connect(closeB, &QToolButton::clicked, this, &QWidget::close);
   FLogo->installEventFilter(this);
   FStockPanel->installEventFilter(this);
@@ -545,6 +546,8 @@ void TMainForm::RunCommand(const std::string& AName) {
 
 // ---- stock box ----------------------------------------------------------------------------
 
+TStockListForm* TMainForm::StockListForm() const { return FStockListForm; }
+
 void TMainForm::DoStockBoxChange(const QString& AText) {
   if (FDisableEvent) return;
   const std::string text = AText.trimmed().toStdString();
@@ -748,6 +751,11 @@ void TMainForm::DoMessengerMsgAdded(const TMsgMessengerMsgAdded& AMsg) {
 // ---- events -------------------------------------------------------------------------------
 
 bool TMainForm::event(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::ScreenChangeInternal) {
+    // A monitor of another DPI: the buttons lay themselves out again.
+    TMyDebug::Instance().DebugOutput("==============> DPI Changed", true, false, "");
+    for (QToolButton* b : findChildren<QToolButton*>()) b->updateGeometry();
+  }
   if (AEvent->type() == DropDownMenuEventType()) {
     Guarded("TMainForm.DropDownMenu", [&] {
       QToolButton* b = Button("MenuListButton");
@@ -768,6 +776,9 @@ void TMainForm::mousePressEvent(QMouseEvent* AEvent) {
 }
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // Installed on the application: everything but presses and the box's own events passes.
+  if (AEvent->type() != QEvent::MouseButtonPress && AWatched != FStockComboBox->lineEdit())
+    return QWidget::eventFilter(AWatched, AEvent);
   bool handled = false;
   Guarded("TMainForm.eventFilter", [&] {
     const QEvent::Type t = AEvent->type();

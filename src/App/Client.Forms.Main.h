@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "App.MainForm.Rules.h"
-#include "Client.Forms.StockList.h"
 #include "Module.Events.h"
 #include "OpenApi.Events.h"
 #include "Platform.MessageManager.h"
@@ -27,6 +27,7 @@
 namespace vantora {
 
 struct TSelectUserInfoResp;
+class TStockListForm;
 class TMsgMessengerMsgAdded;
 
 class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSubscriber {
@@ -65,7 +66,7 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   // --- stock box
   QComboBox* StockComboBox() const { return FStockComboBox; }
   QToolButton* SearchStockButton() const { return FSearchStockButton; }
-  TStockListForm* StockListForm() const { return FStockListForm; }
+  TStockListForm* StockListForm() const;
   const std::string& StockCode() const { return FStockCode; }
   const TStockCodeMRU& StockCodeMRU() const { return *FMRU; }
   const std::string& StockCodeMRUFileName() const { return FStockCodeMRUFileName; }

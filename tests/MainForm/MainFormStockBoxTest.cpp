@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "MainFormTestSupport.h"
 #include "Platform.BaseFolder.h"

@@ -74,6 +74,22 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
     ++count;
   }
   EXPECT_GE(count, 8);  // id, password, save box, login, live, sign-up, centre, caption
+
+  // The main window's bar after the login ("artefacts/main-window.png"): its Hangul captions
+  // are covered by the faces that draw them.
+  EXPECT_TRUE(QFile::exists(out + QStringLiteral("/main-window.png")));
+  std::ifstream barCaptions(out.toStdString() + "/main-window-captions.txt");
+  int barCount = 0;
+  while (std::getline(barCaptions, line)) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const QRawFont raw = QRawFont::fromFont(QFont(QString::fromStdString(line.substr(0, tab))));
+    ASSERT_TRUE(raw.isValid()) << line;
+    for (const char32_t c : QString::fromStdString(line.substr(tab + 1)).toUcs4())
+      if (c >= 0x1100 && c != 0x25BC) EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+    ++barCount;
+  }
+  EXPECT_GE(barCount, 10);  // the capture, score, list and menu buttons of the bar
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// A picture of the bar as a user sees it after logging in, saved beside the test program
+// ("mainform_bar.png"), and a check that every Hangul caption is drawn with real glyphs.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include "App.ViewRegistry.h"
+#include "Data.Extra.h"
+#include "MainFormTestSupport.h"
+#include "Platform.BaseFolder.h"
+#include "Platform.Files.h"
+#include "Protocols.Messages.h"
+
+namespace vantora::test {
+namespace {
+
+bool HasHangul(const QString& AText) {
+  for (QChar c : AText)
+    if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+  return false;
+}
+
+// How many glyphs of AText the font (with its fallbacks) draws as the missing glyph.
+int MissingGlyphs(const QString& AText, const QFont& AFont) {
+  QTextLayout layout(AText, AFont);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int missing = 0;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (quint32 g : run.glyphIndexes())
+      if (g == 0) ++missing;
+  return missing;
+}
+
+class MainFormScreenshotTest : public TMainFormTest {};
+
+TEST_F(MainFormScreenshotTest, BarPictureAndHangulCoverage) {
+  // The state after a login: the stock list received, a history, a user with an expert.
+  // (Fixture data: the bar is what is pictured, not the servers.)
+  AddStock("005930", "삼성전자");
+  AddStock("000660", "SK하이닉스");
+  WriteFileAtomic(DataFolder() / "stock_history_main.data", "005930\n000660\n");
+  TExtraDataCore::Instance().UserInfoData().ExpId = "E7";
+  RegisterClientViews();
+  RegisterAllViews();
+  TMainForm* f = CreateMainForm();
+  TMessageManager::DefaultManager().SendMessage(TMsgStockItemsReceived());
+  f->move(0, 0);
+  f->show();
+  ASSERT_TRUE(PumpUntil([&] { return f->width() == f->OrgFormWidth() && f->isVisible(); }));
+  PumpFor(200);
+
+  const QPixmap shot = f->grab();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.height(), TMainForm::DesignHeight);
+  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/mainform_bar.png");
+  ASSERT_TRUE(shot.save(file, "PNG"));
+  EXPECT_GT(QFileInfo(file).size(), 1000);
+  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
+               qPrintable(file));
+
+  int hangulCaptions = 0;
+  for (QToolButton* b : f->findChildren<QToolButton*>()) {
+    if (!b->isVisible() || !HasHangul(b->text())) continue;
+    ++hangulCaptions;
+    EXPECT_TRUE(MissingGlyphs(b->text(), b->font()) == 0)
+        << b->objectName().toStdString() << ": " << b->text().toStdString();
+  }
+  // SP, VP, performance, score, the four drop-downs, watch list, combined pick-ups, my menu.
+  EXPECT_GE(hangulCaptions, 10);
+  for (QAction* a : f->Actions())
+    if (HasHangul(a->text()))
+      EXPECT_TRUE(MissingGlyphs(a->text(), f->font()) == 0) << a->text().toStdString();
+  // The history's top code is in the box.
+  EXPECT_EQ(f->StockComboBox()->currentText().toStdString(), "005930");
+}
+
+}  // namespace
+}  // namespace vantora::test

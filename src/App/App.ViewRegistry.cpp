@@ -1,8 +1,8 @@
 #include "App.ViewRegistry.h"
 
+#include "Client.Forms.Menus.h"
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
-#include "Client.Forms.Menus.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"

@@ -19,6 +19,7 @@
 #include "Client.Core.Realtime.h"
 #include "Client.Core.h"
 #include "Client.DM.Prod.h"
+#include "Client.Forms.PushNotice.h"
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "Data.Extra.h"

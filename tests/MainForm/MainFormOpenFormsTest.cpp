@@ -2,6 +2,7 @@
 // charts are saved but not reopened, keyword searches are not saved, bad entries are skipped.
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
+#include "Client.Forms.PushNotice.h"
 #include "Client.MySettings.h"
 #include "MainFormTestSupport.h"
 #include "Platform.JsonWriter.h"
@@ -106,6 +107,18 @@ TEST_F(MainFormOpenFormsTest, DestructionClosesEveryOtherWindowAndKeepsTheBounds
   EXPECT_TRUE(ShowingForms().empty());
   EXPECT_TRUE(TMySettings::Instance().FormsJO().contains("MainForm"));
   EXPECT_TRUE(TMessageManager::DefaultManager().ListenerCount<TMsgStockItemsReceived>() == 0);
+}
+
+TEST_F(MainFormOpenFormsTest, PushMessageShowsTheNoticeWithTrimmedTexts) {
+  TMainForm* f = CreateMainForm();
+  (void)f;
+  TMsgPush push;
+  push.Title = "  점검 안내 \n";
+  push.BodyText = " 오늘 밤 점검합니다. ";
+  TMessageManager::DefaultManager().SendMessage(push);
+  ASSERT_TRUE(TPushNoticeForm::Assigned());
+  EXPECT_TRUE(TPushNoticeForm::Instance()->isVisible());
+  EXPECT_EQ(TPushNoticeForm::Instance()->TitleLabel()->text().toStdString(), "점검 안내");
 }
 
 TEST_F(MainFormOpenFormsTest, TerminateMessageClosesTheBar) {

@@ -622,15 +622,17 @@ void TDayCandles::SendMsgNewHighPriceData(const TNewHighPriceData& AData) {
   TMessageManager::DefaultManager().SendMessage(msg);
 }
 
-void TDayCandles::AppendChartText(std::string& AOut) const {
-  std::lock_guard lock(FLock);
-  // Written straight into room for the longest numbers, then cut to what was written.
-  constexpr size_t MaxCandleText = 6 * 11 + 5 + 2 + 1;
-  const size_t start = AOut.size();
-  AOut.resize(start + 2 + FTA.size() * MaxCandleText);
-  char* p = AOut.data() + start;
-  char* const end = AOut.data() + AOut.size();
-  const auto put = [&](auto AValue) { p = std::to_chars(p, end, AValue).ptr; };
+namespace {
+
+// Written straight into room for the longest numbers.
+constexpr size_t MaxCandleText = 6 * 11 + 5 + 2 + 1;
+
+}  // namespace
+
+size_t TDayCandles::ChartTextRoom() const { return 2 + FTA.size() * MaxCandleText; }
+
+char* TDayCandles::FormatChartText(char* p, char* const AEnd) const {
+  const auto put = [&](auto AValue) { p = std::to_chars(p, AEnd, AValue).ptr; };
   *p++ = '[';
   for (size_t i = 0; i < FTA.size(); ++i) {
     if (i != 0) *p++ = ',';
@@ -650,7 +652,22 @@ void TDayCandles::AppendChartText(std::string& AOut) const {
     *p++ = ']';
   }
   *p++ = ']';
-  AOut.resize(static_cast<size_t>(p - AOut.data()));
+  return p;
+}
+
+void TDayCandles::AppendChartText(std::string& AOut) const {
+  std::lock_guard lock(FLock);
+  const size_t start = AOut.size();
+  AOut.resize(start + ChartTextRoom());
+  char* const end = FormatChartText(AOut.data() + start, AOut.data() + AOut.size());
+  AOut.resize(static_cast<size_t>(end - AOut.data()));
+}
+
+void TDayCandles::AppendChartText(TAtomicFileWriter& AOut) const {
+  std::lock_guard lock(FLock);
+  const size_t room = ChartTextRoom();
+  char* const begin = AOut.Room(room);
+  AOut.Advance(static_cast<size_t>(FormatChartText(begin, begin + room) - begin));
 }
 
 // ---- TDayCandlesCore --------------------------------------------------------------------
@@ -1082,24 +1099,6 @@ void TDayCandlesCore::Save(const std::filesystem::path& AFileName) {
     const std::filesystem::path fileName = AFileName.empty() ? FFileName : AFileName;
     if (!ForceDirectories(fileName.parent_path())) return;
     TMyDebug::Instance().DebugOutput("====>일봉 저장하기 시작", true);
-    std::string text;
-    {
-      std::lock_guard lock(FLock);
-      size_t candles = 0;
-      for (const auto& stock : FList) candles += static_cast<size_t>(stock->Count());
-      // About 45 characters a candle; one allocation for the whole text.
-      text.reserve(2 + FList.size() * 16 + candles * 48);
-      text.push_back('{');
-      bool first = true;
-      for (const auto& candles : FList) {
-        if (!first) text.push_back(',');
-        first = false;
-        AppendJsonString(text, candles->StockCode());
-        text.push_back(':');
-        candles->AppendChartText(text);
-      }
-      text.push_back('}');
-    }
     std::error_code ec;
     if (std::filesystem::exists(fileName, ec)) {
       std::filesystem::path backup = fileName;
@@ -1107,7 +1106,25 @@ void TDayCandlesCore::Save(const std::filesystem::path& AFileName) {
       // The first backup is kept; a later rename onto it fails and is ignored.
       if (!std::filesystem::exists(backup, ec)) std::filesystem::rename(fileName, backup, ec);
     }
-    WriteFileAtomic(fileName, text);
+    // The text goes to the file as it is formatted, through one reused buffer.
+    TAtomicFileWriter out(fileName);
+    {
+      std::lock_guard lock(FLock);
+      out.Write("{");
+      std::string code;
+      bool first = true;
+      for (const auto& candles : FList) {
+        code.clear();
+        if (!first) code.push_back(',');
+        first = false;
+        AppendJsonString(code, candles->StockCode());
+        code.push_back(':');
+        out.Write(code);
+        candles->AppendChartText(out);
+      }
+      out.Write("}");
+    }
+    out.Commit();
     TMyDebug::Instance().DebugOutput("====>일봉 저장하기 완료", true);
   } catch (...) {
     LogFileFailure("TDayCandlesCore.Save", AFileName.empty() ? FFileName : AFileName);

@@ -25,6 +25,7 @@
 namespace vantora {
 
 class TDayCandlesCore;
+class TAtomicFileWriter;
 
 enum class TDayCandleChangeType : uint8_t { ccAdd = 0, ccUpdate = 1, ccRemove = 2 };
 
@@ -89,6 +90,7 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
 
   // Appends the chart arrays as JSON text ("[[t,o,h,l,c,v],...]").
   void AppendChartText(std::string& AOut) const;
+  void AppendChartText(TAtomicFileWriter& AOut) const;
 
   // One candle's values as the columns hold them.
   struct TSlot {
@@ -98,6 +100,9 @@ class TDayCandles : public std::enable_shared_from_this<TDayCandles> {
   };
 
  private:
+  // The chart text's longest size and its formatting; the caller holds FLock.
+  size_t ChartTextRoom() const;
+  char* FormatChartText(char* AOut, char* AEnd) const;
   friend class TDayCandlesCore;
 
   void SortList();

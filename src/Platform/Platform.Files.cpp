@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -84,22 +85,6 @@ void RemoveStaleTempFiles(const std::filesystem::path& AFolder) {
   }
 }
 
-// Marks a temporary name as in flight for its lifetime.
-class TPendingTemp {
- public:
-  explicit TPendingTemp(std::string AName) : FName(std::move(AName)) {
-    std::lock_guard lock(PendingLock);
-    PendingTemps.insert(FName);
-  }
-  ~TPendingTemp() {
-    std::lock_guard lock(PendingLock);
-    PendingTemps.erase(FName);
-  }
-
- private:
-  std::string FName;
-};
-
 }  // namespace
 
 bool ForceDirectories(const std::filesystem::path& AFolder, std::string* AError) {
@@ -120,30 +105,101 @@ void SetFileWriteFault(TFileWriteFault AFault, int AErrno) noexcept {
   GWriteFault = AFault;
 }
 
-void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,
-                     bool AOwnerOnly) {
+TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& AFileName, bool AOwnerOnly)
+    : FFileName(AFileName) {
   std::string error;
   if (!ForceDirectories(AFileName.parent_path(), &error)) throw EInOutError(error);
   static std::atomic<unsigned> counter{0};
   auto tmp = AFileName;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  TPendingTemp pending(tmp.string());
-  const int fd =
-      ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, AOwnerOnly ? 0600 : 0644);
-  if (fd < 0) throw EInOutError("Cannot create " + tmp.string() + ": " + ErrnoText(errno));
-  const bool ok = WriteAll(fd, AData) && ::fsync(fd) == 0 && !Faulted(TFileWriteFault::Write);
-  const int err = errno;
-  ::close(fd);
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    throw EInOutError("Cannot write " + AFileName.string() + ": " + ErrnoText(err));
+  FTempName = tmp.string();
+  {
+    std::lock_guard lock(PendingLock);
+    PendingTemps.insert(FTempName);
   }
-  if (Faulted(TFileWriteFault::Rename) || ::rename(tmp.c_str(), AFileName.c_str()) != 0) {
+  FFd = ::open(FTempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+               AOwnerOnly ? 0600 : 0644);
+  if (FFd < 0) {
     const int e = errno;
-    ::unlink(tmp.c_str());
-    throw EInOutError("Cannot replace " + AFileName.string() + ": " + ErrnoText(e));
+    std::lock_guard lock(PendingLock);
+    PendingTemps.erase(FTempName);
+    throw EInOutError("Cannot create " + FTempName + ": " + ErrnoText(e));
   }
-  RemoveStaleTempFiles(AFileName.parent_path());
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (FFd >= 0) {
+    ::close(FFd);
+    ::unlink(FTempName.c_str());
+  }
+  std::lock_guard lock(PendingLock);
+  PendingTemps.erase(FTempName);
+}
+
+// A failed write is reported by Commit, so a writer can go on formatting without checks.
+void TAtomicFileWriter::Flush() {
+  if (FUsed == 0) return;
+  if (!FFailed && !WriteAll(FFd, std::string_view(FBuffer.get(), FUsed))) {
+    FFailed = true;
+    FErrno = errno;
+  }
+  FUsed = 0;
+}
+
+char* TAtomicFileWriter::Room(size_t ASize) {
+  if (FUsed + ASize > FCapacity) {
+    Flush();
+    if (ASize > FCapacity) {
+      FCapacity = std::max<size_t>(ASize, size_t(1) << 20);
+      FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
+    }
+  }
+  return FBuffer.get() + FUsed;
+}
+
+void TAtomicFileWriter::Write(std::string_view AData) {
+  if (AData.size() >= (size_t(1) << 20)) {
+    Flush();
+    if (!FFailed && !WriteAll(FFd, AData)) {
+      FFailed = true;
+      FErrno = errno;
+    }
+    return;
+  }
+  if (AData.empty()) return;
+  std::memcpy(Room(AData.size()), AData.data(), AData.size());
+  Advance(AData.size());
+}
+
+void TAtomicFileWriter::Commit() {
+  if (FFd < 0) throw EInOutError("Cannot write " + FFileName.string() + ": " + ErrnoText(EBADF));
+  Flush();
+  bool ok = !FFailed;
+  if (ok) ok = ::fsync(FFd) == 0 && !Faulted(TFileWriteFault::Write);
+  const int err = FFailed ? FErrno : errno;
+  ::close(FFd);
+  FFd = -1;
+  if (!ok) {
+    ::unlink(FTempName.c_str());
+    throw EInOutError("Cannot write " + FFileName.string() + ": " + ErrnoText(err));
+  }
+  if (Faulted(TFileWriteFault::Rename) || ::rename(FTempName.c_str(), FFileName.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(FTempName.c_str());
+    throw EInOutError("Cannot replace " + FFileName.string() + ": " + ErrnoText(e));
+  }
+  {
+    std::lock_guard lock(PendingLock);
+    PendingTemps.erase(FTempName);
+  }
+  RemoveStaleTempFiles(FFileName.parent_path());
+}
+
+void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,
+                     bool AOwnerOnly) {
+  TAtomicFileWriter writer(AFileName, AOwnerOnly);
+  writer.Write(AData);
+  writer.Commit();
 }
 
 bool TryWriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,

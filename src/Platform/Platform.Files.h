@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,36 @@ void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AD
 // The same, reporting failure by the result instead (and its reason in AError).
 bool TryWriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,
                         bool AOwnerOnly = false, std::string* AError = nullptr) noexcept;
+
+// WriteFileAtomic for text made piece by piece: the pieces go through a buffer into the
+// temporary file, and Commit makes the file durable and renames it over the target.
+// Failures raise EInOutError with the same reasons; a writer dropped without Commit
+// removes its temporary file and leaves the target untouched.
+class TAtomicFileWriter {
+ public:
+  explicit TAtomicFileWriter(const std::filesystem::path& AFileName, bool AOwnerOnly = false);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  void Write(std::string_view AData);
+  // Room for ASize bytes at the end of the buffered text; Advance keeps the first ACount.
+  char* Room(size_t ASize);
+  void Advance(size_t ACount) { FUsed += ACount; }
+  void Commit();
+
+ private:
+  void Flush();
+
+  std::filesystem::path FFileName;
+  std::string FTempName;
+  std::unique_ptr<char[]> FBuffer;
+  size_t FCapacity = 0;
+  size_t FUsed = 0;
+  int FFd = -1;
+  bool FFailed = false;
+  int FErrno = 0;
+};
 
 // The whole file; raises EInOutError when it cannot be read.
 std::string ReadFileText(const std::filesystem::path& AFileName);

@@ -11,60 +11,56 @@ TMessageManager::TListenerId TMessageManager::SubscribeToMessage(std::type_index
                                                                  THandler AHandler) {
   std::lock_guard lock(FLock);
   const TListenerId id = FNextId++;
-  FListeners[AType].push_back(std::make_shared<TEntry>(TEntry{id, std::move(AHandler), false}));
+  TListPtr& current = FListeners[AType];
+  auto list = current ? std::make_shared<TList>(*current) : std::make_shared<TList>();
+  list->push_back(std::make_shared<TEntry>(id, std::move(AHandler)));
+  current = std::move(list);
   return id;
+}
+
+bool TMessageManager::RemoveEntry(TListPtr& AList, TListenerId AId) {
+  if (!AList) return false;
+  for (size_t i = 0; i < AList->size(); ++i) {
+    if ((*AList)[i]->Id != AId) continue;
+    (*AList)[i]->Removed = true;
+    auto list = std::make_shared<TList>(*AList);
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+    AList = std::move(list);
+    return true;
+  }
+  return false;
 }
 
 void TMessageManager::Unsubscribe(std::type_index AType, TListenerId AId) {
   std::lock_guard lock(FLock);
   auto it = FListeners.find(AType);
-  if (it == FListeners.end()) return;
-  auto& list = it->second;
-  for (auto e = list.begin(); e != list.end(); ++e) {
-    if ((*e)->Id == AId) {
-      (*e)->Removed = true;
-      list.erase(e);
-      break;
-    }
-  }
+  if (it != FListeners.end()) RemoveEntry(it->second, AId);
 }
 
 void TMessageManager::Unsubscribe(TListenerId AId) {
   std::lock_guard lock(FLock);
-  for (auto& [type, list] : FListeners) {
-    for (auto e = list.begin(); e != list.end(); ++e) {
-      if ((*e)->Id == AId) {
-        (*e)->Removed = true;
-        list.erase(e);
-        return;
-      }
-    }
-  }
+  for (auto& [type, list] : FListeners)
+    if (RemoveEntry(list, AId)) return;
 }
 
 void TMessageManager::UnsubscribeAll() {
   std::lock_guard lock(FLock);
   for (auto& [type, list] : FListeners)
-    for (auto& e : list) e->Removed = true;
+    if (list)
+      for (auto& e : *list) e->Removed = true;
   FListeners.clear();
 }
 
 void TMessageManager::SendMessage(const TMessageBase& AMessage) {
-  TList snapshot;
+  TListPtr snapshot;
   {
     std::lock_guard lock(FLock);
     auto it = FListeners.find(typeid(AMessage));
-    if (it == FListeners.end() || it->second.empty()) return;
+    if (it == FListeners.end() || !it->second || it->second->empty()) return;
     snapshot = it->second;
   }
-  for (const auto& e : snapshot) {
-    bool removed;
-    {
-      std::lock_guard lock(FLock);
-      removed = e->Removed;
-    }
-    if (!removed) e->Handler(AMessage);
-  }
+  for (const auto& e : *snapshot)
+    if (!e->Removed) e->Handler(AMessage);
 }
 
 void TMessageManager::SendMessage(const std::shared_ptr<const TMessageBase>& AMessage) {
@@ -76,7 +72,7 @@ void TMessageManager::SendMessage(const std::shared_ptr<const TMessageBase>& AMe
 size_t TMessageManager::ListenerCount(std::type_index AType) const {
   std::lock_guard lock(FLock);
   auto it = FListeners.find(AType);
-  return it == FListeners.end() ? 0 : it->second.size();
+  return it == FListeners.end() || !it->second ? 0 : it->second->size();
 }
 
 }  // namespace vantora

@@ -5,6 +5,7 @@
 // unsubscribe during a delivery: the delivery walks the handlers subscribed when it began
 // and skips those removed meanwhile. The message lives until the last handler returns.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,14 +77,21 @@ class TMessageManager {
 
  private:
   struct TEntry {
+    TEntry(TListenerId AId, THandler AHandler) : Id(AId), Handler(std::move(AHandler)) {}
     TListenerId Id;
     THandler Handler;
-    bool Removed = false;
+    std::atomic<bool> Removed{false};
   };
+  // Copied on change and never changed once shared, so a delivery takes the current list
+  // by a reference count instead of copying it.
   using TList = std::vector<std::shared_ptr<TEntry>>;
+  using TListPtr = std::shared_ptr<const TList>;
+
+  // Drops the entry from the type's list; true when it was there.
+  bool RemoveEntry(TListPtr& AList, TListenerId AId);
 
   mutable std::recursive_mutex FLock;
-  std::unordered_map<std::type_index, TList> FListeners;
+  std::unordered_map<std::type_index, TListPtr> FListeners;
   TListenerId FNextId = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "Data.Items.Market.h"
 
+#include <charconv>
+
 #include "Platform.BaseFolder.h"
 #include "Platform.Format.h"
 #include "Platform.JsonWriter.h"
@@ -26,7 +28,15 @@ TVolRankLogicItems::TVolRankLogicItems()
 }
 
 std::string TStockIndexData::Key() const {
-  return Format("%d|%s", {static_cast<int>(MarketType), DateText});
+  // Built by hand: the key is made for every item change received.
+  char number[16];
+  const auto end = std::to_chars(number, number + sizeof number, static_cast<int>(MarketType)).ptr;
+  std::string key;
+  key.reserve(static_cast<size_t>(end - number) + 1 + DateText.size());
+  key.append(number, end);
+  key.push_back('|');
+  key.append(DateText);
+  return key;
 }
 
 bool TStockIndexData::IsValid() const {

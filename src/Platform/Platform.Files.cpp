@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <mutex>
 #include <set>
 
@@ -105,52 +107,93 @@ void SetFileWriteFault(TFileWriteFault AFault, int AErrno) noexcept {
   GWriteFault = AFault;
 }
 
+namespace {
+constexpr size_t WriterChunk = size_t(2) << 20;
+}  // namespace
+
+struct TAtomicFileWriter::TState {
+  std::filesystem::path FileName;
+  std::string TempName;
+  int Fd = -1;
+  // Set by the chunk writer; read after waiting for it.
+  bool Failed = false;
+  int Errno = 0;
+  std::unique_ptr<char[]> Spare;
+  size_t SpareCapacity = 0;
+  std::future<void> Pending;
+
+  void WriteChunk(const char* AData, size_t ASize) {
+    if (Failed) return;
+    if (!WriteAll(Fd, std::string_view(AData, ASize))) {
+      Failed = true;
+      Errno = errno;
+      return;
+    }
+  }
+  void Wait() {
+    if (Pending.valid()) Pending.get();
+  }
+};
+
 TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& AFileName, bool AOwnerOnly)
-    : FFileName(AFileName) {
+    : FState(std::make_unique<TState>()) {
+  TState& s = *FState;
+  s.FileName = AFileName;
   std::string error;
   if (!ForceDirectories(AFileName.parent_path(), &error)) throw EInOutError(error);
   static std::atomic<unsigned> counter{0};
   auto tmp = AFileName;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  FTempName = tmp.string();
+  s.TempName = tmp.string();
   {
     std::lock_guard lock(PendingLock);
-    PendingTemps.insert(FTempName);
+    PendingTemps.insert(s.TempName);
   }
-  FFd = ::open(FTempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-               AOwnerOnly ? 0600 : 0644);
-  if (FFd < 0) {
+  s.Fd = ::open(s.TempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                AOwnerOnly ? 0600 : 0644);
+  if (s.Fd < 0) {
     const int e = errno;
     std::lock_guard lock(PendingLock);
-    PendingTemps.erase(FTempName);
-    throw EInOutError("Cannot create " + FTempName + ": " + ErrnoText(e));
+    PendingTemps.erase(s.TempName);
+    throw EInOutError("Cannot create " + s.TempName + ": " + ErrnoText(e));
   }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
-  if (FFd >= 0) {
-    ::close(FFd);
-    ::unlink(FTempName.c_str());
+  TState& s = *FState;
+  s.Wait();
+  if (s.Fd >= 0) {
+    ::close(s.Fd);
+    ::unlink(s.TempName.c_str());
   }
   std::lock_guard lock(PendingLock);
-  PendingTemps.erase(FTempName);
+  PendingTemps.erase(s.TempName);
 }
 
-// A failed write is reported by Commit, so a writer can go on formatting without checks.
+// Hands the buffered text to the chunk writer and goes on in the spare buffer. A failed
+// write is reported by Commit, so a writer can go on formatting without checks.
 void TAtomicFileWriter::Flush() {
   if (FUsed == 0) return;
-  if (!FFailed && !WriteAll(FFd, std::string_view(FBuffer.get(), FUsed))) {
-    FFailed = true;
-    FErrno = errno;
-  }
+  TState& s = *FState;
+  s.Wait();
+  const size_t size = FUsed;
   FUsed = 0;
+  if (s.Failed) return;
+  std::swap(FBuffer, s.Spare);
+  std::swap(FCapacity, s.SpareCapacity);
+  const char* data = s.Spare.get();
+  try {
+    s.Pending = std::async(std::launch::async, [&s, data, size] { s.WriteChunk(data, size); });
+  } catch (const std::system_error&) {
+    s.WriteChunk(data, size);  // no thread to spare: write it here
+  }
 }
 
 char* TAtomicFileWriter::Room(size_t ASize) {
   if (FUsed + ASize > FCapacity) {
     Flush();
     if (ASize > FCapacity) {
-      FCapacity = std::max<size_t>(ASize, size_t(1) << 20);
+      FCapacity = std::max(ASize, WriterChunk);
       FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
     }
   }
@@ -158,12 +201,10 @@ char* TAtomicFileWriter::Room(size_t ASize) {
 }
 
 void TAtomicFileWriter::Write(std::string_view AData) {
-  if (AData.size() >= (size_t(1) << 20)) {
+  if (AData.size() >= WriterChunk) {
     Flush();
-    if (!FFailed && !WriteAll(FFd, AData)) {
-      FFailed = true;
-      FErrno = errno;
-    }
+    FState->Wait();
+    FState->WriteChunk(AData.data(), AData.size());
     return;
   }
   if (AData.empty()) return;
@@ -172,27 +213,29 @@ void TAtomicFileWriter::Write(std::string_view AData) {
 }
 
 void TAtomicFileWriter::Commit() {
-  if (FFd < 0) throw EInOutError("Cannot write " + FFileName.string() + ": " + ErrnoText(EBADF));
+  TState& s = *FState;
+  if (s.Fd < 0) throw EInOutError("Cannot write " + s.FileName.string() + ": " + ErrnoText(EBADF));
   Flush();
-  bool ok = !FFailed;
-  if (ok) ok = ::fsync(FFd) == 0 && !Faulted(TFileWriteFault::Write);
-  const int err = FFailed ? FErrno : errno;
-  ::close(FFd);
-  FFd = -1;
+  s.Wait();
+  bool ok = !s.Failed;
+  if (ok) ok = ::fsync(s.Fd) == 0 && !Faulted(TFileWriteFault::Write);
+  const int err = s.Failed ? s.Errno : errno;
+  ::close(s.Fd);
+  s.Fd = -1;
   if (!ok) {
-    ::unlink(FTempName.c_str());
-    throw EInOutError("Cannot write " + FFileName.string() + ": " + ErrnoText(err));
+    ::unlink(s.TempName.c_str());
+    throw EInOutError("Cannot write " + s.FileName.string() + ": " + ErrnoText(err));
   }
-  if (Faulted(TFileWriteFault::Rename) || ::rename(FTempName.c_str(), FFileName.c_str()) != 0) {
+  if (Faulted(TFileWriteFault::Rename) || ::rename(s.TempName.c_str(), s.FileName.c_str()) != 0) {
     const int e = errno;
-    ::unlink(FTempName.c_str());
-    throw EInOutError("Cannot replace " + FFileName.string() + ": " + ErrnoText(e));
+    ::unlink(s.TempName.c_str());
+    throw EInOutError("Cannot replace " + s.FileName.string() + ": " + ErrnoText(e));
   }
   {
     std::lock_guard lock(PendingLock);
-    PendingTemps.erase(FTempName);
+    PendingTemps.erase(s.TempName);
   }
-  RemoveStaleTempFiles(FFileName.parent_path());
+  RemoveStaleTempFiles(s.FileName.parent_path());
 }
 
 void WriteFileAtomic(const std::filesystem::path& AFileName, std::string_view AData,

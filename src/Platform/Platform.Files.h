@@ -24,7 +24,8 @@ bool TryWriteFileAtomic(const std::filesystem::path& AFileName, std::string_view
                         bool AOwnerOnly = false, std::string* AError = nullptr) noexcept;
 
 // WriteFileAtomic for text made piece by piece: the pieces go through a buffer into the
-// temporary file, and Commit makes the file durable and renames it over the target.
+// temporary file (a full buffer is written by a helper thread while the next one fills),
+// and Commit makes the file durable and renames it over the target.
 // Failures raise EInOutError with the same reasons; a writer dropped without Commit
 // removes its temporary file and leaves the target untouched.
 class TAtomicFileWriter {
@@ -41,16 +42,13 @@ class TAtomicFileWriter {
   void Commit();
 
  private:
+  struct TState;
   void Flush();
 
-  std::filesystem::path FFileName;
-  std::string FTempName;
   std::unique_ptr<char[]> FBuffer;
   size_t FCapacity = 0;
   size_t FUsed = 0;
-  int FFd = -1;
-  bool FFailed = false;
-  int FErrno = 0;
+  std::unique_ptr<TState> FState;
 };
 
 // The whole file; raises EInOutError when it cannot be read.

@@ -57,6 +57,61 @@ TEST_F(FilesTest, AFailedAtomicWriteSaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(test::ReadText(file), "new");
 }
 
+// Text written in pieces of every size across several buffers arrives whole and in order;
+// a writer dropped before Commit, or failing at Commit, leaves the old file and no
+// temporary file.
+TEST_F(FilesTest, TheStreamedWriterWritesWholeOrNothing) {
+  const fs::path file = Base() / "data" / "candles.json";
+  WriteFileAtomic(file, "old");
+  std::string expected;
+  const auto writeAll = [&](TAtomicFileWriter& AOut) {
+    expected.clear();
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece(static_cast<size_t>(i % 7 == 0 ? 5000 : i % 50), char('a' + i % 26));
+      expected += piece;
+      if (i % 2) {
+        AOut.Write(piece);
+      } else {
+        char* room = AOut.Room(piece.size() + 100);
+        std::copy(piece.begin(), piece.end(), room);
+        AOut.Advance(piece.size());
+      }
+    }
+    const std::string big((size_t(5) << 20) + 3, 'z');
+    expected += big;
+    AOut.Write(big);
+    expected += "end";
+    AOut.Write("end");
+  };
+  {
+    TAtomicFileWriter out(file);
+    writeAll(out);
+  }
+  EXPECT_EQ(test::ReadText(file), "old");
+  EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"candles.json"});
+  SetFileWriteFault(TFileWriteFault::Write, EIO);
+  {
+    TAtomicFileWriter out(file);
+    writeAll(out);
+    try {
+      out.Commit();
+      ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& E) {
+      EXPECT_EQ(E.what(), "Cannot write " + file.string() + ": Input/output error");
+    }
+  }
+  SetFileWriteFault(TFileWriteFault::None);
+  EXPECT_EQ(test::ReadText(file), "old");
+  EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"candles.json"});
+  {
+    TAtomicFileWriter out(file);
+    writeAll(out);
+    out.Commit();
+  }
+  EXPECT_TRUE(test::ReadText(file) == expected);
+  EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"candles.json"});
+}
+
 TEST_F(FilesTest, ReadAndFolderFailuresSayWhy) {
   const fs::path missing = Base() / "nothing.json";
   std::string text = "kept", error;

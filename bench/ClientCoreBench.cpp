@@ -137,18 +137,21 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frames.size()));
 }
 
+// The stock master of a market day: StockCount stocks at 1,000.
+void LoadStockMaster() {
+  json::array list;
+  for (int i = 0; i < StockCount; ++i) {
+    const std::string c = Code(i);
+    list.push_back(json::array{c, "종목" + c, json::array{0, 1000, 1000, 1000, 1000, 0}, 1,
+                               1000, 1000, 0, 0, 0, 0, 0, 0, 0});
+  }
+  TStockItems::Instance().FromJA(&list);
+}
+
 // The same path without the broker: the session's payload path, dispatch, stores, view.
 void BM_DispatchOnly(benchmark::State& state) {
   const auto& frames = Frames();
-  {
-    json::array list;
-    for (int i = 0; i < StockCount; ++i) {
-      const std::string c = Code(i);
-      list.push_back(json::array{c, "종목" + c, json::array{0, 1000, 1000, 1000, 1000, 0}, 1,
-                                 1000, 1000, 0, 0, 0, 0, 0, 0, 0});
-    }
-    TStockItems::Instance().FromJA(&list);
-  }
+  LoadStockMaster();
   auto& mq = TMQTTClient::Instance();
   TClientCore::Instance();
   size_t n = 0;
@@ -168,16 +171,7 @@ void BM_BrokerToStores(benchmark::State& state) {
     state.SkipWithError("mosquitto could not be started");
     return;
   }
-  // The stock master of a market day.
-  {
-    json::array list;
-    for (int i = 0; i < StockCount; ++i) {
-      const std::string c = Code(i);
-      list.push_back(json::array{c, "종목" + c, json::array{0, 1000, 1000, 1000, 1000, 0}, 1,
-                                 1000, 1000, 0, 0, 0, 0, 0, 0, 0});
-    }
-    TStockItems::Instance().FromJA(&list);
-  }
+  LoadStockMaster();
   auto& core = TClientCore::Instance();
   auto& mq = TMQTTClient::Instance();
   mq.SetServerPort(broker.Port());

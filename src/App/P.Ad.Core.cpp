@@ -16,7 +16,9 @@ constexpr int32_t PcAdDataId = 106;
 TPcAdCore::TPcAdCore() {
   // The advert list exists before the core, so it goes after it (and after every scan).
   FItems = &TPcAdItems::Instance();
-  FContext = new QObject();
+  TMyDebug::Instance();  // made before any handler runs under a collection's lock
+  FContext = new TPcAdCoreContext();
+  FContext->OnDrain = [this] { Guarded("TPcAdCore.ScanDone", [&] { DrainResults(); }); };
   FTimer = new QTimer(FContext);
   FTimer->setInterval(HourlyInterval);
   QObject::connect(FTimer, &QTimer::timeout, FContext,
@@ -113,12 +115,11 @@ void TPcAdCore::Execute() {
       });
       if (FDestroying) return;
       // Handed to the main thread; dropped there if the core has gone meanwhile.
-      QMetaObject::invokeMethod(
-          FContext,
-          [this, r = std::move(result)]() mutable {
-            Guarded("TPcAdCore.ScanDone", [&] { ScanDone(std::move(r)); });
-          },
-          Qt::QueuedConnection);
+      {
+        std::lock_guard g(FResultsLock);
+        FResults.push_back(std::move(result));
+      }
+      QMetaObject::invokeMethod(FContext, "Drain", Qt::QueuedConnection);
     });
     done->store(true);
   });
@@ -126,11 +127,20 @@ void TPcAdCore::Execute() {
   FScans.push_back({std::move(t), std::move(done)});
 }
 
+void TPcAdCore::DrainResults() {
+  std::vector<std::map<std::string, std::string>> results;
+  {
+    std::lock_guard g(FResultsLock);
+    results.swap(FResults);
+  }
+  for (auto& r : results) ScanDone(std::move(r));
+}
+
 void TPcAdCore::ScanDone(std::map<std::string, std::string>&& AResult) {
   // Entries of adverts removed since stay until a scan overwrites the same id.
   for (auto& [id, url] : AResult) FDic.insert_or_assign(id, std::move(url));
   JoinFinished();
-  TMessageManager::DefaultManager().SendMessage(TMsgPcAdImagesLoaded(this));
+  TMessageManager::DefaultManager().SendMessage(TMsgPcAdImagesLoaded{});
 }
 
 std::string TPcAdCore::GetImgURL(const std::string& AId) const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,17 +15,23 @@
 #include <vector>
 
 #include "Platform.MessageManager.h"
+#include "Protocols.Messages.h"  // TMsgPcAdImagesLoaded: a scan has finished
 #include "Platform.Singletons.h"
 
 namespace vantora {
 
 class TPcAdItems;
 
-// A scan has finished and its image addresses are in the core.
-class TMsgPcAdImagesLoaded : public TMessageBase {
+// The main-thread end of the scans: a queued call without payload asks it to take the
+// finished results out of the core's queue.
+class TPcAdCoreContext : public QObject {
+  Q_OBJECT
+
  public:
-  explicit TMsgPcAdImagesLoaded(const void* ASender = nullptr) : Sender(ASender) {}
-  const void* Sender;
+  std::function<void()> OnDrain;
+  Q_INVOKABLE void Drain() {
+    if (OnDrain) OnDrain();
+  }
 };
 
 class TPcAdCore {
@@ -59,9 +66,13 @@ class TPcAdCore {
  private:
   TPcAdCore();
   void ScanDone(std::map<std::string, std::string>&& AResult);
+  void DrainResults();
   void JoinFinished();
 
-  QObject* FContext = nullptr;  // main-thread target of the finished scans
+  TPcAdCoreContext* FContext = nullptr;  // main-thread target of the finished scans
+  // Finished scans' maps, handed over under this lock (not through the event's payload).
+  std::mutex FResultsLock;
+  std::vector<std::map<std::string, std::string>> FResults;
   QTimer* FTimer = nullptr;
   TPcAdItems* FItems = nullptr;
   std::map<std::string, std::string> FDic;

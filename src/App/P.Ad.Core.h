@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Platform.MessageManager.h"
-#include "Protocols.Messages.h"  // TMsgPcAdImagesLoaded: a scan has finished
 #include "Platform.Singletons.h"
+#include "Protocols.Messages.h"  // TMsgPcAdImagesLoaded: a scan has finished
 
 namespace vantora {
 

@@ -192,6 +192,12 @@ TEST_F(NotificationStackTest, AutoCloseAfterTheTimeoutAndTheProgressByTheClock) 
   TFakeClock clock(46000.5);
   auto* n = Stack().New(Notice("a"));
   QPointer<TNotificationWindow> pn = n;
+  // The close step is scheduled 10 s after creation; the bar has none.
+  bool tenSeconds = false;
+  for (auto* t : n->findChildren<QTimer*>())
+    tenSeconds |= t->isActive() && t->isSingleShot() && t->interval() == 10000;
+  EXPECT_TRUE(tenSeconds);
+  for (auto* t : Stack().Windows()[0]->findChildren<QTimer*>()) EXPECT_FALSE(t->isActive());
   clock.AdvanceMs(2500);
   n->StepDownProgress();
   EXPECT_EQ(n->ProgressPosition(), 7500);

@@ -29,6 +29,7 @@ class TRunParams {
   bool IsHtsRealServer() const { return FHtsServerType == TYuantaServerType::ystReal; }
   TLogicType LogicType() const { return FLogicType; }
   bool IsExptLogic() const { return FLogicType == TLogicType::logicExpt; }
+  void SetLogicType(TLogicType AValue) { FLogicType = AValue; }
   const std::vector<std::string>& Params() const { return FParams; }
   const std::string& TempFileName() const { return FTempFileName; }
 

@@ -4,13 +4,18 @@
 
 #include "Hts.RunParams.h"
 #include "Platform.Application.h"
+#include "Platform.DateTime.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora::hts {
 
 TYuantaLib::TYuantaLib()
-    : TYuantaLibBase(hts::TYuantaApi::Instance()), FCheckLoginTimer(std::make_unique<QTimer>()) {
+    : TYuantaLibBase(hts::TYuantaApi::Instance()),
+      FCheckLoginTimer(std::make_unique<QTimer>()),
+      FAuto74Timer(std::make_unique<QTimer>()),
+      FAuto74DeferTimer(std::make_unique<QTimer>()),
+      FStaleRealtimeCheckTimer(std::make_unique<QTimer>()) {
   FCheckLoginTimer->setSingleShot(true);
   QObject::connect(FCheckLoginTimer.get(), &QTimer::timeout, [this] {
     Guarded("TYuantaLib.OnCheckLoginTimer", [this] {
@@ -21,9 +26,39 @@ TYuantaLib::TYuantaLib()
     });
   });
   FAutoRegTimer->start();
+  FAuto74Timer->setInterval(1000);
+  QObject::connect(FAuto74Timer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnAuto74Timer", [this] {
+      FAuto74Timer->stop();
+      if (FLastAuto74Time > FDeferAuto74Time) return;  // a refresh ran meanwhile
+      TMyDebug::Instance().DebugOutput("---------> Auto74(실시간계좌) 연속 요청 지연 조회 실시", {},
+                                       false, true, "");
+      FLastAuto74Time = Now();
+      RequestAccountData();
+    });
+  });
+  FAuto74DeferTimer->setInterval(5000);
+  QObject::connect(FAuto74DeferTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnAuto74DeferTimer", [this] {
+      FAuto74DeferTimer->stop();
+      FLastAuto74Time = Now();
+      TMyDebug::Instance().DebugOutput(
+          "---------> Auto74(실시간계좌) D+2예수금 때문에 지연 조회 실시", {}, false, true, "");
+      RequestDeferredBalance();
+    });
+  });
+  FStaleRealtimeCheckTimer->setInterval(60000);
+  QObject::connect(FStaleRealtimeCheckTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnStaleRealtimeCheckTimer", [this] { CheckStaleRealtime(); });
+  });
 }
 
-TYuantaLib::~TYuantaLib() { FCheckLoginTimer.reset(); }
+TYuantaLib::~TYuantaLib() {
+  FCheckLoginTimer.reset();
+  FAuto74Timer.reset();
+  FAuto74DeferTimer.reset();
+  FStaleRealtimeCheckTimer.reset();
+}
 
 bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,
                        const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin) {

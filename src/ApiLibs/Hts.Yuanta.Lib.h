@@ -2,6 +2,8 @@
 // The HTS flavour of the bridge core: the login watchdog, the library configuration 510/221
 // and 419/1, and the process-wide messages for login results and system notices.
 
+#include <boost/json.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,12 +49,65 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
              bool AIsSimul, bool AIsCertLogin);
   bool LoginByCert();
 
+  using TMarketStatusEvent =
+      std::function<void(TMarketStatus AStatus, int32_t ADelta, bool AFromServer)>;
+  using TCompositeIndexChartEvent = std::function<void(const boost::json::object& AJO)>;
+
   TMarketStatus MarketStatus() const { return FMarketStatus; }
   void SetMarketStatusValue(TMarketStatus AValue) { FMarketStatus = AValue; }
   bool TradeDisabled = false;
   // Experimental logic trades only while open and not disabled; release logic also during
   // the closing auction.
   bool IsTradeTime() const;
+
+  // --- real-time feeds of this copy
+  bool RegisterAuto11(const std::string& AStockCode) { return RegisterAuto("11", AStockCode); }
+  bool RegisterAuto12(const std::string& AStockCode) { return RegisterAuto("12", AStockCode); }
+  void RegisterAuto11All();
+  void RegisterAuto12All();
+  void RegisterAuto1B() { RegisterAuto("1b", ""); }
+  void RegisterAuto70() { RegisterAuto("70", ""); }
+  void RegisterAuto74() { RegisterAuto("74", ""); }
+  void RegisterAuto78() { RegisterAuto("78", ""); }
+  void RegisterAuto19(const std::string& AUpCode) { RegisterAuto("19", AUpCode); }
+  void RegisterAuto19();
+  void UnRegisterAuto11(const std::string& AStockCode) { UnRegisterAuto("11", AStockCode); }
+  void UnRegisterAuto12(const std::string& AStockCode) { UnRegisterAuto("12", AStockCode); }
+  void UnRegisterAuto78() { UnRegisterAuto("78", ""); }
+  void UnRegisterAuto19(const std::string& AUpCode) { UnRegisterAuto("49", AUpCode); }
+  void UnRegisterAuto19();
+
+  // Trade ticks, market status (status, minutes before the event, from the server) and
+  // sector index records (the object lives only during the call).
+  std::function<void(const TCheItem& ACheItem)> OnCheItem;
+  TMarketStatusEvent OnMarketStatus;
+  TCompositeIndexChartEvent OnCompositeIndexChart;
+
+  bool DisableRealtimeChe = false;
+  bool MarketStatusFromServerReceived() const { return FMarketStatusFromServerReceived; }
+  const std::string& SelectedStockCodeForWeb() const { return FSelectedStockCodeForWeb; }
+  void SetSelectedStockCodeForWeb(const std::string& AValue) { FSelectedStockCodeForWeb = AValue; }
+  const boost::json::object& HogaJO() const { return FHogaJO; }
+  bool HogaChanged = false;
+  TDateTime LastRealtimeChekyeolTime() const { return FLastRealtimeChekyeolTime; }
+  TDateTime LastRealtimeHogaTime() const { return FLastRealtimeHogaTime; }
+  TDateTime LastAuto70Time() const { return FLastAuto70Time; }
+  TDateTime LastAuto74Time() const { return FLastAuto74Time; }
+  bool KospiFuture60MStrengthRealtimeReceived = false;
+  TDateTime KospiFuture60MStrengthRealtimeTime = 0;
+  // Account notices: a refresh at most once a second, one deferred refresh, and a balance
+  // query once the notices have been quiet for the settle span.
+  int Auto74DelayMs = 1000;
+  int Auto74SettleMs = 5000;
+  bool IsAuto74TimerActive() const;
+  bool IsAuto74DeferTimerActive() const;
+  bool IsStaleRealtimeCheckActive() const;
+  void CheckStaleRealtime();
+
+  // Real-time time texts ("93015", "093015", "09:30:15", "09301500") as a time; with
+  // AIsRealtime (and always for the index chart) plus today's date; 0 when unreadable.
+  static TDateTime GetCheTime(const std::string& ATimeText, bool AIsRealtime);
+  static TDateTime GetIndexChartTime(const std::string& ATimeText);
 
   // A login not confirmed within this span ends the program.
   int LoginWatchdogMs = 120000;
@@ -68,10 +123,37 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ConnectedChanged(bool AConnected) override;
   bool HandlesTerminateNotice() const override { return true; }
   std::string AutoIdDesc(const std::string& AAutoId) const override;
+  void ProcessLoggedIn() override;
+  void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
+  void DispatchAuto(const std::string& AAutoId) override;
+
+  void ProcessAuto11(bool AIsRealtime);
+  void ProcessAuto12();
+  void ProcessAuto70();
+  void ProcessAuto74();
+  void ProcessAuto78();
+  void ProcessAuto1B();
+  void ProcessAuto19();
+
+  // The queries the account and signal notices cause; the request framework plugs in here.
+  virtual void RequestAccountData();
+  virtual void RequestDeferredBalance() {}
+  virtual void RequestChegyulrate(const std::string& /*AStockCode*/) {}
 
  private:
   std::unique_ptr<QTimer> FCheckLoginTimer;
   TMarketStatus FMarketStatus = TMarketStatus::msNone;
+  bool FMarketStatusFromServerReceived = false;
+  std::unique_ptr<QTimer> FAuto74Timer;
+  std::unique_ptr<QTimer> FAuto74DeferTimer;
+  std::unique_ptr<QTimer> FStaleRealtimeCheckTimer;
+  TDateTime FLastRealtimeChekyeolTime = 0;
+  TDateTime FLastRealtimeHogaTime = 0;
+  TDateTime FLastAuto70Time = 0;
+  TDateTime FLastAuto74Time = 0;
+  TDateTime FDeferAuto74Time = 0;
+  std::string FSelectedStockCodeForWeb;
+  boost::json::object FHogaJO;
 };
 
 }  // namespace vantora::hts

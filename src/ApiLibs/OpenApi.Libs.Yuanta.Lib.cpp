@@ -15,6 +15,7 @@
 #include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
+#include "Yuanta.Lib.BlockReader.h"
 
 namespace vantora::oalib {
 
@@ -284,25 +285,7 @@ void TYuantaLib::UpdateHtsUserId() {
 
 namespace {
 
-// Reads OutBlock fields of one DSO id through the binding.
-struct TBlockReader {
-  yuanta::TYuantaApi& Api;
-  std::string Dso;
-  std::string Block = "OutBlock1";
-  int32_t Row = 0;
-  int64_t I(const char* AField) const { return Api.GetTRFieldLongEx(Dso, Block, AField, Row); }
-  double D(const char* AField) const { return Api.GetTRFieldDoubleEx(Dso, Block, AField, Row); }
-  double F(const char* AField) const { return Api.GetTRFieldFloatEx(Dso, Block, AField, Row); }
-  uint16_t W(const char* AField) const { return Api.GetTRFieldWordEx(Dso, Block, AField, Row); }
-  uint8_t A(const char* AField) const {
-    uint8_t v = 0;
-    Api.GetTRFieldAttr(Dso, Block, AField, v, Row);
-    return v;
-  }
-  std::string S(const char* AField, int32_t ASize = 1024) const {
-    return Api.GetTRFieldStringEx(Dso, Block, AField, ASize, Row);
-  }
-};
+using yuanta::TBlockReader;
 
 // "hhmmss" or "hh:mm:ss" as a time of day; 0 when it does not read.
 TDateTime TimeOfText(const std::string& AText) {

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Hts.RunParams.h"
+#include "Hts.Stocks.h"
+#include "Hts.Yuanta.Accounts.h"
 #include "Hts.Yuanta.Lib.h"
 #include "OpenApi.Libs.Yuanta.Lib.h"
 #include "OpenApi.Libs.Yuanta.NewsData.h"
@@ -206,14 +209,15 @@ TEST_F(YuantaLibTest, FeedsRegisterRetryAndComeBackAfterARelogin) {
   ASSERT_TRUE(test::PumpUntil([&] { return lib.PendingAutoCount() == 0; }));
   EXPECT_TRUE(lib.IsAutoLive("12|005930"));
 
-  // A re-login starts a new library session: every live feed is registered again.
+  // A re-login starts a new library session: every live feed is registered again, once
+  // (the three of our own and the market and second sector feed the login adds).
   const size_t before = CountOf(Fake->Calls(), "RegistAuto|");
   lib.ReloginWaitMs = 5000;
   QTimer::singleShot(10, [&] { Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, true); });
   ASSERT_TRUE(lib.ExecRelogin());
   ASSERT_TRUE(
-      test::PumpUntil([&] { return lib.PendingAutoCount() == 0 && lib.AutoList().size() == 3; }));
-  EXPECT_EQ(CountOf(Fake->Calls(), "RegistAuto|"), before + 3);
+      test::PumpUntil([&] { return lib.PendingAutoCount() == 0 && lib.AutoList().size() == 5; }));
+  EXPECT_EQ(CountOf(Fake->Calls(), "RegistAuto|"), before + 5);
 
   lib.UnRegisterAuto("11", "005930");
   EXPECT_FALSE(lib.IsAutoLive("11|005930"));
@@ -583,6 +587,324 @@ TEST_F(TradingFeedsTest, StaleFeedsAreReportedWhileTheMarketRuns) {
   const std::string text = log();
   EXPECT_NE(text.find("=======>실시간지연|체결|지연시간(분)=31"), std::string::npos) << text;
   EXPECT_EQ(text.find("실시간지연|호가"), std::string::npos);
+}
+
+// ---- HTS real-time parsers --------------------------------------------------------------------
+
+// An HTS core that records the queries its notices cause instead of queueing them.
+class TQueryingHtsLib : public hts::TYuantaLib {
+ public:
+  std::vector<std::string> Queries;
+
+ protected:
+  void RequestAccountData() override {
+    hts::TYuantaLib::RequestAccountData();
+    Queries.push_back("account");
+  }
+  void RequestDeferredBalance() override { Queries.push_back("balance"); }
+  void RequestChegyulrate(const std::string& AStockCode) override {
+    Queries.push_back("strength:" + AStockCode);
+  }
+};
+
+class HtsFeedsTest : public TradingFeedsTest {
+ protected:
+  void SetUp() override {
+    TradingFeedsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Lib = std::make_unique<TQueryingHtsLib>();
+    ASSERT_TRUE(Lib->Login("kim", "pw", "certpw", false, false));
+    hts::TStocks::Instance().Stock("005930", "삼성전자");
+  }
+  void TearDown() override {
+    Lib.reset();
+    TradingFeedsTest::TearDown();
+  }
+  std::string Logs() {
+    FlushLogs();
+    std::string text;
+    for (const auto& f : test::ListFiles(Base() / "logs"))
+      text += test::ReadText(Base() / "logs" / f);
+    return text;
+  }
+  std::unique_ptr<TQueryingHtsLib> Lib;
+};
+
+TEST_F(HtsFeedsTest, ALoginRegistersTheMarketAndSectorFeedsAndReportsTheStatus) {
+  std::vector<std::string> status;
+  Lib->OnMarketStatus = [&](hts::TMarketStatus s, int32_t d, bool server) {
+    status.push_back(std::to_string(static_cast<int>(s)) + ":" + std::to_string(d) + ":" +
+                     (server ? "server" : "local"));
+  };
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  EXPECT_EQ(Lib->AutoList(), (std::vector<std::string>{"78|", "19|0001", "19|1001"}));
+  EXPECT_TRUE(Has("SetTRFieldString|19|InBlock1|upcode|1001|0\nRegistAuto|19\n"));
+  EXPECT_EQ(status, std::vector<std::string>{"0:0:local"});
+  Lib->UnRegisterAuto19();  // the release uses its own id and pair
+  EXPECT_TRUE(Has("UnregistAutoWithKey|49|1001\n"));
+  EXPECT_TRUE(Has("UnregistAutoWithKey|49|2001\n"));
+  hts::TStocks::Instance().Stock("000660", "SK하이닉스");
+  Lib->RegisterAuto11All();
+  EXPECT_TRUE(Lib->IsAutoLive("11|005930"));
+  EXPECT_TRUE(Lib->IsAutoLive("11|000660"));
+  EXPECT_TRUE(Lib->IsStaleRealtimeCheckActive());
+}
+
+TEST_F(HtsFeedsTest, TradeRecordsBecomeTicksOnlyForKnownStocksWithFullPrices) {
+  Field("11", "OutBlock1", "jongcode", "005930");
+  for (const auto& [f, v] : {std::pair{"curjuka", "70000"},
+                             {"startjuka", "69000"},
+                             {"highjuka", "70500"},
+                             {"lowjuka", "68900"},
+                             {"debi", "1000"},
+                             {"debirate", "1.45"},
+                             {"volume", "123456"},
+                             {"time2", "93015"},
+                             {"chegyulrate", "110.5"}})
+    Field("11", "OutBlock1", f, v);
+  Attr("11", "OutBlock1", "nowvol", 66);
+  std::vector<hts::TCheItem> ticks;
+  Lib->OnCheItem = [&](const hts::TCheItem& t) { ticks.push_back(t); };
+  Record("11");
+  ASSERT_EQ(ticks.size(), 1u);
+  const auto& t = ticks[0];
+  EXPECT_EQ(t.SC, "005930");
+  EXPECT_EQ(t.SN, "삼성전자");
+  EXPECT_EQ(t.C, 70000);
+  EXPECT_EQ(t.O, 69000);
+  EXPECT_EQ(t.CH, 1000);
+  EXPECT_DOUBLE_EQ(t.CR, 1.45);
+  EXPECT_EQ(t.V, 123456);
+  EXPECT_EQ(t.OT, 1);
+  EXPECT_DOUBLE_EQ(t.CS, 110.5);
+  EXPECT_EQ(MilliSecondsBetween(t.T, Date() + EncodeTime(9, 30, 15, 0)), 0);
+
+  Attr("11", "OutBlock1", "nowvol", 83);
+  Field("11", "OutBlock1", "lowjuka", "0");  // a price missing: no tick
+  Record("11");
+  Field("11", "OutBlock1", "lowjuka", "68900");
+  Field("11", "OutBlock1", "time2", "");  // no time: no tick
+  Record("11");
+  Field("11", "OutBlock1", "time2", "093016");
+  Field("11", "OutBlock1", "jongcode", "999999");  // not in the store
+  Record("11");
+  Field("11", "OutBlock1", "jongcode", "005930");
+  Lib->DisableRealtimeChe = true;
+  Record("11");
+  EXPECT_EQ(ticks.size(), 1u);
+  Lib->DisableRealtimeChe = false;
+  Record("11");
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[1].OT, 0);
+  EXPECT_GT(Lib->LastRealtimeChekyeolTime(), 0);
+}
+
+TEST_F(HtsFeedsTest, OrderBookRecordsFillTheStocksBookAndTheSelectedStocksJson) {
+  hts::TStocks::Instance().Find("005930")->StdPrice = 69500;
+  Field("12", "OutBlock1", "jongcode", "");
+  Field("12", "OutBlock1", "jongname", "삼성전자");  // no code: found by its name
+  Field("12", "OutBlock3", "medotot", "1000");
+  Field("12", "OutBlock3", "expectdebi", "-100");
+  Attr("12", "OutBlock3", "expectdebi", 53);
+  Fake->SetText("rows.12.OutBlock2", "12");  // more rows than the book holds
+  Field("12", "OutBlock2", "medohoka", "70100", 0);
+  Attr("12", "OutBlock2", "medohoka", 50, 0);
+  Field("12", "OutBlock2", "medodebi", "5", 0);
+  Field("12", "OutBlock2", "medovol", "300", 0);
+  Field("12", "OutBlock2", "mesuhoka", "70000", 0);
+  Field("12", "OutBlock2", "mesuvol", "200", 0);
+  Field("12", "OutBlock2", "medohoka", "70200", 1);
+  Field("12", "OutBlock2", "medovol", "400", 1);
+  Field("12", "OutBlock2", "mesuvol", "999", 1);  // no buy price on row 1: not read
+  Field("12", "OutBlock2", "mesudebi", "7", 1);
+  Record("12");
+  auto stock = hts::TStocks::Instance().Find("005930");
+  auto& book = stock->Hogas();
+  EXPECT_EQ(book.MedoList().GetItems(9)->Value(), 70100);
+  EXPECT_EQ(book.MedoList().GetItems(9)->Vol(), 300);
+  EXPECT_EQ(book.MedoList().GetItems(8)->Value(), 70200);
+  EXPECT_EQ(book.MesuList().GetItems(0)->Value(), 70000);
+  EXPECT_EQ(book.MesuList().GetItems(0)->Vol(), 200);
+  EXPECT_EQ(book.MesuList().GetItems(1)->Vol(), 0);
+  EXPECT_EQ(book.MesuList().GetItems(1)->VolChange(), 0);
+  EXPECT_EQ(stock->MedoHoga, 70100);
+  EXPECT_EQ(stock->MesuHoga, 70000);
+  EXPECT_GT(stock->LastRealtimeHogaTime, 0);
+  EXPECT_FALSE(Lib->HogaChanged);
+  EXPECT_TRUE(Lib->HogaJO().empty());  // not the selected stock
+
+  Lib->SetSelectedStockCodeForWeb("005930");
+  Record("12");
+  EXPECT_TRUE(Lib->HogaChanged);
+  const auto& jo = Lib->HogaJO();
+  EXPECT_EQ(jo.at("#").as_string(), "005930");
+  EXPECT_EQ(jo.at("@").as_string(), "삼성전자");
+  EXPECT_EQ(jo.at("medotot").to_number<int64_t>(), 1000);
+  EXPECT_EQ(jo.at("expectdebi").to_number<int64_t>(), -100);
+  EXPECT_EQ(jo.at("expectdebi_sign").to_number<int64_t>(), 53);
+  EXPECT_EQ(jo.at("standardjuka").to_number<int64_t>(), 69500);
+  const auto& levels = jo.at("+").as_array();
+  ASSERT_EQ(levels.size(), 10u);
+  EXPECT_EQ(levels[0].at("medohoka").to_number<int64_t>(), 70100);
+  EXPECT_EQ(levels[0].at("medohoka_sign").to_number<int64_t>(), 50);
+  EXPECT_EQ(levels[1].at("mesuvol").to_number<int64_t>(), 0);
+}
+
+TEST_F(HtsFeedsTest, FillNoticesStampTheirTime) {
+  Field("70", "OutBlock1", "ordno", "1234");
+  Field("70", "OutBlock1", "gubun48", "9");
+  Record("70");
+  EXPECT_GT(Lib->LastAuto70Time(), 0);
+  EXPECT_NE(Logs().find("[주문번호: 1234] 매도(대여체결) 체결통보가 수신되었습니다."),
+            std::string::npos);
+}
+
+TEST_F(HtsFeedsTest, AccountNoticeBurstsAreThrottled) {
+  Lib->Auto74DelayMs = 100;
+  Lib->Auto74SettleMs = 300;
+  hts::TMyAccounts::Instance().NewAccount("111", "홍길동");
+  hts::TMyAccounts::Instance().SetDefaultAccId("111");
+  Field("74", "OutBlock1", "custseq", "222");
+  Record("74");  // another account: nothing
+  EXPECT_TRUE(Lib->Queries.empty());
+  EXPECT_FALSE(Lib->IsAuto74DeferTimerActive());
+  Field("74", "OutBlock1", "custseq", "111");
+  for (int i = 0; i < 3; ++i) {
+    Record("74");
+    Clock->Advance(20.0 / 86400000);  // 20 ms: within the throttle span
+  }
+  EXPECT_EQ(Lib->Queries, std::vector<std::string>{"account"});
+  EXPECT_TRUE(Lib->IsAuto74TimerActive());
+  ASSERT_TRUE(test::PumpUntil([&] { return Lib->Queries.size() == 3; }));
+  EXPECT_EQ(Lib->Queries, (std::vector<std::string>{"account", "account", "balance"}));
+  test::PumpFor(50);
+  EXPECT_EQ(Lib->Queries.size(), 3u);
+}
+
+TEST_F(HtsFeedsTest, MarketNoticesCarryTheStatusAndTheCountdown) {
+  std::vector<std::string> got;
+  Lib->OnMarketStatus = [&](hts::TMarketStatus s, int32_t d, bool server) {
+    got.push_back(std::to_string(static_cast<int>(s)) + ":" + std::to_string(d) +
+                  (server ? ":server" : ":local"));
+  };
+  struct Case {
+    int Id;
+    const char* Type;
+    const char* Msg;
+    const char* Expect;  // "" = nothing fires
+  };
+  const Case cases[] = {
+      {6, "100000000000", "정규장 장시작 10분전", "1:-10:server"},
+      {6, "200000000000", "정규장 장시작", "1:0:server"},  // repeated status fires again
+      {6, "100000000000", "단일가격 호가접수 시작 5분전", "2:-5:server"},
+      {6, "100000000000", "정규장 장종료 1분전", "3:-1:server"},
+      {6, "100000000000", "기타 안내", ""},
+      {5, "100000000000", "정규장 장시작", ""},
+      {6, "300000000000", "정규장 장시작", ""},
+  };
+  for (const auto& c : cases) {
+    got.clear();
+    Field("78", "OutBlock1", "id", std::to_string(c.Id));
+    Field("78", "OutBlock1", "type", c.Type);
+    Field("78", "OutBlock1", "msg", c.Msg);
+    Record("78");
+    EXPECT_EQ(got, *c.Expect ? std::vector<std::string>{c.Expect} : std::vector<std::string>{})
+        << c.Msg;
+  }
+  EXPECT_EQ(Lib->MarketStatus(), hts::TMarketStatus::msClosed);
+  EXPECT_TRUE(Lib->MarketStatusFromServerReceived());
+}
+
+TEST_F(HtsFeedsTest, SignalRecords) {
+  hts::TRunParams::Instance().SetLogicType(hts::TLogicType::logicExpt);
+  const auto signal = [&](const std::string& code, const std::string& type, int value,
+                          int valueBef) {
+    Field("1b", "OutBlock1", "jongcode", code);
+    Field("1b", "OutBlock1", "type", type);
+    Field("1b", "OutBlock1", "value", std::to_string(value));
+    Field("1b", "OutBlock1", "valuebef", std::to_string(valueBef));
+    Field("1b", "OutBlock1", "time", "10:00");
+    Record("1B");  // the id is matched without regard to case
+  };
+  signal("000000005930", "c", 11, 70000);  // sell of type 1: no line, no query
+  EXPECT_TRUE(Lib->Queries.empty());
+  EXPECT_EQ(Logs().find("실시간매도"), std::string::npos);
+  signal("000000005930", "D", 0, 70000);  // buy without a known strength: asks for it
+  EXPECT_EQ(Lib->Queries, std::vector<std::string>{"strength:005930"});
+  auto stock = hts::TStocks::Instance().Find("005930");
+  stock->Chegyulrate = 120;
+  stock->IsSiseRegistered = true;
+  signal("000000005930", "8", 0, 70000);
+  EXPECT_EQ(Lib->Queries.size(), 1u);
+  signal("000000005930", "E", 0, 71000);
+  signal("F000101P3000", "2", 75, 0);
+  EXPECT_TRUE(Lib->KospiFuture60MStrengthRealtimeReceived);
+  signal("000000123456", "Z", 0, 0);  // unknown type: the stock is still created
+  EXPECT_NE(hts::TStocks::Instance().Find("123456"), nullptr);
+  const std::string log = Logs();
+  EXPECT_NE(log.find("실시간매수신호|체결강도조회전|종목코드=005930|종목명=삼성전자"),
+            std::string::npos);
+  EXPECT_NE(log.find("실시간매수신호|기존체결강도|종목코드=005930|종목명=삼성전자|체결강도=120.00"),
+            std::string::npos);
+  EXPECT_NE(
+      log.find("실시간매도|신호종류=2|종목코드=005930|종목명=삼성전자|시간=10:00|매도가=71,000"),
+      std::string::npos)
+      << log;
+  EXPECT_NE(log.find("선물60분봉강도|값:75|계산값:3"), std::string::npos);
+}
+
+TEST_F(HtsFeedsTest, SectorIndexRecordsNeedFullPricesAndATime) {
+  std::vector<std::string> got;
+  Lib->OnCompositeIndexChart = [&](const boost::json::object& jo) {
+    got.push_back(std::string(jo.at("uc").as_string()) + ":" +
+                  std::to_string(jo.at("c").as_double()).substr(0, 7) + ":" +
+                  std::to_string(jo.at("cr").as_double()).substr(0, 4));
+  };
+  Field("19", "OutBlock1", "upcode", "0001");
+  Field("19", "OutBlock1", "time", "100000");
+  for (const char* f : {"startjisu", "highjisu", "lowjisu"}) Field("19", "OutBlock1", f, "2500.5");
+  Field("19", "OutBlock1", "jisu", "2510.257");
+  Field("19", "OutBlock1", "rate", "0.789");
+  Record("19");
+  EXPECT_EQ(got, std::vector<std::string>{"0001:2510.25:0.78"});
+  Field("19", "OutBlock1", "startjisu", "0");
+  Record("19");
+  Field("19", "OutBlock1", "startjisu", "2500.5");
+  Field("19", "OutBlock1", "time", "ab");
+  Record("19");
+  EXPECT_EQ(got.size(), 1u);
+}
+
+TEST(HtsTimeTexts, RealtimeAndIndexTimes) {
+  test::TFakeClock clock(EncodeDateTime(2026, 3, 5, 11, 0, 0, 0));
+  const TDateTime today = EncodeDate(2026, 3, 5);
+  struct Case {
+    const char* Text;
+    TDateTime Time;  // 0 = unreadable
+  };
+  const Case cases[] = {{"93015", EncodeTime(9, 30, 15, 0)},
+                        {"093015", EncodeTime(9, 30, 15, 0)},
+                        {"09:30:15", EncodeTime(9, 30, 15, 0)},
+                        {"15300099", EncodeTime(15, 30, 0, 0)},
+                        {"", 0},
+                        {"9:30", 0},
+                        {"ab:cd:ef", 0},
+                        {"256000", 0},
+                        {"000000", 0}};
+  for (const auto& c : cases) {
+    const TDateTime real = hts::TYuantaLib::GetCheTime(c.Text, true);
+    const TDateTime bare = hts::TYuantaLib::GetCheTime(c.Text, false);
+    const TDateTime index = hts::TYuantaLib::GetIndexChartTime(c.Text);
+    if (c.Time == 0) {
+      EXPECT_EQ(real, 0) << c.Text;
+      EXPECT_EQ(bare, 0) << c.Text;
+      EXPECT_EQ(index, 0) << c.Text;
+      continue;
+    }
+    EXPECT_EQ(MilliSecondsBetween(real, today + c.Time), 0) << c.Text;
+    EXPECT_EQ(MilliSecondsBetween(bare, c.Time), 0) << c.Text;
+    EXPECT_EQ(MilliSecondsBetween(index, today + c.Time), 0) << c.Text;
+  }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void TMyAccounts::Remove(const std::shared_ptr<TMyAccount>& AAccount) {
 }
 
 void TMyAccounts::Clear() {
-  while (!FList.empty()) Remove(FList.back());
+  // Remove erases the list's own element: hand it a copy, not a reference into the list.
+  while (!FList.empty()) Remove(std::shared_ptr<TMyAccount>(FList.back()));
   FDic.clear();
   FJO.clear();
 }

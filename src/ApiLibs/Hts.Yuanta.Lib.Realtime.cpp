@@ -89,8 +89,11 @@ void TYuantaLib::UnRegisterAuto19() {
 void TYuantaLib::ProcessLoggedIn() {
   Log("로그인 성공-시작", {});
   FAutoRegTimer->start();
+  UpdateAccounts();
+  UpdateStocks();
   RegisterAuto78();
   RegisterAuto19();
+  UpdateHtsUserId();
   if (OnMarketStatus) OnMarketStatus(FMarketStatus, 0, false);
   Log("로그인 성공-완료", {});
 }

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,29 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   static TDateTime GetCheTime(const std::string& ATimeText, bool AIsRealtime);
   static TDateTime GetIndexChartTime(const std::string& ATimeText);
 
+  // --- loading after a login, code lookups and the date and time texts of answers
+  // "1" -> 1, "11" -> 2, "16" -> 11, anything else 0; 1 and 2 are the markets kept.
+  static uint8_t JangGubunToCode(const std::string& AJangGubun);
+  std::string GetJang(const std::string& AStockCode);
+  uint8_t GetJangCode(const std::string& AStockCode) const;
+  static std::string GetStockCode(const std::string& AStkName);
+  bool IsETF(const std::string& AStockCode);
+  static bool IsETN(const std::string& AStockCode);
+  static bool IsETP(const std::string& AStockCode);
+  static bool IsPriorStock(const std::string& AStockCode);
+  static bool IsSPAC(const std::string& /*AStockCode*/) { return false; }
+  // ETFs, fund brands and SPACs.
+  bool IsExcludedStock(const std::string& AStockCode, const std::string& AStockName);
+  bool IsValidAccount(const std::string& AAccId, const std::string& AAccPwd);
+  // Managed/stopped/preferred flags straight from the master table's lines.
+  void ExtractTest();
+  void UpdateAccounts();
+  void UpdateHtsUserId();
+  void UpdateStocks();
+  const std::string& HtsUserId() const { return FHtsUserId; }
+  // "yyyymmdd" as a date; 0 (and a log line for a wrong length) otherwise.
+  static TDateTime GetChartDayDate(const std::string& ADateText);
+
   // A login not confirmed within this span ends the program.
   int LoginWatchdogMs = 120000;
   bool IsLoginWatchdogActive() const;
@@ -152,6 +176,9 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   TDateTime FLastAuto70Time = 0;
   TDateTime FLastAuto74Time = 0;
   TDateTime FDeferAuto74Time = 0;
+  std::string GetCodeInfoText(int32_t AInfoType, const std::string& AStockCode, int32_t ASize);
+  std::map<std::string, uint8_t> FJangGubunCodeDic;
+  std::string FHtsUserId;
   std::string FSelectedStockCodeForWeb;
   boost::json::object FHogaJO;
 };

@@ -605,6 +605,9 @@ class TQueryingHtsLib : public hts::TYuantaLib {
   void RequestChegyulrate(const std::string& AStockCode) override {
     Queries.push_back("strength:" + AStockCode);
   }
+
+ public:
+  void UseDllPath(const std::string& APath) { FInitInfo.DllPath = APath; }
 };
 
 class HtsFeedsTest : public TradingFeedsTest {
@@ -643,6 +646,7 @@ TEST_F(HtsFeedsTest, ALoginRegistersTheMarketAndSectorFeedsAndReportsTheStatus) 
   Lib->UnRegisterAuto19();  // the release uses its own id and pair
   EXPECT_TRUE(Has("UnregistAutoWithKey|49|1001\n"));
   EXPECT_TRUE(Has("UnregistAutoWithKey|49|2001\n"));
+  hts::TStocks::Instance().Stock("005930", "삼성전자");  // the login rebuilt the store
   hts::TStocks::Instance().Stock("000660", "SK하이닉스");
   Lib->RegisterAuto11All();
   EXPECT_TRUE(Lib->IsAutoLive("11|005930"));
@@ -905,6 +909,166 @@ TEST(HtsTimeTexts, RealtimeAndIndexTimes) {
     EXPECT_EQ(MilliSecondsBetween(bare, c.Time), 0) << c.Text;
     EXPECT_EQ(MilliSecondsBetween(index, today + c.Time), 0) << c.Text;
   }
+}
+
+// ---- HTS stock and account loading ------------------------------------------------------------
+
+std::string ToCp949Bytes(const std::string& AUtf8) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  std::string out(AUtf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(AUtf8.data());
+  size_t inLeft = AUtf8.size();
+  char* o = out.data();
+  size_t oLeft = out.size();
+  iconv(cd, &in, &inLeft, &o, &oLeft);
+  iconv_close(cd);
+  out.resize(out.size() - oLeft);
+  return out;
+}
+
+// A master-table line: market, code at 8, name at 26, managed/stopped flags at 117/118.
+std::string MasterLine(const std::string& AMarket, const std::string& ACode,
+                       const std::string& ACp949Name, char AManaged, char AStopped) {
+  std::string l(119, ' ');
+  l.replace(0, AMarket.size(), AMarket);
+  l.replace(8, ACode.size(), ACode);
+  l.replace(26, std::min<size_t>(ACp949Name.size(), 27), ACp949Name.substr(0, 27));
+  l[117] = AManaged;
+  l[118] = AStopped;
+  return l;
+}
+
+class HtsLoadingTest : public HtsFeedsTest {
+ protected:
+  void SetUp() override {
+    HtsFeedsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Dir = Base() / "Yuanta";
+    std::filesystem::create_directories(Dir / "table");
+    Lib->UseDllPath(Dir.string() + "/");
+  }
+  void WriteMaster(const std::string& AContent) {
+    std::ofstream f(Dir / "table" / "master.tbl", std::ios::binary);
+    f << AContent;
+  }
+  void Code(int AIndex, const char* ACode, const char* AName, const char* AJang) {
+    const std::string p = "codeindex.3.";
+    const std::string i = std::to_string(AIndex);
+    Fake->SetText(p + "0." + i, ACode);
+    Fake->SetText(p + "1." + i, std::string("KR7") + ACode);
+    Fake->SetText(p + "2." + i, AName);
+    Fake->SetText(p + "4." + i, AJang);
+  }
+  std::filesystem::path Dir;
+};
+
+TEST_F(HtsLoadingTest, ExclusionRules) {
+  Fake->SetText("codeinfo.3.5.069500", "1");
+  Fake->SetText("codeinfo.3.5.005930", "0");
+  struct Case {
+    const char* Code;
+    const char* Name;
+    bool Excluded;
+  };
+  const Case cases[] = {{"069500", "무엇이든", true},   // the library calls it an ETF
+                        {"005930", "삼성전자", false},  // "0": the master table decides
+                        {"100001", "KODEX 200", true},
+                        {"100002", "KODEX", false},  // a brand without its blank
+                        {"100003", "kodex 200", false},
+                        {"100004", "에셋플러스 글로벌", true},
+                        {"100005", "하나금융15호스팩", true},
+                        {"100006", "하나금융지주", false}};
+  for (const auto& c : cases) EXPECT_EQ(Lib->IsExcludedStock(c.Code, c.Name), c.Excluded) << c.Name;
+  EXPECT_FALSE(hts::TYuantaLib::IsSPAC("100005"));
+}
+
+TEST_F(HtsLoadingTest, LoginLoadsAccountsStocksAndTheUserId) {
+  Fake->SetText("accounts", "2");
+  Fake->SetText("account.0", "111");
+  Fake->SetText("accountinfo.1.111", "홍길동");
+  Fake->SetText("accountinfo.4.111", " hts-kim ");
+  Fake->SetText("account.1", "222");  // no name: skipped
+  Fake->SetText("codecount.3", "5");
+  Code(0, "005930", "삼성전자", "1");
+  Code(1, "035720", "카카오", "11");
+  Code(2, "069500", "KODEX 200", "1");    // a fund brand
+  Code(3, "123450", "코넥스종목", "16");  // a market the program does not keep
+  Code(4, "000087", "하이트진로2우B", "1");
+  std::string master = MasterLine("01", "000087", ToCp949Bytes("하이트진로2우B"), 'Y', 'N');
+  master.replace(80, 8, "00018000");  // standard price (the table's full record)
+  WriteMaster(master + "\r\n");
+
+  Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
+  auto& accounts = hts::TMyAccounts::Instance();
+  ASSERT_EQ(accounts.Count(), 1);
+  EXPECT_EQ(accounts.DefaultAccId(), "111");
+  EXPECT_EQ(Lib->HtsUserId(), "hts-kim");
+
+  auto& stocks = hts::TStocks::Instance();
+  EXPECT_EQ(stocks.Count(), 3);
+  const auto s = stocks.Find("005930");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->StockName(), "삼성전자");
+  EXPECT_EQ(s->StockStdCode(), "KR7005930");
+  EXPECT_EQ(Lib->GetJangCode("005930"), 1);
+  EXPECT_EQ(Lib->GetJangCode("035720"), 2);
+  EXPECT_EQ(Lib->GetJangCode("123450"), 1);  // no entry
+  EXPECT_EQ(stocks.Find("123450"), nullptr);
+  EXPECT_EQ(stocks.Find("069500"), nullptr);
+  const auto p = stocks.Find("000087");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->StdPrice, 18000);
+  EXPECT_TRUE(p->IsPriorStock);
+}
+
+TEST_F(HtsLoadingTest, MasterTableFlagsAndBadLines) {
+  std::string content = "\xEF\xBB\xBF";  // a UTF-8 byte-order mark: the file is re-coded
+  // The name as UTF-8 in the file, padded so that its code page 949 form fills the field.
+  const auto utf8Line = [](const std::string& code, const std::string& name, char m, char s) {
+    const std::string l = MasterLine("01", code, "", m, s);
+    return l.substr(0, 26) + name + std::string(27 - ToCp949Bytes(name).size(), ' ') + l.substr(53);
+  };
+  content += utf8Line("111110", "가나다", 'y', 'N') + "\n";
+  content +=
+      MasterLine("11", "222220", "ABC", 'N', 'Y').substr(0, 60) + "\n";  // short (29 bytes trimmed)
+  content += MasterLine("02", "333330", "XYZ", 'Y', 'Y') + "\n";         // other market
+  content += "01\n";                                                     // no code
+  WriteMaster(content);
+  Lib->ExtractTest();
+  auto& stocks = hts::TStocks::Instance();
+  const auto a = stocks.Find("111110");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->StockName(), "가나다");
+  EXPECT_TRUE(a->IsManaged);
+  EXPECT_FALSE(a->IsStopped);
+  EXPECT_FALSE(a->IsPriorStock);
+  const auto b = stocks.Find("222220");
+  ASSERT_NE(b, nullptr);  // short: read as far as it goes, the flags stay off
+  EXPECT_FALSE(b->IsStopped);
+  EXPECT_EQ(stocks.Find("333330"), nullptr);
+
+  // Bytes that are not code page 949 in the name: the line is logged and skipped.
+  WriteMaster(MasterLine("01", "444440", "\xFF\xFF\xFF", 'Y', 'Y') + "\n");
+  Lib->ExtractTest();
+  EXPECT_EQ(stocks.Find("444440"), nullptr);
+  const std::string log = Logs();
+  EXPECT_NE(log.find("ExtractTest|짧은줄|Line:2|Length:29"), std::string::npos) << log;
+  EXPECT_NE(log.find("ExtractTest|종목코드없음|Line:4"), std::string::npos);
+  EXPECT_NE(log.find("ExtractTest|코드페이지오류|Line:1|Code:444440"), std::string::npos);
+}
+
+TEST_F(HtsLoadingTest, CodeLookupsAndDateTexts) {
+  Fake->SetText("codeinfo.3.4.005930", " 1 ");
+  EXPECT_EQ(Lib->GetJang("005930"), "1");
+  EXPECT_TRUE(Has("GetCodeInfo|3|4|005930|101\n"));
+  EXPECT_EQ(hts::TYuantaLib::GetStockCode(" 005930 / 삼성전자"), "005930");
+  Fake->SetText("password.111", "0000");
+  EXPECT_TRUE(Lib->IsValidAccount("111", "0000"));
+  EXPECT_FALSE(Lib->IsValidAccount("111", "9999"));
+  EXPECT_EQ(hts::TYuantaLib::GetChartDayDate("20260305"), EncodeDate(2026, 3, 5));
+  EXPECT_EQ(hts::TYuantaLib::GetChartDayDate("2026035"), 0);
+  EXPECT_EQ(hts::TYuantaLib::GetChartDayDate("20261305"), 0);
+  EXPECT_NE(Logs().find("차트 데이터 날짜 오류|2026035"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "Hts.DSOIdMan.h"
 
-#include "Platform.Format.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora::hts {
 
 TDSOIdMan::TDSOIdMan()
-    : FDic{
+    : TDSOIdManBase({
       {"100001", "현금매수"},
       {"100002", "현금매도"},
       {"100004", "주문취소"},
@@ -53,14 +52,11 @@ TDSOIdMan::TDSOIdMan()
       {"333007", "재무종합_대주주현황(333007)"},
       {"332008", "VI단일가종목(332008)"},
       {"312009", "증시지표_NEW(312009)"},
-      } {}
+      }) {}
 
-std::string TDSOIdMan::Desc(const std::string& ADSOId) const {
-  const auto it = FDic.find(ADSOId);
-  if (it != FDic.end()) return it->second;
+void TDSOIdMan::LogMiss(const std::string& ASafeId) const {
   TMyDebug::Instance().DebugOutput("[%s.Desc] ===================> \"%s\" DSO not found.",
-                                   {"TDSOIdMan", LogSafeText(ADSOId)}, true, true, "Warning");
-  return {};
+                                   {"TDSOIdMan", ASafeId}, true, true, "Warning");
 }
 
 }  // namespace vantora::hts

@@ -1,12 +1,11 @@
 #include "OpenApi.Libs.Yuanta.DSOIdMan.h"
 
-#include "Platform.Format.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora::oalib {
 
 TDSOIdMan::TDSOIdMan()
-    : FDic{
+    : TDSOIdManBase({
       {"100001", "현금매수"},
       {"100002", "현금매도"},
       {"100004", "주문취소"},
@@ -36,13 +35,10 @@ TDSOIdMan::TDSOIdMan()
       {"710001", "신시황종합정보"},
       {"912308", "시뮬레이션_매매내역2"},
       {"901015", "증권전문가메뉴"},
-      } {}
+      }) {}
 
-std::string TDSOIdMan::Desc(const std::string& ADSOId) const {
-  const auto it = FDic.find(ADSOId);
-  if (it != FDic.end()) return it->second;
-  TMyDebug::Instance().DebugOutput("\"%s\" DSO 없음", {LogSafeText(ADSOId)}, true, false, "");
-  return {};
+void TDSOIdMan::LogMiss(const std::string& ASafeId) const {
+  TMyDebug::Instance().DebugOutput("\"%s\" DSO 없음", {ASafeId}, true, false, "");
 }
 
 }  // namespace vantora::oalib

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.Main.h"
@@ -19,41 +20,24 @@
 
 namespace vantora {
 
-namespace {
+using TSingle = TSingleInstanceForm<TMenusForm>;
 
-QPointer<TMenusForm>& InstancePtr() {
-  static QPointer<TMenusForm> p;
-  return p;
-}
+namespace {
 
 constexpr int kSectionGap = 10;
 
 }  // namespace
 
 TMenusForm* TMenusForm::Instance() {
-  if (!InstancePtr()) {
-    InstancePtr() = new TMenusForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-  }
-  return InstancePtr();
+  return TSingle::Instance([] { return new TMenusForm(); });
 }
 
-bool TMenusForm::Assigned() { return !InstancePtr().isNull(); }
+bool TMenusForm::Assigned() { return TSingle::Assigned(); }
 
-TMenusForm* TMenusForm::ShowForm() {
-  const bool existed = Assigned();
-  TMenusForm* f = Instance();
-  if (existed && f->isVisible()) {
-    f->raise();
-    f->activateWindow();
-  } else {
-    f->show();
-  }
-  return f;
-}
+TMenusForm* TMenusForm::ShowForm() { return TSingle::ShowForm(); }
 
 void TMenusForm::Register(TViewRegistry& ARegistry) {
-  ARegistry.RegisterView(FormName, "종합메뉴", [] { return static_cast<QWidget*>(ShowForm()); });
+  TSingle::Register(ARegistry, FormName, "종합메뉴");
 }
 
 TMenusForm::TMenusForm() : QWidget(nullptr) {
@@ -99,7 +83,7 @@ TMenusForm::TMenusForm() : QWidget(nullptr) {
 
 TMenusForm::~TMenusForm() {
   Guarded("TMenusForm.FormDestroy", [&] {
-    TSingletonRegistry::Remove(&InstancePtr());
+    TSingle::Forget();
     TFormSizePos::SaveFormSizePos(this, FormName, &TMySettings::Instance().FormsJO());
   });
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.PointHistory.h"
@@ -29,17 +30,14 @@
 
 namespace vantora {
 
+using TSingle = TSingleInstanceForm<TMyPageForm>;
+
 std::string TMyPageForm::CSPhoneNumber;
 std::string TMyPageForm::NoticePageUrl;
 std::string TMyPageForm::BroadcastPageUrl;
 std::string TMyPageForm::PointTermsUrl;
 
 namespace {
-
-QPointer<TMyPageForm>& InstancePtr() {
-  static QPointer<TMyPageForm> p;
-  return p;
-}
 
 const char* const Caption = "알림";
 
@@ -68,31 +66,20 @@ QWidget* FindMainWindow() {
 }  // namespace
 
 TMyPageForm* TMyPageForm::Instance() {
-  if (!InstancePtr()) {
+  return TSingle::Instance([] {
     TMySettings::Instance();
     TExtraDataCore::Instance();
     TJOClientCore::Instance();
-    InstancePtr() = new TMyPageForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-  }
-  return InstancePtr();
+    return new TMyPageForm();
+  });
 }
 
-bool TMyPageForm::Assigned() { return !InstancePtr().isNull(); }
+bool TMyPageForm::Assigned() { return TSingle::Assigned(); }
 
-TMyPageForm* TMyPageForm::ShowForm() {
-  TMyPageForm* f = Instance();
-  if (f->isVisible()) {
-    f->raise();
-    f->activateWindow();
-  } else {
-    f->show();
-  }
-  return f;
-}
+TMyPageForm* TMyPageForm::ShowForm() { return TSingle::ShowForm(); }
 
 void TMyPageForm::Register(TViewRegistry& ARegistry) {
-  ARegistry.RegisterView(FormName, "마이메뉴", [] { return static_cast<QWidget*>(ShowForm()); });
+  TSingle::Register(ARegistry, FormName, "마이메뉴");
 }
 
 TMyPageForm::TMyPageForm() : QWidget(nullptr, Qt::Window) {
@@ -291,7 +278,7 @@ TMyPageForm::TMyPageForm() : QWidget(nullptr, Qt::Window) {
 TMyPageForm::~TMyPageForm() {
   FUserInfoSubscription.Reset();
   TEventBusEx<>::Instance().Unregister(this);
-  TSingletonRegistry::Remove(&InstancePtr());
+  TSingle::Forget();
 }
 
 void TMyPageForm::GetSubscriptions(TEventSubscriptions& AList) {

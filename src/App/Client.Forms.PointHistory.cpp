@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "App.SingleInstanceForm.h"
 #include "App.WindowRegistry.h"
 #include "Client.MyPage.Rules.h"
 #include "JO.Client.Core.h"
@@ -20,27 +21,23 @@
 
 namespace vantora {
 
+using TSingle = TSingleInstanceForm<TPointHistoryForm>;
+
 namespace {
-QPointer<TPointHistoryForm>& InstancePtr() {
-  static QPointer<TPointHistoryForm> p;
-  return p;
-}
 constexpr int DesignWidth = 797;
 }  // namespace
 
 TPointHistoryForm* TPointHistoryForm::Instance() {
-  if (!InstancePtr()) {
+  return TSingle::Instance([] {
     TJOClientCore::Instance();
-    InstancePtr() = new TPointHistoryForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-  }
-  return InstancePtr();
+    return new TPointHistoryForm();
+  });
 }
 
-bool TPointHistoryForm::Assigned() { return !InstancePtr().isNull(); }
+bool TPointHistoryForm::Assigned() { return TSingle::Assigned(); }
 
 void TPointHistoryForm::CloseIfShowing() {
-  if (InstancePtr() && InstancePtr()->isVisible()) InstancePtr()->close();
+  if (TSingle::Ptr() && TSingle::Ptr()->isVisible()) TSingle::Ptr()->close();
 }
 
 TPointHistoryForm::TPointHistoryForm() : QWidget(nullptr, Qt::Window) {
@@ -112,7 +109,7 @@ TPointHistoryForm::TPointHistoryForm() : QWidget(nullptr, Qt::Window) {
 TPointHistoryForm::~TPointHistoryForm() {
   TEventBusEx<>::Instance().Unregister(this);
   FTree->setModel(nullptr);
-  TSingletonRegistry::Remove(&InstancePtr());
+  TSingle::Forget();
 }
 
 void TPointHistoryForm::GetSubscriptions(TEventSubscriptions& AList) {

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.PushNotice.h"
@@ -22,40 +23,27 @@
 
 namespace vantora {
 
-namespace {
-QPointer<TPushListForm>& InstancePtr() {
-  static QPointer<TPushListForm> p;
-  return p;
-}
-}  // namespace
+using TSingle = TSingleInstanceForm<TPushListForm>;
 
 TPushListForm* TPushListForm::Instance() {
-  if (!InstancePtr()) {
+  return TSingle::Instance([] {
     TMySettings::Instance();
     TProtoClient::Instance();
     TJOClientCore::Instance();
-    InstancePtr() = new TPushListForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-  }
-  return InstancePtr();
+    return new TPushListForm();
+  });
 }
 
-bool TPushListForm::Assigned() { return !InstancePtr().isNull(); }
+bool TPushListForm::Assigned() { return TSingle::Assigned(); }
 
 TPushListForm* TPushListForm::ShowForm() {
-  TPushListForm* f = Instance();
-  if (f->isVisible()) {
-    f->raise();
-    f->activateWindow();
-  } else {
-    f->show();
-  }
+  TPushListForm* f = TSingle::ShowForm();
   f->SendRequest();
   return f;
 }
 
 void TPushListForm::Register(TViewRegistry& ARegistry) {
-  ARegistry.RegisterView(FormName, "알림내역", [] { return static_cast<QWidget*>(ShowForm()); });
+  TSingle::Register(ARegistry, FormName, "알림내역");
 }
 
 TPushListForm::TPushListForm() : QWidget(nullptr, Qt::Window) {
@@ -132,7 +120,7 @@ TPushListForm::~TPushListForm() {
     TMySettings::Instance().SaveToFile();
   });
   FTree->setModel(nullptr);
-  TSingletonRegistry::Remove(&InstancePtr());
+  TSingle::Forget();
 }
 
 void TPushListForm::GetSubscriptions(TEventSubscriptions& AList) {

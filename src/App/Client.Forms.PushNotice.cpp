@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "App.SingleInstanceForm.h"
 #include "App.WindowRegistry.h"
 #include "Client.MyPage.Rules.h"
 #include "Client.MySettings.h"
@@ -20,23 +21,16 @@
 
 namespace vantora {
 
-namespace {
-QPointer<TPushNoticeForm>& InstancePtr() {
-  static QPointer<TPushNoticeForm> p;
-  return p;
-}
-}  // namespace
+using TSingle = TSingleInstanceForm<TPushNoticeForm>;
 
 TPushNoticeForm* TPushNoticeForm::Instance() {
-  if (!InstancePtr()) {
+  return TSingle::Instance([] {
     TMySettings::Instance();
-    InstancePtr() = new TPushNoticeForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-  }
-  return InstancePtr();
+    return new TPushNoticeForm();
+  });
 }
 
-bool TPushNoticeForm::Assigned() { return !InstancePtr().isNull(); }
+bool TPushNoticeForm::Assigned() { return TSingle::Assigned(); }
 
 TPushNoticeForm::TPushNoticeForm() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
   setObjectName(QString::fromLatin1(FormName));
@@ -129,7 +123,7 @@ TPushNoticeForm::~TPushNoticeForm() {
     TFormSizePos::SaveFormSizePos(this, FormName, &TMySettings::Instance().FormsJO());
     TMySettings::Instance().SaveToFile();
   });
-  TSingletonRegistry::Remove(&InstancePtr());
+  TSingle::Forget();
 }
 
 void TPushNoticeForm::ShowForm(const std::string& ATitle, const std::string& ABodyText) {

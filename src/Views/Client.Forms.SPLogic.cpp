@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <random>
 
+#include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
 #include "Client.MySettings.h"
 #include "Platform.Guard.h"
@@ -14,46 +15,32 @@
 
 namespace vantora {
 
-namespace {
+using TSingle = TSingleInstanceForm<TSPLogicForm>;
 
-QPointer<TSPLogicForm>& InstancePtr() {
-  static QPointer<TSPLogicForm> p;
-  return p;
-}
+namespace {
 
 const char* const DebugTag = "디버그_01";
 
 }  // namespace
 
 TSPLogicForm* TSPLogicForm::Instance() {
-  if (!InstancePtr()) {
-    // The services the window saves into in its destructor exist before it, so the
-    // singleton teardown frees the window first.
-    TMySettings::Instance();
-    TProtoClient::Instance();
-    InstancePtr() = new TSPLogicForm();
-    TSingletonRegistry::Add(&InstancePtr(), [] { delete InstancePtr().data(); });
-    InstancePtr()->show();
-  }
-  return InstancePtr();
+  return TSingle::Instance(
+      [] {
+        // The services the window saves into in its destructor exist before it, so the
+        // singleton teardown frees the window first.
+        TMySettings::Instance();
+        TProtoClient::Instance();
+        return new TSPLogicForm();
+      },
+      true);
 }
 
-bool TSPLogicForm::Assigned() { return !InstancePtr().isNull(); }
+bool TSPLogicForm::Assigned() { return TSingle::Assigned(); }
 
-TSPLogicForm* TSPLogicForm::ShowForm() {
-  const bool existed = Assigned();
-  TSPLogicForm* f = Instance();
-  if (existed && f->isVisible()) {
-    f->raise();
-    f->activateWindow();
-  } else {
-    f->show();
-  }
-  return f;
-}
+TSPLogicForm* TSPLogicForm::ShowForm() { return TSingle::ShowForm(); }
 
 void TSPLogicForm::Register(TViewRegistry& ARegistry) {
-  ARegistry.RegisterView(FormName, "수급포착", [] { return static_cast<QWidget*>(ShowForm()); });
+  TSingle::Register(ARegistry, FormName, "수급포착");
 }
 
 TSPLogicForm::TSPLogicForm()
@@ -130,7 +117,7 @@ TSPLogicForm::~TSPLogicForm() {
   delete FTopSPKVST;
   FVST = nullptr;
   FTopSPFKVST = FTopSPFVST = FTopSPKVST = nullptr;
-  TSingletonRegistry::Remove(&InstancePtr());
+  TSingle::Forget();
 }
 
 TVSTView* TSPLogicForm::MakeGrid(const QString& ACaption, const QString& ATreeName,

@@ -8,39 +8,18 @@
 #include "Hts.Yuanta.Requests.h"
 #include "OpenApi.Libs.Yuanta.DSOIdMan.h"
 #include "TestSupport.h"
+#include "YuantaRequestsFixture.h"
 
 namespace vantora::hts {
 namespace {
 
-// Scripted session: answers from a list (an id above 1000, a limit refusal, another code),
-// then increasing ids.
-class TScriptedSender : public IRequestSender {
+class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
  public:
-  bool LoggedIn = true;
-  std::deque<int32_t> Answers;  // -2 = limit refusal
-  int32_t NextId = 1001;
-  std::vector<std::string> Sent;  // "DSO|next"
-  std::vector<int32_t> Released;
-
+  TScriptedSender() : TScriptedAnswers(1001) {}
   bool IsLoggedin() override { return LoggedIn; }
   int32_t SendRequest(TRequest& ARequest, bool, int32_t ANextReqId,
                       TSendErrType& AErrType) override {
-    AErrType = TSendErrType::setUnknown;
-    int32_t r = NextId;
-    if (!Answers.empty()) {
-      r = Answers.front();
-      Answers.pop_front();
-    }
-    if (r == -2) {
-      AErrType = TSendErrType::setLimit;
-      return 0;
-    }
-    if (r > 1000) {
-      ARequest.SetReqId(r);
-      NextId = r + 1;
-      Sent.push_back(ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-    }
-    return r;
+    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
   }
   void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
 };
@@ -80,31 +59,12 @@ class TTestRequest : public TRequest {
   TCallLog* FLog;
 };
 
-class HtsRequestsTest : public test::TVantoraTest {
+class HtsRequestsTest : public test::TRequestsFixture<TRequests, TScriptedSender> {
  protected:
-  void SetUp() override {
-    TVantoraTest::SetUp();
-    Clock = std::make_unique<test::TFakeClock>(EncodeDate(2026, 12, 11) + 10.0 / 24);
-    Sender = std::make_shared<TScriptedSender>();
-    Q().SetSender(Sender);
-  }
-  void TearDown() override {
-    Clock.reset();
-    TVantoraTest::TearDown();
-  }
-  TRequests& Q() { return TRequests::Instance(); }
   std::shared_ptr<TTestRequest> Make(const std::string& ADSOId, bool AThrow = false,
                                      bool APaged = false) {
     return std::make_shared<TTestRequest>(ADSOId, &Calls, AThrow, APaged);
   }
-  std::string Log() {
-    FlushLogs();
-    std::string text;
-    for (const auto& f : test::ListFiles(Base() / "logs")) text += test::ReadText(Base() / "logs" / f);
-    return text;
-  }
-  std::unique_ptr<test::TFakeClock> Clock;
-  std::shared_ptr<TScriptedSender> Sender;
   TCallLog Calls;
 };
 

@@ -5,37 +5,19 @@
 
 #include "OpenApi.Libs.Yuanta.Requests.h"
 #include "TestSupport.h"
+#include "YuantaRequestsFixture.h"
 
 namespace vantora::oalib {
 namespace {
 
-class TScriptedSender : public IRequestSender {
+class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
  public:
-  bool LoggedIn = true;
-  std::deque<int32_t> Answers;  // -2 = limit refusal
-  int32_t NextId = 2001;
-  std::vector<std::string> Sent;
-  std::vector<int32_t> Released;
+  TScriptedSender() : TScriptedAnswers(2001) {}
   int MarketClosed = 0;
 
   bool IsLoggedin() override { return LoggedIn; }
   int32_t SendRequest(TRequest& ARequest, int32_t, TSendErrType& AErrType) override {
-    AErrType = TSendErrType::setUnknown;
-    int32_t r = NextId;
-    if (!Answers.empty()) {
-      r = Answers.front();
-      Answers.pop_front();
-    }
-    if (r == -2) {
-      AErrType = TSendErrType::setLimit;
-      return 0;
-    }
-    if (r > 1000) {
-      ARequest.SetReqId(r);
-      NextId = r + 1;
-      Sent.push_back(ARequest.DSOId() + "#" + std::to_string(ARequest.Seq()));
-    }
-    return r;
+    return Answer(ARequest, AErrType, ARequest.DSOId() + "#" + std::to_string(ARequest.Seq()));
   }
   void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
   void SetMarketClosed() override { ++MarketClosed; }
@@ -69,31 +51,12 @@ class TTestRequest : public TRequest {
   int FThrow;
 };
 
-class TradingRequestsTest : public test::TVantoraTest {
+class TradingRequestsTest : public test::TRequestsFixture<TRequests, TScriptedSender> {
  protected:
-  void SetUp() override {
-    TVantoraTest::SetUp();
-    Clock = std::make_unique<test::TFakeClock>(EncodeDate(2026, 12, 11) + 10.0 / 24);
-    Sender = std::make_shared<TScriptedSender>();
-    Q().SetSender(Sender);
-  }
-  void TearDown() override {
-    Clock.reset();
-    TVantoraTest::TearDown();
-  }
-  TRequests& Q() { return TRequests::Instance(); }
   std::shared_ptr<TTestRequest> Make(const std::string& ADSOId, bool AOrder = false,
                                      int AThrow = 0) {
     return std::make_shared<TTestRequest>(ADSOId, AOrder, &Calls, AThrow);
   }
-  std::string Log() {
-    FlushLogs();
-    std::string text;
-    for (const auto& f : test::ListFiles(Base() / "logs")) text += test::ReadText(Base() / "logs" / f);
-    return text;
-  }
-  std::unique_ptr<test::TFakeClock> Clock;
-  std::shared_ptr<TScriptedSender> Sender;
   std::vector<std::string> Calls;
 };
 

@@ -1,7 +1,5 @@
 #include "OpenApi.Libs.Yuanta.Lib.h"
 
-#include <iconv.h>
-
 #include <QTimer>
 
 #include <boost/json.hpp>
@@ -16,39 +14,20 @@
 #include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
 #include "Yuanta.Lib.BlockReader.h"
+#include "Yuanta.Utils.Str.h"
 
 namespace vantora::oalib {
 
 namespace {
 
-std::string Trim(std::string_view AText) {
-  size_t b = 0;
-  size_t e = AText.size();
-  while (b < e && static_cast<unsigned char>(AText[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= ' ') --e;
-  return std::string(AText.substr(b, e - b));
-}
-
-std::string Cp949ToUtf8(std::string_view AText) {
-  if (AText.empty()) return {};
-  iconv_t cd = iconv_open("UTF-8", "CP949");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(AText);
-  std::string out(AText.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(AText.data());
-  size_t inLeft = AText.size();
-  char* o = out.data();
-  size_t oLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &oLeft);
-  iconv_close(cd);
-  out.resize(out.size() - oLeft);
-  return out;
-}
+using yuanta::Cp949ToUtf8;
+using yuanta::TrimU8;
 
 // Bytes [AFrom, ATo) of the line buffer, up to the first zero byte, trimmed, as UTF-8.
 std::string Field(const char* ABuf, size_t AFrom, size_t ATo) {
   const char* b = ABuf + AFrom;
   const size_t n = strnlen(b, ATo - AFrom);
-  return Trim(Cp949ToUtf8(std::string_view(b, n)));
+  return TrimU8(Cp949ToUtf8(std::string_view(b, n)));
 }
 
 }  // namespace
@@ -114,9 +93,9 @@ void TYuantaLib::LoadAccounts(const TYuantaLibIterateAccounts& AIter) {
     if (FApi.GetAccount(i, acct, 64) != yuanta::YOA_OK) continue;
     if (FApi.GetAccountInfo(1, acct, name, 1024) != yuanta::YOA_OK) continue;
     FApi.GetAccountInfo(2, acct, nick, 1024);
-    acct = Trim(acct);
-    name = Trim(name);
-    nick = Trim(nick);
+    acct = TrimU8(acct);
+    name = TrimU8(name);
+    nick = TrimU8(nick);
     TMyDebug::Instance().DebugOutput("UpdateAdccounts|AccId:%s|AccName:%s|AccNickName:%s",
                                      {acct, name, nick}, false, true, "");
     AIter(acct, name, nick);
@@ -277,7 +256,7 @@ void TYuantaLib::UpdateHtsUserId() {
     if (FApi.GetAccountInfo(1, acct, name, 1024) != yuanta::YOA_OK) continue;
     FApi.GetAccountInfo(2, acct, nick, 1024);
     if (FApi.GetAccountInfo(4, acct, userId, 256) != yuanta::YOA_OK) continue;
-    FUserIdByHTS = Trim(userId);
+    FUserIdByHTS = TrimU8(userId);
     TMyDebug::Instance().DebugOutput("UpdateHtsUserId|UserId=%s", {FUserIdByHTS}, false, true, "");
     return;
   }
@@ -436,7 +415,7 @@ void TYuantaLib::ProcessAuto78() {
   const int64_t fill1 = r.I("fill1");
   const uint16_t id = r.W("id");
   const std::string type = r.S("type");
-  const std::string msg = Trim(r.S("msg"));
+  const std::string msg = TrimU8(r.S("msg"));
   const std::string date = r.S("date");
   const std::string time = std::to_string(r.I("time"));
   const std::string fill2 = r.S("fill2");

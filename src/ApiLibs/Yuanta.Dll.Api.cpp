@@ -1,7 +1,6 @@
 #include "Yuanta.Dll.Api.h"
 
 #include <dlfcn.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Utils.MyDebug.h"
+#include "Yuanta.Utils.Str.h"
 
 namespace vantora::yuanta {
 
@@ -26,30 +26,6 @@ std::u16string_view TrimU16(std::u16string_view AText) {
   while (b < e && IsBlank(AText[b])) ++b;
   while (e > b && IsBlank(AText[e - 1])) --e;
   return AText.substr(b, e - b);
-}
-
-std::string TrimU8(std::string_view AText) {
-  size_t b = 0;
-  size_t e = AText.size();
-  while (b < e && static_cast<unsigned char>(AText[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= ' ') --e;
-  return std::string(AText.substr(b, e - b));
-}
-
-// Code page 949 bytes as UTF-8; undecodable bytes end the text.
-std::string Cp949ToUtf8(std::string_view AText) {
-  if (AText.empty()) return {};
-  iconv_t cd = iconv_open("UTF-8", "CP949");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(AText);
-  std::string out(AText.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(AText.data());
-  size_t inLeft = AText.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 // A zero-filled UTF-16 buffer of N units plus one for a terminator the library never owns.

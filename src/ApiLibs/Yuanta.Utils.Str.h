@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vantora::yuanta {
 
@@ -17,5 +18,11 @@ class TStrUtil {
   // Blanks and control units trimmed at both ends, then cut before the first zero unit.
   static std::u16string TrimEx(const std::u16string& AText);
 };
+
+// Bytes at or below the space removed at both ends.
+std::string TrimU8(std::string_view AText);
+// Code page 949 bytes as UTF-8; undecodable bytes end the text (the bytes as they are when no
+// converter exists).
+std::string Cp949ToUtf8(std::string_view AText);
 
 }  // namespace vantora::yuanta

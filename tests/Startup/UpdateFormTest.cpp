@@ -225,7 +225,8 @@ TEST_F(UpdateFormTest, FailedTransferLeavesTheWindowOpenAndNothingOnDisk) {
     EXPECT_FALSE(Run(server.Url("/dl/VantoraSetup.exe"), 50000, {}, 300));
     auto& f = TUpdateForm::Instance();
     ASSERT_TRUE(PumpUntil([&] { return !f.Downloading(); }));
-    PumpFor(20);  // the error event
+    // The error event arrives queued after the transfer ends.
+    PumpUntil([&] { return f.Label1->text().toStdString() == "다운로드 실패:"; });
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.Label1->text().toStdString(), "다운로드 실패:");
     EXPECT_TRUE(FDialogs->Calls.empty());

@@ -44,13 +44,14 @@ class TRequest {
   void UpdateReqJO(const std::string& AName, const std::string& AValue) { FReqJO[AName] = AValue; }
   void UpdateReqJO(const std::string& AName, int32_t AValue) { FReqJO[AName] = AValue; }
   void ClearReqJO() { FReqJO.clear(); }
-  static void UpdateJO(boost::json::object* AJO, const std::string& AName, const std::string& AValue);
+  static void UpdateJO(boost::json::object* AJO, const std::string& AName,
+                       const std::string& AValue);
   static void UpdateJO(boost::json::object* AJO, const std::string& AName, int32_t AValue);
   static void UpdateJO(boost::json::object* AJO, const std::string& AName, double AValue);
   // Reads a field of the library's reply into AJO under AKeyName (the field name when empty).
   static void UpdateJOString(boost::json::object* AJO, const std::string& ADSOId,
-                             const std::string& ABlock, const std::string& AFieldName,
-                             int32_t ARow, const std::string& AKeyName, int32_t ABufSize = 256);
+                             const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
+                             const std::string& AKeyName, int32_t ABufSize = 256);
   static void UpdateJOInteger(boost::json::object* AJO, const std::string& ADSOId,
                               const std::string& ABlock, const std::string& AFieldName,
                               int32_t ARow, const std::string& AKeyName);
@@ -58,8 +59,8 @@ class TRequest {
                             const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
                             const std::string& AKeyName);
   static void UpdateJODouble(boost::json::object* AJO, const std::string& ADSOId,
-                             const std::string& ABlock, const std::string& AFieldName,
-                             int32_t ARow, const std::string& AKeyName);
+                             const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
+                             const std::string& AKeyName);
   // Into RespJO below row 0, else into the row object stored under the row's decimal text.
   void UpdateRespJO(const std::string& AName, const boost::json::value& AValue, int32_t ARow);
   void UpdateRespJOString(const std::string& AFieldName, const std::string& ABlock, int32_t ARow,
@@ -201,6 +202,20 @@ class TRequests {
 
   // Replaces the sender (tests, embedders); nil restores the default.
   void SetSender(std::shared_ptr<IRequestSender> ASender);
+
+  // Convenience methods, one per request family: each builds the family's request, queues it
+  // and runs a send pass at once.
+  // -- orders and account queries --
+
+  // -- quotes and charts --
+
+  // -- market statistics --
+
+  // -- investor flow --
+
+  // -- finance and screening --
+
+  // -- rankings and condition search --
 
   static constexpr int32_t StaleSeconds = 20;
 

@@ -180,6 +180,20 @@ class TRequests {
 
   void SetSender(std::shared_ptr<IRequestSender> ASender);
 
+  // Convenience methods, one per request family: each builds the family's request, queues it
+  // and runs a send pass at once.
+  // -- orders and account queries --
+
+  // -- quotes and charts --
+
+  // -- market statistics --
+
+  // -- investor flow --
+
+  // -- finance and screening --
+
+  // -- rankings and condition search --
+
  private:
   TRequests();
   void DoStaleRequests();

@@ -220,7 +220,7 @@ QVariant TKeyedListVST::HighlightData(const TStockRow& ARow, int ARole,
   if (ARole == TVSTRole::Background)
     return BlendRgb(clRise, clWhite, GetHighlightAlpha(elapsed, HighlightDurationMs, 100));
   if (ARole == TVSTRole::TextColor) {
-    const TRgb current = AData.isValid() ? AData.toUInt() : clBlack;
+    const TRgb current = AData.isValid() ? AData.toUInt() : clRgbBlack;
     return GetHighlightFontColor(elapsed, HighlightDurationMs, clWhite, current);
   }
   return AData;

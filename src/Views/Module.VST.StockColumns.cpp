@@ -111,7 +111,7 @@ TRgb TStockColumns::NameColor(const TStockItem& AStock, bool AGreyStateNames) {
     case TMarketType::mtKOSDAQ:
       return clKosdaqName;
     default:
-      return clBlack;
+      return clRgbBlack;
   }
 }
 
@@ -331,7 +331,7 @@ QVariant TStockColumns::Data(const TStockCellArgs& AArgs, TStockField AField, in
         case F::SPK: {
           const double v = SPValue(AArgs.SortSP ? *AArgs.SortSP : stock->SPData(), AField);
           if (v > 0) return clRise;
-          if (v < 0) return clBlack;
+          if (v < 0) return clRgbBlack;
           return {};
         }
         case F::ChangeRate: {

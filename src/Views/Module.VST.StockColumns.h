@@ -27,7 +27,7 @@ constexpr TRgb MakeRgb(uint32_t R, uint32_t G, uint32_t B) {
 constexpr TRgb clRise = MakeRgb(0xFF, 0x4A, 0x4A);
 constexpr TRgb clFall = MakeRgb(0x18, 0x7C, 0xFF);
 constexpr TRgb clWhite = MakeRgb(255, 255, 255);
-constexpr TRgb clBlack = MakeRgb(0, 0, 0);
+constexpr TRgb clRgbBlack = MakeRgb(0, 0, 0);
 constexpr TRgb clKospiName = MakeRgb(0x32, 0x32, 0x32);
 constexpr TRgb clKosdaqName = MakeRgb(0x80, 0x00, 0x80);
 constexpr TRgb clManagedName = MakeRgb(0x00, 0x50, 0xA0);

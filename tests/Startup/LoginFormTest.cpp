@@ -33,6 +33,19 @@ class TStubSidePage final : public ILoginSidePage {
   QWidget* FWidget;
 };
 
+// Counts the account service's login replies after the window has handled them (the window
+// registers first, so it sees each reply before this counter does).
+class TLoginReplyCounter final : public IEventSubscriber {
+ public:
+  TLoginReplyCounter() { TEventBusEx<>::Instance().RegisterSubscriber(this); }
+  ~TLoginReplyCounter() override { TEventBusEx<>::Instance().Unregister(this); }
+  void GetSubscriptions(TEventSubscriptions& AList) override {
+    AList.Add(this, &TLoginReplyCounter::OnLoginResp);
+  }
+  void OnLoginResp(const TEventBusEx<TLoginResp>&) { ++Count; }
+  size_t Count = 0;
+};
+
 class LoginFormTest : public TVantoraTest {
  protected:
   void SetUp() override {
@@ -67,6 +80,7 @@ class LoginFormTest : public TVantoraTest {
     s.SetWebPort(19999);
   }
   void TearDown() override {
+    Replies.reset();
     if (TLoginFormEx::Assigned()) delete &TLoginFormEx::Instance();
     TSingletonRegistry::DestroyAll();
     TLoginFormEx::SidePageFactory() = FOldFactory;
@@ -80,17 +94,19 @@ class LoginFormTest : public TVantoraTest {
     f.show();
     EXPECT_TRUE(PumpUntil([] { return TJOClientCore::Instance().IsConnected(); }));
     EXPECT_TRUE(PumpUntil([this] { return Market.OpenCount() > 0; }));
+    Replies = std::make_unique<TLoginReplyCounter>();
     return f;
   }
   // Types and presses login; waits for the reply when one is due.
   void Login(TLoginFormEx& AForm, const std::string& AId, const std::string& APwd) {
     const size_t before = Requests.size();
+    const size_t replies = Replies->Count;
     AForm.UserIdEdit->setText(QString::fromStdString(AId));
     AForm.UserPwdEdit->setText(QString::fromStdString(APwd));
     AForm.UserIdLoginButton->click();
     if (!AId.empty() && !APwd.empty()) {
       ASSERT_TRUE(PumpUntil([&] { return Requests.size() > before; }));
-      PumpFor(30);  // the reply
+      ASSERT_TRUE(PumpUntil([&] { return Replies->Count > replies; }));
     }
   }
   std::vector<std::string> Market290() const {
@@ -108,6 +124,7 @@ class LoginFormTest : public TVantoraTest {
   int32_t ResultExt = 0;
   std::vector<TLoginReq> Requests;
   std::optional<int> Finished;
+  std::unique_ptr<TLoginReplyCounter> Replies;
   std::shared_ptr<TRecordingDialogService> FDialogs;
   TLoginSidePageFactory FOldFactory;
 };
@@ -154,8 +171,8 @@ TEST_F(LoginFormTest, ReplyTable) {
        "서버 문제로 로그인이 되지 않았습니다.\r\n잠시 후 로그인해주시기 바랍니다.", false},
       {"not a member", TLoginResult::lrSuccess, 2, "",
        "가입되지 않은 서비스입니다.\r\n가입 후 이용 바랍니다.", false},
-      {"dormant", TLoginResult::lrSuccess, 3, "",
-       "휴면계정입니다.\r\n1600-0000으로 문의 바랍니다.", false},
+      {"dormant", TLoginResult::lrSuccess, 3, "", "휴면계정입니다.\r\n1600-0000으로 문의 바랍니다.",
+       false},
       {"other sub-code", TLoginResult::lrSuccess, 9, "", "", false},
       {"unknown id", TLoginResult::lrInvalidUserid, 0,
        "로그인 실패하였습니다.\r\n가입되지 않은 아이디입니다.", "", false},

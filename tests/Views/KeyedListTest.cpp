@@ -209,7 +209,7 @@ TEST_F(SPLogicVSTTest, SupplyDemandColumnsSortAndColourByTheItemSnapshot) {
   v->SortVST();
   EXPECT_EQ(ColumnTexts(*v, TSPGridVST::ColumnSPF), (std::vector<std::string>{"-20", "100"}));
   EXPECT_EQ(v->index(0, TSPGridVST::ColumnSPF).data(TVSTRole::TextColor).toUInt(), clRise);
-  EXPECT_EQ(v->index(1, TSPGridVST::ColumnSPF).data(TVSTRole::TextColor).toUInt(), clBlack);
+  EXPECT_EQ(v->index(1, TSPGridVST::ColumnSPF).data(TVSTRole::TextColor).toUInt(), clRgbBlack);
   EXPECT_TRUE(v->index(0, TSPGridVST::ColumnSPF).data(TVSTRole::Bold).toBool());
   EXPECT_FALSE(v->index(0, TSPGridVST::ColumnSPK).data(TVSTRole::Bold).toBool());
 }

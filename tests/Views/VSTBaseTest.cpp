@@ -65,15 +65,15 @@ TEST(VSTBaseColumns, LayoutJsonRoundTripAndApplyOrder) {
 }
 
 TEST(VSTColours, BlendAndHighlightTables) {
-  EXPECT_EQ(BlendRgb(clWhite, clBlack, 100), MakeRgb(254, 254, 254));
-  EXPECT_EQ(BlendRgb(clWhite, clBlack, 0), clBlack);
+  EXPECT_EQ(BlendRgb(clWhite, clRgbBlack, 100), MakeRgb(254, 254, 254));
+  EXPECT_EQ(BlendRgb(clWhite, clRgbBlack, 0), clRgbBlack);
   EXPECT_EQ(BlendRgb(MakeRgb(255, 0, 0), MakeRgb(0, 0, 255), 50), MakeRgb(127, 0, 127));
   const std::pair<int64_t, int> alpha[] = {{0, 100},     {30000, 50}, {35000, 41},
                                            {35500, 40},  {45000, 25}, {60000, 0}};
   for (auto [ms, level] : alpha) EXPECT_EQ(GetHighlightAlpha(ms, 60000, 100), level) << ms;
   EXPECT_EQ(GetHighlightAlpha(12345, 0, 100), 100);
-  EXPECT_EQ(GetHighlightFontColor(35000, 60000, clWhite, clBlack), clWhite);
-  EXPECT_EQ(GetHighlightFontColor(35500, 60000, clWhite, clBlack), clBlack);
+  EXPECT_EQ(GetHighlightFontColor(35000, 60000, clWhite, clRgbBlack), clWhite);
+  EXPECT_EQ(GetHighlightFontColor(35500, 60000, clWhite, clRgbBlack), clRgbBlack);
   EXPECT_DOUBLE_EQ(GetChangePercent(1000, 1100), 10.0);
   EXPECT_EQ(GetChangePercent(0, 1100), 0);
   EXPECT_EQ(GetChangePercent(1000, 0), 0);
@@ -118,7 +118,7 @@ TEST_F(StockColumnsTest, TextsAndColoursOfTheSharedColumns) {
   EXPECT_EQ(color(a, F::ChangeRate), clWhite);
   EXPECT_EQ(color(a, F::ChangeRate, TVSTRole::Background), clRise);
   EXPECT_EQ(color(a, F::SPA), clRise);
-  EXPECT_EQ(color(a, F::SPM), clBlack);
+  EXPECT_EQ(color(a, F::SPM), clRgbBlack);
   EXPECT_FALSE(TStockColumns::Data(a, F::SPK, TVSTRole::TextColor).isValid());
   EXPECT_EQ(color(a, F::Name), clKospiName);
 

@@ -21,6 +21,10 @@
 #include "Platform.Singletons.h"
 #include "Yuanta.Lib.Types.h"
 
+namespace vantora {
+struct TFinanceDataDetail;
+}
+
 namespace vantora::hts {
 
 class TRequest;
@@ -214,6 +218,39 @@ class TRequests {
   // -- investor flow --
 
   // -- finance and screening --
+  using TFinanceDetails = std::vector<vantora::TFinanceDataDetail>;
+  using TFinanceDetailDic = std::map<std::string, vantora::TFinanceDataDetail>;
+  using TFinanceDetailDicPtr = std::shared_ptr<TFinanceDetailDic>;
+  using TResponseStockYearFinance =
+      std::function<void(const std::string& AStockCode, const TFinanceDetails& AArrays)>;
+  using TResponseStockQuarterFinance =
+      std::function<void(const std::string& AStockCode, const TFinanceDetails& AArrays)>;
+  void Request333003(const std::string& AStk_cd, int32_t AReadcnt,
+                     TRequestResponseEvent AResponseEvent);
+  void Request333007(const std::string& AStk_cd, int32_t AReadcnt,
+                     TRequestResponseEvent AResponseEvent);
+  void Request333013(int32_t AFinance, int32_t AYyyymm, int32_t AYoyqoq, int32_t ASetl,
+                     int32_t AJang, int32_t AUpjong, int32_t AGrid1, int32_t AGrid2,
+                     int32_t AGrid3, int32_t AGrid4, int32_t ACurjuka, int32_t ACurjuka_cb,
+                     int32_t AVolume, int32_t AVolume_cb, int32_t ARate, int32_t ARate_cb,
+                     int32_t AMoney, int32_t AMoney_cb, int32_t AMoney_rg, double ACherate,
+                     int32_t ACherate_cb, int32_t AChoice, int32_t AExcept1, int32_t AExcept2,
+                     int32_t AExcept3, int32_t AExcept4, int32_t AExcept5, int32_t AExcept6,
+                     int32_t AExcept7, int32_t ATrend1, int32_t ATrend2, int32_t APower1,
+                     int32_t APower2, const std::string& AJongcode, int32_t AUpthema,
+                     TRequestResponseEvent AResponseEvent);
+  // One screening request for AJongcode's first estimated year; AEvent gets its result (empty
+  // after an error).
+  void Request333013_AnnualForecast(const std::string& AJongcode,
+                                    TResponseStockYearFinance AEvent);
+  void Request337012(const std::string& AStockCode, int32_t AItemgbn, int32_t ASetlgbn,
+                     int32_t ACondgbn, int32_t AExptgbn, TFinanceDetailDicPtr ADic,
+                     TRequestResponseEvent AResponseEvent);
+  // Sales, business profit and net profit one after the other, 250 ms apart, merged by period;
+  // AEvent always gets the merged window at the end, whatever the steps answered.
+  void Request337012(const std::string& AStockCode, TResponseStockQuarterFinance AResponseEvent);
+  void Request337021(const std::string& AStockCode, int32_t ADatagbn, int32_t ASetlgbn,
+                     int32_t ACongbn, TRequestResponseEvent AResponseEvent);
 
   // -- rankings and condition search --
 

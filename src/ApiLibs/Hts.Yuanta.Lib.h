@@ -96,6 +96,17 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   TDateTime LastAuto74Time() const { return FLastAuto74Time; }
   bool KospiFuture60MStrengthRealtimeReceived = false;
   TDateTime KospiFuture60MStrengthRealtimeTime = 0;
+  // Set by the futures-strength and program-trading replies; the setters fire the events.
+  // The status is shared: the core keeps the latest, a receiver may keep it as long as it likes.
+  int32_t KospiFuture60MStrength() const { return FKospiFuture60MStrength; }
+  void SetKospiFuture60MStrength(int32_t AValue);
+  std::function<void(int32_t AValue)> OnKospiFuture60MStrength;
+  using TProgramTradeStatusPtr = std::shared_ptr<const boost::json::object>;
+  const TProgramTradeStatusPtr& ProgramTradeGeneralStatus() const {
+    return FProgramTradeGeneralStatus;
+  }
+  void SetProgramTradeGeneralStatus(TProgramTradeStatusPtr AValue);
+  std::function<void(const TProgramTradeStatusPtr& AGeneralStatus)> OnProgramTradeGeneralStatus;
   // Account notices: a refresh at most once a second, one deferred refresh, and a balance
   // query once the notices have been quiet for the settle span.
   int Auto74DelayMs = 1000;
@@ -181,6 +192,8 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::string FHtsUserId;
   std::string FSelectedStockCodeForWeb;
   boost::json::object FHogaJO;
+  int32_t FKospiFuture60MStrength = 0;
+  TProgramTradeStatusPtr FProgramTradeGeneralStatus;
 };
 
 }  // namespace vantora::hts

@@ -20,6 +20,7 @@
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
 #include "Yuanta.Lib.Types.h"
+#include "Yuanta.Requests.MarketStats.Types.h"
 
 namespace vantora {
 struct TFinanceDataDetail;
@@ -214,6 +215,26 @@ class TRequests {
   // -- quotes and charts --
 
   // -- market statistics --
+  void Request000002(TMarketType AJisuMarketType, TRequestResponseEvent AResponseEvent);
+  void Request306107(TRequestResponseEvent AResponseEvent);
+  void Request308005(int32_t ASignalType, const std::string& AStockCode,
+                     TRequestResponseEvent AResponseEvent);
+  // KOSPI, then KOSDAQ, both calling back.
+  void Request311003(TRequestResponseEvent AResponseEvent);
+  void Request311003Kospi(TRequestResponseEvent AResponseEvent);
+  void Request311003Kosdaq(TRequestResponseEvent AResponseEvent);
+  void Request312009(const std::string& ABasedate, uint8_t AJanggubun,
+                     TRequestResponseEvent AResponseEvent);
+  void Request312009(uint8_t AJanggubun, TRequestResponseEvent AResponseEvent);  // today
+  void Request325001(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
+  void Request332008(yuanta::TRealtimeVIListPtr AList, int32_t AVi_gubun,
+                     TRequestResponseEvent AResponseEvent);
+  // Static and dynamic interruptions of the whole market in one list, handed to the callback
+  // with the last request; ignored (no callback) while a chain runs.
+  void Request332008All(TRequestResponseEvent AResponseEvent);
+  void Request701001();
+  void Request901015(const std::string& AHtsUserId, const std::string& AExpertId,
+                     TRequestResponseEvent AResponseEvent);
 
   // -- investor flow --
 

@@ -187,6 +187,15 @@ class TRequests {
   // -- quotes and charts --
 
   // -- market statistics --
+  void Request306107(TRequestResponseEvent AResponseEvent);
+  void Request308005(int32_t ASignalType, const std::string& AStockCode,
+                     TRequestResponseEvent AResponseEvent);
+  // KOSPI, then KOSDAQ, both calling back.
+  void Request311003(TRequestResponseEvent AResponseEvent);
+  void Request325001(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
+  void Request701001();
+  void Request901015(const std::string& AHtsUserId, const std::string& AExpertId,
+                     TRequestResponseEvent AResponseEvent);
 
   // -- investor flow --
 

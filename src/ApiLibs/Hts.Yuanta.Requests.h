@@ -211,6 +211,35 @@ class TRequests {
   // Convenience methods, one per request family: each builds the family's request, queues it
   // and runs a send pass at once.
   // -- orders and account queries --
+  // Account-bound methods do nothing until TMyAccounts::AccPwdChecked; the overloads without
+  // account arguments take the default account and its password.
+  void RequestOrder(const std::string& AStockCode, const std::string& AMemeGubun,
+                    const std::string& AAccId, const std::string& AAccPwd,
+                    TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty);
+  void RequestOrder(const std::string& AStockCode, const std::string& AMemeGubun,
+                    TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty);
+  void RequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
+                          const std::string& AAccPwd, const std::string& AOrgOrderNo);
+  void RequestCancelOrder(const std::string& AStockCode, const std::string& AOrgOrderNo);
+  void Request201001(const boost::json::object* AReqJO, TRequestResponseEvent AEvent);
+  void Request201007(const std::string& AAccId, TDateTime ADestDate, const std::string& AQryTp,
+                     const std::string& AStockCode);
+  void Request201007(TDateTime ADestDate, const std::string& AQryTp, const std::string& AStockCode);
+  void Request202021(const std::string& AAccId, const std::string& AAccPwd,
+                     TRequestResponseEvent AEvent);
+  void Request202021(TRequestResponseEvent AEvent);
+  void Request204006();
+  void Request205020(const std::string& AAccId, const std::string& AAccPwd, TDateTime AStartDate,
+                     TDateTime AEndDate);
+  void Request205020(TDateTime AStartDate, TDateTime AEndDate);
+  void Request210006(const std::string& AAccId, const std::string& AAccPwd,
+                     TRequestResponseEvent AEvent);
+  void Request210006(TRequestResponseEvent AEvent);
+  void Request210016(const std::string& AAccId, const std::string& AAccPwd, uint8_t AOrderGubun,
+                     uint8_t ASearchGubun, const std::string& AStockCode, TDateTime AQDate,
+                     const boost::json::object* AReqJO);
+  void Request210016(TDateTime AQDate, const boost::json::object* AReqJO);
+  void Request210016(const boost::json::object* AReqJO);
 
   // -- quotes and charts --
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Hts.Yuanta.Requests.Common.h"
+#include "OpenApi.Types.h"  // TMoneyType of the order methods
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
 #include "Yuanta.Lib.Types.h"
@@ -183,6 +184,47 @@ class TRequests {
   // Convenience methods, one per request family: each builds the family's request, queues it
   // and runs a send pass at once.
   // -- orders and account queries --
+  // A money type and order kind that fit no order class build nothing (logged).
+  void RequestOrder(const std::string& AAccId, const std::string& AAccPwd,
+                    const std::string& AStockCode, const std::string& AMemeGubun,
+                    TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty,
+                    oa::TMoneyType AMoneyType, const std::string& ALoanDateText,
+                    TRequestResponseEvent AEvent);
+  void RequestModifyOrder(const std::string& AAccId, const std::string& AAccPwd,
+                          const std::string& AStockCode, const std::string& AMemeGubun,
+                          int32_t AOrgOrderNo, int32_t AOrderPrice, int32_t AOrderQty,
+                          TRequestResponseEvent AEvent);
+  void RequestCancelOrder(const std::string& AAccId, const std::string& AAccPwd,
+                          const std::string& AStockCode, int32_t AOrgOrderNo,
+                          TRequestResponseEvent AEvent);
+  void Request215001(const std::string& AAcnt_aid, const std::string& APasswd, bool AIsCredit,
+                     const std::string& AJong_code, TRequestResponseEvent AEvent);
+  void Request201001(const std::string& AAccId, const std::string& AAccPwd,
+                     const boost::json::object* AReqJO, TRequestResponseEvent AEvent);
+  void Request201001(const std::string& AAccId, const std::string& AAccPwd,
+                     const std::string& AItemCode, int32_t AOrderNo, TRequestResponseEvent AEvent);
+  void Request201007(const std::string& AAccId, TDateTime ADestDate, const std::string& AQryTp,
+                     const std::string& AStockCode, TRequestResponseEvent AEvent);
+  void Request202021(const std::string& AAccId, const std::string& AAccPwd, bool AIncludeFree,
+                     TRequestResponseEvent AEvent);
+  void Request205020(const std::string& AAccId, const std::string& AAccPwd, TDateTime AStartDate,
+                     TDateTime AEndDate, TRequestResponseEvent AEvent);
+  void Request210006(const std::string& AAccId, const std::string& AAccPwd,
+                     TRequestResponseEvent AEvent);
+  void Request210016(const std::string& AAccId, const std::string& AAccPwd, uint8_t AOrderGubun,
+                     uint8_t ASearchGubun, const std::string& AStockCode, TDateTime AQDate,
+                     int32_t ATargetOrderNo, const boost::json::object* AReqJO,
+                     TRequestResponseEvent AEvent);
+  void Request210016(const std::string& AAccId, const std::string& AAccPwd, TDateTime AQDate,
+                     const boost::json::object* AReqJO, TRequestResponseEvent AEvent);
+  void Request210016(const std::string& AAccId, const std::string& AAccPwd,
+                     const boost::json::object* AReqJO, TRequestResponseEvent AEvent);
+  // This copy has no default account: the overloads without account arguments do nothing.
+  void Request202021(TRequestResponseEvent /*AEvent*/) {}
+  void Request204006(TRequestResponseEvent /*AEvent*/) {}
+  void Request205020(TDateTime /*AStartDate*/, TDateTime /*AEndDate*/,
+                     TRequestResponseEvent /*AEvent*/) {}
+  void Request210006(TRequestResponseEvent /*AEvent*/) {}
 
   // -- quotes and charts --
 

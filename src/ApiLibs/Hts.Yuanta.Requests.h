@@ -26,6 +26,10 @@ namespace vantora {
 struct TFinanceDataDetail;
 }
 
+namespace vantora {
+struct TSPData;  // the investor-flow catalogue's records
+}  // namespace vantora
+
 namespace vantora::hts {
 
 class TRequest;
@@ -266,6 +270,21 @@ class TRequests {
                      TRequestResponseEvent AResponseEvent);
 
   // -- investor flow --
+  using TSPDataDicPtr = std::shared_ptr<std::map<std::string, TSPData>>;
+  void Request323036(const std::string& AStockCode, uint8_t AReadCount, uint8_t AVolmoney_gubun,
+                     uint8_t ADay_gubun, uint8_t AMeme_gubun, TDateTime AEndDate,
+                     TRequestResponseEvent AResponseEvent);
+  void Request323037(const TSPDataDicPtr& ATotalDic, const std::string& AStockCode,
+                     TRequestResponseEvent AResponseEvent);
+  void Request323038(uint8_t AReadCount, const std::string& AStockCode, TDateTime AEndDate,
+                     TRequestResponseEvent AResponseEvent);
+  // One page; the receiver asks for the next one with the finished page's NextReqId and NextKey.
+  void Request323040General(const TSPDataDicPtr& ADic, TDateTime ADate, uint8_t ASun_gubun,
+                            uint8_t AMeme_gubun, int32_t ANextReqId, int32_t ANextKey,
+                            TRequestResponseEvent AResponseEvent);
+  void Request324008(uint8_t AJang, const std::string& AUpcode, const std::string& ABasedate,
+                     uint8_t AVolmoneygubun, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
 
   // -- finance and screening --
   using TFinanceDetails = std::vector<vantora::TFinanceDataDetail>;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Data.Types.h"  // TMarketType of the chart methods
 #include "Hts.Yuanta.Requests.Common.h"
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
@@ -246,6 +247,47 @@ class TRequests {
   void Request210016(const boost::json::object* AReqJO);
 
   // -- quotes and charts --
+  using TRequetResponseCandleEvent = std::function<void(
+      const std::string& AStockCode, TDateTime ADateTime, int32_t AOpen, int32_t AHigh,
+      int32_t ALow, int32_t AClose, int64_t AVolume, int32_t AIndex, int32_t ACount)>;
+  using TRequestResponseItemEvent =
+      std::function<void(TRequest& ARequest, const boost::json::object& AItem)>;
+  void Request300001(const std::string& AStockCode, const std::string& AOutFlag,
+                     const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  void Request300001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  void Request300002(const std::string& AStockCode, const std::string& AOutFlag,
+                     const std::string& ATSFlag);
+  void Request300008(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  void Request301004(const std::string& AStockCode, TDateTime ADate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
+  void Request309002(const std::string& AStockCommaList, TRequestResponseEvent AResponseEvent);
+  void Request313001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  void Request400029(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
+  void Request401001(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
+  void Request401004Up(TMarketType AMarketType, const std::string& AUpcode, TDateTime AEndDate,
+                       int32_t AReadCount, TRequestResponseEvent AResponseEvent);
+  void Request401004Up(TMarketType AMarketType, const std::string& AUpcode, int32_t AReadCount,
+                       TRequestResponseEvent AResponseEvent);
+  void Request402001(const std::string& AStockCode, int32_t ATimeunitInt, TDateTime AEndDateTime,
+                     int32_t AReadCount, TRequetResponseCandleEvent ACandleEvent,
+                     TRequstResponseBeginEvent AResponseBeginEvent,
+                     TRequestResponseEvent AResponseEvent);
+  void Request402001Jisu(TMarketType AMarketType, int32_t ATimeunitInt, int32_t AReadCount,
+                         TRequestResponseItemEvent AResponseItemEvent,
+                         TRequestResponseEvent AResponseEvent);
+  void Request402001Up(TMarketType AMarketType, const std::string& AUpcode, int32_t ATimeunitInt,
+                       TDateTime AEndDateTime, int32_t AReadCount,
+                       TRequetResponseCandleEvent ACandleEvent,
+                       TRequstResponseBeginEvent AResponseBeginEvent,
+                       TRequestResponseEvent AResponseEvent);
+  void Request402001Up(TMarketType AMarketType, const std::string& AUpcode, int32_t ATimeunitInt,
+                       int32_t AReadCount, TRequetResponseCandleEvent ACandleEvent,
+                       TRequstResponseBeginEvent AResponseBeginEvent,
+                       TRequestResponseEvent AResponseEvent);
+  void Request711005(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
 
   // -- market statistics --
   void Request000002(TMarketType AJisuMarketType, TRequestResponseEvent AResponseEvent);

@@ -97,6 +97,9 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   TDateTime LastAuto70Time() const { return FLastAuto70Time; }
   TDateTime LastAuto74Time() const { return FLastAuto74Time; }
   bool IsNewsAllEnabled = false;
+  // The stock the web page shows; a price-table reply for it sets ChegyeolChanged.
+  std::string SelectedStockCodeFoWeb;
+  bool ChegyeolChanged = false;
 
   TMarketStatusChagnedEvent OnMarketStatusChanged;
   TYuantaLibRealtimeChekyeolEvent OnRealtimeChekyeol;

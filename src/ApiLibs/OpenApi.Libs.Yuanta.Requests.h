@@ -227,6 +227,18 @@ class TRequests {
   void Request210006(TRequestResponseEvent /*AEvent*/) {}
 
   // -- quotes and charts --
+  void Request300001(const std::string& AStockCode, const std::string& AOutFlag,
+                     const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  void Request300002(const std::string& AStockCode, const std::string& AOutFlag,
+                     const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  void Request300008(const std::string& AStockCode, bool AIsFirstCall,
+                     TRequestResponseEvent AResponseEvent);
+  void Request301004(const std::string& AStockCode, TDateTime ADate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
+  void Request309002(const std::string& AJongcodelist, TRequestResponseEvent AResponseEvent);
+  void Request313001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  void Request401001(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                     TRequestResponseEvent AResponseEvent);
 
   // -- market statistics --
   void Request306107(TRequestResponseEvent AResponseEvent);

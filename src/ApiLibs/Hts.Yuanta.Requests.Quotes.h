@@ -1,0 +1,109 @@
+#pragma once
+// The HTS bridge's quote requests: current price with master details (300001), order book
+// and recent ticks (300002), the price table (300008), prices and books of a stock list
+// (309002) and the three-day traded value with the execution strength (313001).
+
+#include <string>
+
+#include "Data.Types.h"
+#include "Hts.Yuanta.Requests.h"
+
+namespace vantora::hts {
+
+class TRequest300001 : public TRequest {
+ public:
+  TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
+                 const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  TRequest300001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent)
+      : TRequest300001(AStockCode, "N", "0", std::move(AResponseEvent)) {}
+  std::string ClassName() const override { return "TRequest300001"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& OutFlag() const { return FOutFlag; }
+  const std::string& TSFlag() const { return FTSFlag; }
+  const std::string& JangGubun() const { return FJangGubun; }
+  const std::string& StockName() const { return FStockName; }
+  const TStockData& StockData() const { return FStockData; }
+  const TStockExtra& StockExtra() const { return FStockExtra; }
+  bool IsCandleValid() const { return FIsCandleValid; }
+
+ private:
+  std::string FOutFlag;
+  std::string FTSFlag;
+  std::string FJangGubun;
+  std::string FStockName;
+  TStockData FStockData;
+  TStockExtra FStockExtra;
+  bool FIsCandleValid = false;
+};
+
+// No callback: the decoded book and ticks live only as long as the request.
+class TRequest300002 : public TRequest {
+ public:
+  TRequest300002(const std::string& AStockCode, const std::string& AOutFlag,
+                 const std::string& ATSFlag);
+  std::string ClassName() const override { return "TRequest300002"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& JangGubun() const { return FJangGubun; }
+  const std::string& OutFlag() const { return FOutFlag; }
+  const std::string& TSFlag() const { return FTSFlag; }
+  const std::string& StockName() const { return FStockName; }
+
+ private:
+  std::string FJangGubun;
+  std::string FOutFlag;
+  std::string FTSFlag;
+  std::string FStockName;
+};
+
+class TRequest300008 : public TRequest {
+ public:
+  TRequest300008(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest300008"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& JangGubun() const { return FJangGubun; }
+  const std::string& StockName() const { return FStockName; }
+  const TStockData& SiseData() const { return FStockData; }
+  bool IsCandleValid() const { return FIsCandleValid; }
+
+ private:
+  std::string FJangGubun;
+  std::string FStockName;
+  TStockData FStockData;
+  bool FIsCandleValid = false;
+};
+
+class TRequest309002 : public TRequest {
+ public:
+  TRequest309002(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
+  TRequest309002(const std::string& AJongcodelist, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest309002"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& Jongcodelist() const { return FJongcodelist; }
+  void SetJongcodelist(const std::string& AValue) { FJongcodelist = AValue; }
+
+ private:
+  std::string FJongcodelist;
+};
+
+class TRequest313001 : public TRequest {
+ public:
+  TRequest313001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest313001"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ private:
+  uint8_t FJangGubun = 0;
+};
+
+}  // namespace vantora::hts

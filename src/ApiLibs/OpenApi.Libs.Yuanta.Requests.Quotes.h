@@ -1,0 +1,91 @@
+#pragma once
+// The trading bridge's quote requests: 300001 (price summary), 300002 (order book into the
+// brokerage order-book store and recent ticks onto the brokerage event hub), 300008 (price
+// table), 309002 (prices and books of a stock list) and 313001 (sent, reply not read).
+
+#include <string>
+
+#include "OpenApi.Libs.Yuanta.Requests.h"
+
+namespace vantora::oalib {
+
+class TRequest300001 : public TRequest {
+ public:
+  TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
+                 const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest300001"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& OutFlag() const { return FOutFlag; }
+  const std::string& TSFlag() const { return FTSFlag; }
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ private:
+  std::string FOutFlag;
+  std::string FTSFlag;
+  uint8_t FJangGubun = 0;
+};
+
+class TRequest300002 : public TRequest {
+ public:
+  TRequest300002(const std::string& AStockCode, const std::string& AOutFlag,
+                 const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest300002"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ private:
+  std::string FOutFlag;
+  std::string FTSFlag;
+  uint8_t FJangGubun = 0;
+};
+
+class TRequest300008 : public TRequest {
+ public:
+  TRequest300008(const std::string& AStockCode, bool AIsFirstCall,
+                 TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest300008"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  uint8_t JangGubun() const { return FJangGubun; }
+  bool IsFirstCall() const { return FIsFirstCall; }
+
+ private:
+  uint8_t FJangGubun = 0;
+  bool FIsFirstCall = false;
+};
+
+class TRequest309002 : public TRequest {
+ public:
+  TRequest309002(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
+  TRequest309002(const std::string& AJongcodelist, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest309002"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+
+  const std::string& Jongcodelist() const { return FJongcodelist; }
+  void SetJongcodelist(const std::string& AValue) { FJongcodelist = AValue; }
+
+ private:
+  std::string FJongcodelist;
+};
+
+// Sent for the library's sake only: the reply is not read and the callback never runs.
+class TRequest313001 : public TRequest {
+ public:
+  TRequest313001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest313001"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override {}
+
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ private:
+  uint8_t FJangGubun = 0;
+};
+
+}  // namespace vantora::oalib

@@ -364,6 +364,17 @@ class TRequests {
                      int32_t ACongbn, TRequestResponseEvent AResponseEvent);
 
   // -- rankings and condition search --
+  // (types and requests in Hts.Yuanta.Requests.Rankings.h)
+  struct TStockFinanceDic;
+  struct TRanking334001NextData;
+  void Request334001(std::shared_ptr<TStockFinanceDic> ATotalDic, uint8_t AGubun, uint8_t AGubun2,
+                     const TRanking334001NextData& ANextData, int32_t ANextReqId,
+                     TRequestResponseEvent AResponseEvent);
+  void Request334001Stock(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
+  void Request336200(int32_t ATradeLogicIndex, int32_t ASignalVolume,
+                     const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
+  void Request336203(int32_t ATradeLogicIndex, int32_t ASignalVolume,
+                     const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
 
   static constexpr int32_t StaleSeconds = 20;
 

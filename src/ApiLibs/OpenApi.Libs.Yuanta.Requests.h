@@ -256,6 +256,11 @@ class TRequests {
   // -- finance and screening --
 
   // -- rankings and condition search --
+  // (requests in OpenApi.Libs.Yuanta.Requests.Rankings.h)
+  void Request336200(int32_t ATradeLogicIndex, int32_t ASignalVolume,
+                     const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
+  void Request336203(int32_t ATradeLogicIndex, int32_t ASignalVolume,
+                     const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
 
  private:
   TRequests();

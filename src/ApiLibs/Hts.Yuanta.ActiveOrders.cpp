@@ -2,6 +2,8 @@
 
 #include "Hts.Stocks.h"
 #include "Hts.Yuanta.Dll.Api.h"
+#include "Hts.Yuanta.Requests.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora::hts {
 namespace {
@@ -63,6 +65,54 @@ int32_t TActiveOrders::GetTotalSellMicheQty(const std::string& AStockCode) const
     if (o->OrderType() == TOrderType::otAsk && o->StockCode() == AStockCode)
       sum += o->non_contract_cnt;
   return sum;
+}
+
+namespace {
+
+const char* const OrderTag = "DSO_ORDER";
+
+// AStockCode null: every stock, the per-order line to the log file; else one stock, the
+// per-order line to the debug output only.
+int32_t CancelAll(const std::vector<std::unique_ptr<TActiveOrder>>& AList,
+                  const std::string* AStockCode, TOrderType AOrderType) {
+  auto& debug = TMyDebug::Instance();
+  const std::string name = AStockCode ? LogSafeText(TStocks::Instance().StockName(*AStockCode)) : "";
+  if (AStockCode)
+    debug.DebugOutput("전체 주문 취소 시작|종목코드=%s|종목명=%s", {*AStockCode, name}, false, true,
+                      OrderTag);
+  else
+    debug.DebugOutput(std::string("전체 주문 취소 시작"), false, true, OrderTag);
+  // The cancels queue requests; take what they need first.
+  std::vector<const TActiveOrder*> orders;
+  for (auto it = AList.rbegin(); it != AList.rend(); ++it)
+    if ((*it)->OrderType() == AOrderType && (!AStockCode || (*it)->StockCode() == *AStockCode))
+      orders.push_back(it->get());
+  int32_t sum = 0;
+  for (const TActiveOrder* o : orders) {
+    sum += o->non_contract_cnt;
+    TRequests::Instance().RequestCancelOrder(o->StockCode(), o->order_no);
+    debug.DebugOutput(
+        "[%s.CancelOrders] 주문 취소|종목코드=%s|종목명=%s|주문유형=%s|원주문번호=%s|미체결=%d",
+        {"TActiveOrders", o->StockCode(), LogSafeText(o->StockName()),
+         o->OrderType() == TOrderType::otBid ? "매수" : "매도", o->order_no, o->non_contract_cnt},
+        AStockCode != nullptr, AStockCode == nullptr, OrderTag);
+  }
+  if (AStockCode)
+    debug.DebugOutput("전체 주문 취소 종료|종목코드=%s|종목명=%s", {*AStockCode, name}, false, true,
+                      OrderTag);
+  else
+    debug.DebugOutput(std::string("전체 주문 취소 종료"), false, true, OrderTag);
+  return sum;
+}
+
+}  // namespace
+
+int32_t TActiveOrders::CancelOrders(TOrderType AOrderType) {
+  return CancelAll(FList, nullptr, AOrderType);
+}
+
+int32_t TActiveOrders::CancelOrders(const std::string& AStockCode, TOrderType AOrderType) {
+  return CancelAll(FList, &AStockCode, AOrderType);
 }
 
 }  // namespace vantora::hts

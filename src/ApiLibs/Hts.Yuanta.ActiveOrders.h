@@ -59,6 +59,10 @@ class TActiveOrders {
   uint32_t GetTotalBuyMicheAmt() const;
   int32_t GetTotalBuyMicheQty(const std::string& AStockCode) const;
   int32_t GetTotalSellMicheQty(const std::string& AStockCode) const;
+  // Queues a cancel of every order of that type (of one stock) for the default account and
+  // answers the sum of their unfilled quantities. The orders stay until the next refresh.
+  int32_t CancelOrders(TOrderType AOrderType);
+  int32_t CancelOrders(const std::string& AStockCode, TOrderType AOrderType);
 
   const std::string& DSOId() const { return FDSOId; }
   int32_t Count() const { return static_cast<int32_t>(FList.size()); }

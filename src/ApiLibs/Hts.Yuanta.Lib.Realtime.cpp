@@ -9,6 +9,7 @@
 #include "Hts.Stocks.h"
 #include "Hts.Yuanta.Accounts.h"
 #include "Hts.Yuanta.Lib.h"
+#include "Hts.Yuanta.Requests.h"
 #include "Platform.DateTime.h"
 #include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
@@ -256,7 +257,17 @@ void TYuantaLib::ProcessAuto74() {
   FAuto74DeferTimer->start(Auto74SettleMs);
 }
 
-void TYuantaLib::RequestAccountData() { FLastAuto74Time = Now(); }
+void TYuantaLib::RequestAccountData() {
+  FLastAuto74Time = Now();
+  auto& q = TRequests::Instance();
+  q.Request210006(nullptr);
+  q.Request202021(nullptr);
+  q.Request204006();
+  q.Request210016(Date(), nullptr);
+}
+
+// The D+2 deposit settles a while after the last account notice.
+void TYuantaLib::RequestDeferredBalance() { TRequests::Instance().Request202021(nullptr); }
 
 void TYuantaLib::ProcessAuto78() {
   const TBlockReader r{FApi, "78"};

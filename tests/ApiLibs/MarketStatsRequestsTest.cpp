@@ -383,6 +383,17 @@ TEST_F(HtsMarketStatsTest, ProgramTradingStatusGoesToTheCoreSharedWithReceivers)
   EXPECT_EQ(core.ProgramTradeGeneralStatus(), seen[1]);
 }
 
+TEST_F(HtsMarketStatsTest, ProgramTradingDateIsTakenWhenTheRequestGoesOut) {
+  Sender->LoggedIn = false;
+  Q().Request325001(hts::TStockMarketType::smKospi, nullptr);
+  Clock->Set(EncodeDate(2026, 12, 12) + 9.0 / 24);  // sent the next morning
+  Sender->LoggedIn = true;
+  Fake->Reset();
+  Q().CheckProcessRequests();
+  EXPECT_EQ(Fake->InBlockCalls(), (std::vector<std::string>{In("Long", "325001", "stkcode", "0"),
+                                                            In("String", "325001", "stddate", "20261212")}));
+}
+
 TEST_F(HtsMarketStatsTest, FuturesStrengthSetsTheCoreOnlyOnAChange) {
   auto& core = hts::TYuantaLib::Instance();
   std::vector<int32_t> events;
@@ -432,6 +443,30 @@ TEST_F(HtsMarketStatsTest, ExpertAccountLookupFromEitherConstructor) {
       json::object{{"basedate", "20261201"}, {"janggubun", "2"}}, nullptr);
   EXPECT_EQ(fromJson312009->Basedate(), "20261201");
   EXPECT_EQ(fromJson312009->JangGubun(), 2);
+}
+
+TEST_F(TradingMarketStatsTest, SignalsAndProgramTradingSetNothingInTheHtsCore) {
+  Fake->Rows("308005", "OutBlock2", 2);
+  Fake->Row("308005", "OutBlock2", 0, {{"jongname", "005930/삼성전자"}, {"currate", "-2.5"}});
+  Fake->Row("308005", "OutBlock2", 1, {{"jongname", ""}});
+  Fake->Rows("325001", "OutBlock1", 1);
+  Fake->Row("325001", "OutBlock1", 0, {{"medogum", "5"}, {"mesugum", "6"}});
+  std::vector<std::string> resp;
+  const auto keep = [&](oalib::TRequest& R) { resp.push_back(JsonWrite(R.RespJO())); };
+  Q().Request308005(1, "", keep);
+  Q().ProcessResponse(LastActive()->ReqId());
+  Q().Request325001(oalib::TStockMarketType::smKosdaq, keep);
+  Q().ProcessResponse(LastActive()->ReqId());
+  ASSERT_EQ(resp.size(), 2u);
+  EXPECT_NE(resp[0].find(R"("005930":[{"#":"005930","jongname":"005930/삼성전자")"), std::string::npos)
+      << resp[0];
+  EXPECT_NE(resp[0].find(R"("currate":-2.5)"), std::string::npos) << resp[0];
+  EXPECT_EQ(resp[1], R"({"*":1,"+":[{"medosu":0,"medogum":5,"mesusu":0,"mesugum":6,"sunmesusu":0,"sunmesugum":0}]})");
+  EXPECT_EQ(hts::TYuantaLib::Instance().ProgramTradeGeneralStatus(), nullptr);
+  const std::string log = Log();
+  EXPECT_NE(log.find("매매시그널 수신|유형=1|Count=2"), std::string::npos) << log;
+  EXPECT_NE(log.find("308005|종목코드없음|Row=1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("신호=1|테스트"), std::string::npos) << log;
 }
 
 TEST_F(TradingMarketStatsTest, ExpertAccountLookup) {

@@ -600,6 +600,48 @@ TEST_F(HtsInvestorFlowTest, TradingEntitiesPerDayWithTheLastRowKept) {
   EXPECT_DOUBLE_EQ(last.F, 3);
 }
 
+TEST_F(HtsInvestorFlowTest, AReplyWithoutItsBlocksEndsEmpty) {
+  struct Case {
+    const char* Name;
+    std::function<void(TRequestResponseEvent)> Queue;
+    std::function<size_t(TRequest&)> Rows;  // what the request decoded
+  };
+  const Case cases[] = {
+      {"323036",
+       [&](TRequestResponseEvent E) { Q().Request323036("005930", 20, 0, 0, 0, Now(), E); },
+       [](TRequest& R) { return static_cast<TRequest323036&>(R).ResultArrays().size(); }},
+      {"323037", [&](TRequestResponseEvent E) { Q().Request323037(nullptr, "005930", E); },
+       [](TRequest& R) {
+         const auto* rows = R.RespJO().if_contains("OutBlock1");
+         return rows && rows->is_array() ? rows->as_array().size() : 99u;
+       }},
+      {"323038", [&](TRequestResponseEvent E) { Q().Request323038(20, "005930", Now(), E); },
+       [](TRequest& R) { return static_cast<TRequest323038&>(R).ResultArray().size(); }},
+      {"323040",
+       [&](TRequestResponseEvent E) {
+         Q().Request323040General(std::make_shared<TSPDataDic>(), Now(), 1, 2, -1, 0, E);
+       },
+       [](TRequest& R) { return static_cast<TRequest323040Genral&>(R).RequestDic()->size(); }},
+      {"324008", [&](TRequestResponseEvent E) { Q().Request324008(1, "001", "", 1, 20, E); },
+       [](TRequest& R) { return static_cast<TRequest324008&>(R).ResultArray().size(); }},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    size_t rows = 99;
+    bool done = false;
+    c.Queue([&](TRequest& R) {
+      ++calls;
+      rows = c.Rows(R);
+      done = R.IsReqDone() && R.NextReqId() == -1 && !R.IsError();
+    });
+    Q().ProcessResponse(LastActive()->ReqId());
+    EXPECT_EQ(calls, 1) << c.Name;
+    EXPECT_EQ(rows, 0u) << c.Name;
+    EXPECT_TRUE(done) << c.Name;
+  }
+  EXPECT_EQ(Q().ActiveRequestCount(), 0);
+}
+
 // Answers every page the queue sent with the scripted pages, in order; the receiver asks for
 // the next page as long as the last one was not the end.
 class HtsInvestorFlowPagesTest : public HtsInvestorFlowTest {

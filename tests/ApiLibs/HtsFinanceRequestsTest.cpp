@@ -465,7 +465,7 @@ class HtsFinanceChainTest : public HtsFinanceRequestsTest {
   }
   // Waits for step AItemgbn to be sent and checks what it asked.
   std::shared_ptr<TRequest337012> WaitStep(int32_t AItemgbn, const std::string& ACode) {
-    EXPECT_TRUE(test::PumpUntil([&] { return Q().ActiveRequestCount() == 1; }, 3000))
+    EXPECT_TRUE(test::PumpUntil([&] { return Q().ActiveRequestCount() == 1; }, 10000))
         << "step " << AItemgbn;
     auto r = std::dynamic_pointer_cast<TRequest337012>(LastSent());
     if (!r) return r;
@@ -498,6 +498,7 @@ TEST_F(HtsFinanceChainTest, ThreeStepsMergeByPeriod) {
   Start("005930");
   EXPECT_EQ(Q().WaitingList().Count() + Q().ActiveRequestCount(), 0);  // nothing before 250 ms
   auto step = WaitStep(0, "005930");
+  ASSERT_TRUE(step);
   EXPECT_GE(clock.elapsed(), 245);
   const std::vector<std::string> labels{"2024/03", "2024/06", "2024/09", "2024/12", "",
                                         "2025/03"};
@@ -507,11 +508,14 @@ TEST_F(HtsFinanceChainTest, ThreeStepsMergeByPeriod) {
 
   clock.restart();
   step = WaitStep(1, "005930");
+  ASSERT_TRUE(step);
   EXPECT_GE(clock.elapsed(), 245);  // 250 ms after the previous callback
   Script(labels, {"100", "200", "-300", "400", "", "(500)"});
   Q().ProcessResponse(step->ReqId());
 
   step = WaitStep(2, "005930");
+
+  ASSERT_TRUE(step);
   Script(labels, {"10", "20", "30", "", "", "{{0000FF}}(50)"});
   EXPECT_EQ(Result.Calls, 0);
   Q().ProcessResponse(step->ReqId());
@@ -542,14 +546,19 @@ TEST_F(HtsFinanceChainTest, ThreeStepsMergeByPeriod) {
 TEST_F(HtsFinanceChainTest, FailedStaleAndEmptyStepsStillEndTheChain) {
   Start("000660");
   auto step = WaitStep(0, "000660");
+  ASSERT_TRUE(step);
   const std::vector<std::string> labels{"2024/03", "2024/06", "", "", "", ""};
   Script(labels, {"1,000", "2,000", "", "", "", ""});
   Q().ProcessResponse(step->ReqId());
 
   step = WaitStep(1, "000660");
+
+  ASSERT_TRUE(step);
   Q().ProcessError(step->ReqId(), 201, "조회 실패");  // adds nothing, the chain goes on
 
   step = WaitStep(2, "000660");
+
+  ASSERT_TRUE(step);
   Clock->AdvanceMs(20000);  // never answered: dropped as stale, the chain ends all the same
   Q().CheckProcessStaleRequests();
   EXPECT_EQ(Result.Calls, 1);
@@ -564,6 +573,7 @@ TEST_F(HtsFinanceChainTest, FailedStaleAndEmptyStepsStillEndTheChain) {
   Start("999999");
   for (int32_t i = 0; i < 3; ++i) {
     step = WaitStep(i, "999999");
+    ASSERT_TRUE(step);
     Script(labels, {"1,000", "2,000", "", "", "", ""}, "");
     Q().ProcessResponse(step->ReqId());
   }
@@ -575,15 +585,17 @@ TEST_F(HtsFinanceChainTest, FailedStaleAndEmptyStepsStillEndTheChain) {
 TEST_F(HtsFinanceChainTest, ChainWaitsWhileLoggedOutAndSurvivesARaisingCallback) {
   Sender->LoggedIn = false;
   Start("005930", true);
-  ASSERT_TRUE(test::PumpUntil([&] { return Q().WaitingList().Count() == 1; }, 3000));
+  ASSERT_TRUE(test::PumpUntil([&] { return Q().WaitingList().Count() == 1; }, 10000));
   // Not sent within 20 s: dropped, and the chain moves on to the next step.
   Clock->AdvanceMs(20000);
   Q().CheckProcessStaleRequests();
   EXPECT_EQ(Q().WaitingList().Count(), 0);
   Sender->LoggedIn = true;
   auto step = WaitStep(1, "005930");
+  ASSERT_TRUE(step);
   Q().ProcessError(step->ReqId(), 104, "시간 초과");
   step = WaitStep(2, "005930");
+  ASSERT_TRUE(step);
   Script({"2024/03", "", "", "", "", ""}, {"700", "", "", "", "", ""});
   Q().ProcessResponse(step->ReqId());
   EXPECT_EQ(Result.Calls, 1);

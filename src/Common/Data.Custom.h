@@ -84,10 +84,10 @@ class TCustomItem {
   using TProc = std::function<void()>;
 
   explicit TCustomItem(TProc ACreateProc = {}, TProc ADestroyProc = {})
-      : FData{},
-        FTimeStamp(Now()),
-        FCreateProc(std::move(ACreateProc)),
-        FDestroyProc(std::move(ADestroyProc)) {}
+      : FData{}, FTimeStamp(Now()) {
+    if (ACreateProc || ADestroyProc)
+      FProcs = std::make_unique<TProcs>(TProcs{std::move(ACreateProc), std::move(ADestroyProc)});
+  }
 
   const T& Data() const { return FData; }
   T& Data() { return FData; }
@@ -104,8 +104,12 @@ class TCustomItem {
   // Mark of the resynchronisation passes: 0 = not confirmed in the current pass.
   TDateTime FInternalTimeStamp = 0;
   TDateTime FTimeStamp;
-  TProc FCreateProc;
-  TProc FDestroyProc;
+  // Stored, never called (the family always passes none): kept out of line, as items are many.
+  struct TProcs {
+    TProc FCreateProc;
+    TProc FDestroyProc;
+  };
+  std::unique_ptr<TProcs> FProcs;
   std::string FKey;  // the dictionary key it was added under
   size_t FSlot = 0;  // its slot in the collection's list while listed
 };
@@ -225,7 +229,10 @@ class TCustomItems {
   }
   json::array ItemToJA(const T& AData) const {
     json::array a;
+    // Room for as many fields as the last record had, so the array is allocated once.
+    a.reserve(FJASize.load(std::memory_order_relaxed));
     ItemToJA(AData, a);
+    FJASize.store(static_cast<uint32_t>(std::min<size_t>(a.size(), 256)), std::memory_order_relaxed);
     return a;
   }
   std::string ItemToJson(const T& AData) const {
@@ -244,7 +251,8 @@ class TCustomItems {
   bool Exists(const T& AData) const { return Exists(ItemKey(AData)); }
   TItemPtr Item(const std::string& AKey) const {
     std::lock_guard g(FLock);
-    return Listed(FDic.Find(AKey));
+    const TItemPtr* found = FDic.Find(AKey);
+    return found ? *found : nullptr;
   }
   TItemPtr Item(const T& AData) const { return Item(ItemKey(AData)); }
 
@@ -273,7 +281,7 @@ class TCustomItems {
     {
       std::lock_guard g(FLock);
       std::string key = ItemKey(AData);
-      TItem* found = FDic.Find(key);
+      const TItemPtr* found = FDic.Find(key);
       if (!found) {
         item = std::make_shared<TItem>();
         item->FData = std::forward<U>(AData);
@@ -283,7 +291,7 @@ class TCustomItems {
         AddKeyed(item, std::move(key));
         return item;
       }
-      item = Listed(found);
+      item = *found;
       AIsChanged = !ItemIsSame(item->FData, AData);
       item->FData = std::forward<U>(AData);
       item->FInternalTimeStamp = stamp.Now;
@@ -302,8 +310,8 @@ class TCustomItems {
 
   void Remove(const std::string& AKey) {
     std::lock_guard g(FLock);
-    TItemPtr item = Listed(FDic.Find(AKey));
-    if (item) Remove(item);
+    const TItemPtr* found = FDic.Find(AKey);
+    if (found) Remove(TItemPtr(*found));
   }
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
@@ -425,7 +433,7 @@ class TCustomItems {
         {
           std::lock_guard g(FLock);
           std::string key = ItemKey(data);
-          TItem* found = FDic.Find(key);
+          const TItemPtr* found = FDic.Find(key);
           if (!found) {
             auto item = std::make_shared<TItem>();
             item->FData = std::move(data);
@@ -433,7 +441,7 @@ class TCustomItems {
             AddKeyed(item, std::move(key));
             continue;
           }
-          TItemPtr item = Listed(found);
+          TItemPtr item = *found;
           const bool same = ItemIsSame(item->FData, data);
           item->FData = std::move(data);
           item->FInternalTimeStamp = stamp.Now;
@@ -664,7 +672,7 @@ class TCustomItems {
   // the earliest inserted item is dropped (one per insertion), also when the announcement
   // raised.
   void ItemAdded(const TItemPtr& AItem) {
-    FDic.Insert(AItem.get());
+    FDic.Insert(AItem);
     std::exception_ptr error;
     try {
       DoNotify(TItemChangeType::icAdd, AItem);
@@ -701,20 +709,25 @@ class TCustomItems {
   }
 
   // Key -> listed item: open addressing over one array of (hash, item) pairs; the key text
-  // is the item's own, so a lookup touches one slot and the item it finds.
+  // is the item's own. The index holds the items it lists, so a lookup touches one slot and
+  // the item it finds, never the list.
   class TKeyIndex {
    public:
-    TItem* Find(std::string_view AKey) const {
+    const TItemPtr* Find(std::string_view AKey) const {
       if (FSlots.empty()) return nullptr;
       const size_t hash = Hash(AKey);
       for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
         const TSlot& slot = FSlots[i];
         if (!slot.Item) return nullptr;
-        if (slot.Hash == hash && slot.Item->FKey == AKey) return slot.Item;
+        if (slot.Hash != hash) continue;
+        // The caller goes on to the record: its lines load while the key is compared.
+        const char* p = reinterpret_cast<const char*>(slot.Item.get());
+        for (size_t at = 0; at < sizeof(TItem); at += 64) __builtin_prefetch(p + at);
+        if (slot.Item->FKey == AKey) return &slot.Item;
       }
     }
     // The item's key must be absent.
-    void Insert(TItem* AItem) {
+    void Insert(const TItemPtr& AItem) {
       if ((FCount + 1) * 2 > FSlots.size()) Grow();
       Place(TSlot{Hash(AItem->FKey), AItem});
       ++FCount;
@@ -723,7 +736,7 @@ class TCustomItems {
     void Erase(const TItem* AItem) {
       if (FSlots.empty()) return;
       size_t i = Hash(AItem->FKey) & FMask;
-      while (FSlots[i].Item != AItem) {
+      while (FSlots[i].Item.get() != AItem) {
         if (!FSlots[i].Item) return;
         i = (i + 1) & FMask;
       }
@@ -732,7 +745,7 @@ class TCustomItems {
         const size_t home = FSlots[j].Hash & FMask;
         const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (between) continue;
-        FSlots[i] = FSlots[j];
+        FSlots[i] = std::move(FSlots[j]);
         i = j;
       }
       FSlots[i] = TSlot{};
@@ -747,35 +760,26 @@ class TCustomItems {
    private:
     struct TSlot {
       size_t Hash = 0;
-      TItem* Item = nullptr;
+      TItemPtr Item;
     };
     static size_t Hash(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
-    void Place(const TSlot& ASlot) {
+    void Place(TSlot ASlot) {
       size_t i = ASlot.Hash & FMask;
       while (FSlots[i].Item) i = (i + 1) & FMask;
-      FSlots[i] = ASlot;
+      FSlots[i] = std::move(ASlot);
     }
     void Grow() {
       std::vector<TSlot> old;
       old.swap(FSlots);
-      FSlots.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
+      FSlots.resize(old.empty() ? 16 : old.size() * 2);
       FMask = FSlots.size() - 1;
-      for (const TSlot& slot : old)
-        if (slot.Item) Place(slot);
+      for (TSlot& slot : old)
+        if (slot.Item) Place(std::move(slot));
     }
     std::vector<TSlot> FSlots;
     size_t FMask = 0;
     size_t FCount = 0;
   };
-
-  // The shared pointer of a listed item.
-  TItemPtr Listed(TItem* AItem) const {
-    if (!AItem) return nullptr;
-    if (AItem->FSlot < FList.size() && FList[AItem->FSlot].get() == AItem) return FList[AItem->FSlot];
-    for (const auto& item : FList)
-      if (item.get() == AItem) return item;
-    return nullptr;
-  }
 
   TKeyIndex FDic;
   // Slots in insertion order; a removed item leaves an empty slot until the next squeeze.
@@ -791,6 +795,7 @@ class TCustomItems {
   int32_t FDataId;
   std::string FDataName;
   std::atomic<bool> FDisableEvent{false};
+  mutable std::atomic<uint32_t> FJASize{0};
   std::atomic<bool> FIsChanged{false};
   int32_t FMaxItemCount;
   bool FIsFirstTime = true;

@@ -212,8 +212,10 @@ double TDayCandle::OpenCR() const {
 
 // ---- TStockData ----
 
-void TStockData::SetCandle(const TCandle& ACandle) {
-  const TDateTime now = Now();
+void TStockData::SetCandle(const TCandle& ACandle) { SetCandle(ACandle, Now()); }
+
+void TStockData::SetCandle(const TCandle& ACandle, TDateTime ANow) {
+  const TDateTime now = ANow;
   const TDateTime vStamp = ACandle.V != FCandle.V ? now : 0;
   const TDateTime cStamp = ACandle.C != FCandle.C ? now : 0;
   FCandle = ACandle;

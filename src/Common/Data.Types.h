@@ -185,6 +185,8 @@ struct TStockData {
   void Clear() { *this = TStockData{}; }
   void InitPrices();
   void SetCandle(const TCandle& ACandle);
+  // The same with the caller's reading of the clock.
+  void SetCandle(const TCandle& ACandle, TDateTime ANow);
   void UpdateStdPrice(int32_t AStdPrice) { SP = AStdPrice; }
   int32_t Change() const;
   double ChangeRate() const;

@@ -29,7 +29,9 @@ namespace {
 // The day start as unsigned 32-bit Unix seconds, the type of the fields it feeds.
 uint32_t DayStartSeconds(TDateTime AValue) {
   if (!IsValidDateTime(AValue)) return 0;
-  const double r = std::round((SafeDateOf(AValue) - UnixDateDelta) * SecsPerDay);
+  // From 1970 on the calendar round trip gives the day of the value as it is.
+  const double day = AValue >= UnixDateDelta ? DateOf(AValue) : SafeDateOf(AValue);
+  const double r = std::round((day - UnixDateDelta) * SecsPerDay);
   if (r < 0.0 || r > 4294967295.0) return 0;
   return static_cast<uint32_t>(r);
 }

@@ -10,7 +10,7 @@ namespace vantora {
 
 int32_t TStockDayCandles::Count() const {
   std::lock_guard lock(FLock);
-  return static_cast<int32_t>(FList.size());
+  return static_cast<int32_t>(Size());
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::Candle(const TSlot& ASlot) {
@@ -24,24 +24,33 @@ TStockDayCandles::TDayCandlePtr TStockDayCandles::Candle(const TSlot& ASlot) {
   return candle;
 }
 
-size_t TStockDayCandles::LowerBound(uint32_t ADateU) const {
+const TStockDayCandles::TSlot* TStockDayCandles::FindSlot(uint32_t ADateU) const {
   // Live executions almost always concern the newest candle.
-  if (FList.empty() || FList.back().T < ADateU) return FList.size();
-  if (FList.back().T == ADateU) return FList.size() - 1;
-  return static_cast<size_t>(
-      std::lower_bound(FList.begin(), FList.end(), ADateU,
-                       [](const TSlot& A, uint32_t B) { return A.T < B; }) -
-      FList.begin());
+  if (!FHasNewest || ADateU > FNewest.T) return nullptr;
+  if (ADateU == FNewest.T) return &FNewest;
+  const auto it = std::lower_bound(FList.begin(), FList.end(), ADateU,
+                                   [](const TSlot& A, uint32_t B) { return A.T < B; });
+  return it != FList.end() && it->T == ADateU ? &*it : nullptr;
 }
 
 void TStockDayCandles::Put(const TDayCandle& ACandle) {
   const TSlot slot{ACandle.T(), ACandle.O, ACandle.H, ACandle.L, ACandle.C, ACandle.V};
-  const size_t at = LowerBound(slot.T);
-  if (at < FList.size() && FList[at].T == slot.T) {
-    FList[at] = slot;
-  } else {
-    FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(at), slot);
+  if (!FHasNewest || slot.T == FNewest.T) {
+    FNewest = slot;
+    FHasNewest = true;
+    return;
   }
+  if (slot.T > FNewest.T) {  // a new day: yesterday's candle joins the older ones
+    FList.push_back(FNewest);
+    FNewest = slot;
+    return;
+  }
+  const auto it = std::lower_bound(FList.begin(), FList.end(), slot.T,
+                                   [](const TSlot& A, uint32_t B) { return A.T < B; });
+  if (it != FList.end() && it->T == slot.T)
+    *it = slot;
+  else
+    FList.insert(it, slot);
 }
 
 void TStockDayCandles::Add(TDayCandlePtr ADayCandle) {
@@ -73,8 +82,8 @@ void TStockDayCandles::FromJA(const boost::json::array* ADataJA) {
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::Find(uint32_t ADateU) const {
   std::lock_guard lock(FLock);
-  const size_t at = LowerBound(ADateU);
-  return at < FList.size() && FList[at].T == ADateU ? Candle(FList[at]) : nullptr;
+  const TSlot* slot = FindSlot(ADateU);
+  return slot ? Candle(*slot) : nullptr;
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItemByDateTime(TDateTime ADateTime) const {
@@ -85,23 +94,23 @@ TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItemByDateTime(TDateTime AD
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetItems(int32_t AIndex) const {
   std::lock_guard lock(FLock);
-  if (AIndex < 0 || static_cast<size_t>(AIndex) >= FList.size()) return nullptr;
-  return Candle(FList[static_cast<size_t>(AIndex)]);
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= Size()) return nullptr;
+  return Candle(At(static_cast<size_t>(AIndex)));
 }
 
 TStockDayCandles::TDayCandlePtr TStockDayCandles::GetLastItem(int32_t ALastIndex) const {
   std::lock_guard lock(FLock);
-  if (ALastIndex < 0 || static_cast<size_t>(ALastIndex) >= FList.size()) return nullptr;
-  return Candle(FList[FList.size() - 1 - static_cast<size_t>(ALastIndex)]);
+  if (ALastIndex < 0 || static_cast<size_t>(ALastIndex) >= Size()) return nullptr;
+  return Candle(At(Size() - 1 - static_cast<size_t>(ALastIndex)));
 }
 
 int32_t TStockDayCandles::GetCountGreatPlusCandle(double AValue, int32_t ACount) const {
   std::lock_guard lock(FLock);
-  const int32_t n = std::min<int32_t>(ACount, static_cast<int32_t>(FList.size()));
+  const int32_t n = std::min<int32_t>(ACount, static_cast<int32_t>(Size()));
   if (n <= 0) return 0;
   int32_t count = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const TSlot& c = FList[FList.size() - 1 - static_cast<size_t>(i)];
+    const TSlot& c = At(Size() - 1 - static_cast<size_t>(i));
     // A rising candle (TDayCandle::IsUp) closing above the price.
     if (!(c.C > 0 && c.C > c.O) || !(c.C > AValue)) break;
     ++count;

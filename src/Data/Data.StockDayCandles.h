@@ -1,7 +1,9 @@
 #pragma once
 // The light per-stock daily candle list that each stock item feeds from live executions:
 // one candle per trading day, ascending by date, no size limit and no events. The candles
-// are held flat, sorted by date; candles handed out are copies made on demand.
+// are held flat, sorted by date; candles handed out are copies made on demand. The newest
+// candle, the one live executions update, is kept inline so that a tick touches no memory
+// outside the object that holds the list.
 
 #include <boost/json/fwd.hpp>
 #include <cstdint>
@@ -51,12 +53,17 @@ class TStockDayCandles {
     uint32_t V;
   };
   static TDayCandlePtr Candle(const TSlot& ASlot);
-  // The slot of the date, or where it belongs; the lock is held.
-  size_t LowerBound(uint32_t ADateU) const;
+  // Candles in date order: the older ones in FList, then the newest; the lock is held.
+  size_t Size() const { return FList.size() + (FHasNewest ? 1 : 0); }
+  const TSlot& At(size_t AIndex) const { return AIndex < FList.size() ? FList[AIndex] : FNewest; }
+  // The candle of the date, or nullptr; the lock is held.
+  const TSlot* FindSlot(uint32_t ADateU) const;
   void Put(const TDayCandle& ACandle);
 
   mutable std::recursive_mutex FLock;
-  std::vector<TSlot> FList;  // ascending by date, one date at most once
+  bool FHasNewest = false;    // false only while there is no candle at all
+  TSlot FNewest{};            // the newest candle
+  std::vector<TSlot> FList;   // the older candles, ascending by date, one date at most once
 };
 
 }  // namespace vantora

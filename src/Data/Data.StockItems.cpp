@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/json/array.hpp>
 #include <cmath>
+#include <cstring>
 
 #include "Data.DayMA.h"
 #include "Platform.BaseFolder.h"
@@ -44,9 +45,7 @@ constexpr size_t StockDataLength = 13;
 TStockItem::TStockItem(const std::string& AStockCode, TStockItems* AOwner)
     : FOwner(AOwner),
       FTimeStamp(Now()),
-      FLastDayCandle(std::make_shared<TDayCandle>()),
       FPrevDayCandle(std::make_shared<TDayCandle>()),
-      FDayCandles(std::make_unique<TStockDayCandles>()),
       FStockCodeValue(CodeValue(AStockCode)) {
   FStockData.S = AStockCode;
   FSPData.Clear(AStockCode);
@@ -55,6 +54,15 @@ TStockItem::TStockItem(const std::string& AStockCode, TStockItems* AOwner)
 }
 
 TStockItem::~TStockItem() = default;
+
+std::shared_ptr<TDayCandle> TStockItem::LastDayCandle() const {
+  auto* candle = const_cast<TDayCandle*>(&FLastDayCandle);
+  if (auto self = std::const_pointer_cast<TStockItem>(weak_from_this().lock()))
+    return std::shared_ptr<TDayCandle>(std::move(self), candle);
+  // A stock not held by a shared pointer (a probe on the stack) hands out a copy.
+  std::lock_guard lock(FLock);
+  return std::make_shared<TDayCandle>(FLastDayCandle);
+}
 
 std::string TStockItem::StockCode() const {
   std::lock_guard lock(FLock);
@@ -247,16 +255,17 @@ void TStockItem::UpdateCheData(const TNetCheData& ACheData) {
 
 bool TStockItem::ApplyCheData(const TNetCheData& ACheData, bool& ANamed) {
   std::lock_guard lock(FLock);
-  if (!IsSameDay(ACheData.Candle.T, Date())) {
+  const TDateTime now = Now();
+  if (!IsSameDay(ACheData.Candle.T, DateOf(now))) {
     TMyDebug::Instance().DebugOutput("%s|%s|%s", {LogSafeText(FStockData.N), LogSafeText(FStockData.S), ACheData.ToJson()},
                                      true, true, "체결시간_오류");
   }
   ANamed = !FStockData.N.empty();
   const bool changed = FStockData.Candle().IsChanged(ACheData.Candle);
-  FStockData.SetCandle(ACheData.Candle);
+  FStockData.SetCandle(ACheData.Candle, now);
   // The day's candle is updated in place in the stock's own list.
-  FLastDayCandle->Update(ACheData.Candle);
-  FDayCandles->AddOrUpdate(FLastDayCandle.get());
+  FLastDayCandle.Update(ACheData.Candle);
+  FDayCandles.AddOrUpdate(&FLastDayCandle);
   return changed;
 }
 
@@ -379,6 +388,95 @@ std::string TStockItem::ToJson() const {
   return JsonWrite(a);
 }
 
+// ---- TStockItems::TCodeIndex ------------------------------------------------------------
+
+uint64_t TStockItems::TCodeIndex::Hash(std::string_view ACode) {
+  // Codes are short: eight bytes at a time, mixed by multiplication.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ ACode.size();
+  size_t i = 0;
+  for (; i + 8 <= ACode.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, ACode.data() + i, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  if (i < ACode.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, ACode.data() + i, ACode.size() - i);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
+}
+
+bool TStockItems::TCodeIndex::Matches(const TSlot& ASlot, uint64_t AHash, std::string_view ACode) {
+  if (ASlot.Hash != AHash || ASlot.Length != ACode.size()) return false;
+  if (ACode.size() <= InlineKey) return std::memcmp(ASlot.Key, ACode.data(), ACode.size()) == 0;
+  return ASlot.Stock->FIndexCode == ACode;
+}
+
+TStockItem* TStockItems::TCodeIndex::Find(std::string_view ACode) const {
+  if (FSlots.empty()) return nullptr;
+  const uint64_t hash = Hash(ACode);
+  for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
+    const TSlot& slot = FSlots[i];
+    if (!slot.Stock) return nullptr;
+    if (Matches(slot, hash, ACode)) return slot.Stock;
+  }
+}
+
+void TStockItems::TCodeIndex::Insert(std::string_view ACode, TStockItem* AStock) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  TSlot slot;
+  slot.Hash = Hash(ACode);
+  slot.Stock = AStock;
+  slot.Length = static_cast<uint32_t>(ACode.size());
+  if (ACode.size() <= InlineKey) std::memcpy(slot.Key, ACode.data(), ACode.size());
+  Place(slot);
+  ++FCount;
+}
+
+void TStockItems::TCodeIndex::Erase(std::string_view ACode, const TStockItem* AStock) {
+  if (FSlots.empty()) return;
+  size_t i = Hash(ACode) & FMask;
+  while (FSlots[i].Stock != AStock) {
+    if (!FSlots[i].Stock) return;
+    i = (i + 1) & FMask;
+  }
+  // Backward shift: later entries of the run move up so no probe sequence breaks.
+  for (size_t j = (i + 1) & FMask; FSlots[j].Stock; j = (j + 1) & FMask) {
+    const size_t home = FSlots[j].Hash & FMask;
+    const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (between) continue;
+    FSlots[i] = FSlots[j];
+    i = j;
+  }
+  FSlots[i] = TSlot{};
+  --FCount;
+}
+
+void TStockItems::TCodeIndex::Clear() {
+  FSlots.clear();
+  FMask = 0;
+  FCount = 0;
+}
+
+void TStockItems::TCodeIndex::Place(const TSlot& ASlot) {
+  size_t i = ASlot.Hash & FMask;
+  while (FSlots[i].Stock) i = (i + 1) & FMask;
+  FSlots[i] = ASlot;
+}
+
+void TStockItems::TCodeIndex::Grow() {
+  std::vector<TSlot> old;
+  old.swap(FSlots);
+  FSlots.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+  FMask = FSlots.size() - 1;
+  for (const TSlot& slot : old)
+    if (slot.Stock) Place(slot);
+}
+
 // ---- TStockItems ------------------------------------------------------------------------
 
 TStockItems::TStockItems() : FFileName(DataFolder() / "stocks.json") {
@@ -409,7 +507,7 @@ TStockItems::~TStockItems() {
   FDisableEvent = true;
   for (const auto& stock : FList) stock->FOwner = nullptr;
   FList.clear();
-  FDic.clear();
+  FDic.Clear();
   FNameDic.clear();
 }
 
@@ -420,8 +518,8 @@ int32_t TStockItems::Count() const {
 
 TStockItemPtr TStockItems::RawFind(const std::string& AStockCode) const {
   std::lock_guard lock(FLock);
-  const auto it = FDic.find(AStockCode);
-  return it == FDic.end() ? nullptr : it->second;
+  TStockItem* stock = FDic.Find(AStockCode);
+  return stock ? stock->shared_from_this() : nullptr;
 }
 
 bool TStockItems::Exists(const std::string& AStockCode) const {
@@ -549,12 +647,12 @@ void TStockItems::Add(const TStockItemPtr& AStockItem) {
   if (!AStockItem) return;
   std::lock_guard lock(FLock);
   const std::string code = AStockItem->StockCode();
-  if (FDic.count(code)) return;
+  if (FDic.Find(code)) return;
   FList.push_back(AStockItem);
   AStockItem->FOwner = this;
   AStockItem->FIndexed = true;
   AStockItem->FIndexCode = code;
-  FDic[code] = AStockItem;
+  FDic.Insert(code, AStockItem.get());
   AStockItem->FIndexName = text::Upper(AStockItem->StockName());
   if (!AStockItem->FIndexName.empty()) FNameDic[AStockItem->FIndexName] = AStockItem;
   Announce(TItemChangeType::icAdd, AStockItem);
@@ -564,8 +662,7 @@ void TStockItems::RemoveAt(size_t AIndex) {
   TStockItemPtr stock = FList[AIndex];
   FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(AIndex));
   // The stored keys, not the current code and name: both may have changed since.
-  const auto code = FDic.find(stock->FIndexCode);
-  if (code != FDic.end() && code->second == stock) FDic.erase(code);
+  FDic.Erase(stock->FIndexCode, stock.get());
   const auto name = FNameDic.find(stock->FIndexName);
   if (name != FNameDic.end() && name->second == stock) FNameDic.erase(name);
   stock->FIndexed = false;
@@ -602,17 +699,23 @@ void TStockItems::Updated(const TStockItemPtr& AItem) {
 
 void TStockItems::UpdateCheData(const TNetCheData& ACheData) {
   if (ACheData.SC.empty()) return;
-  // One lookup per tick; a stock without a name is updated in place but not announced.
-  if (const auto stock = RawFind(ACheData.SC)) {
-    bool named = false;
-    const bool differs = stock->ApplyCheData(ACheData, named);
-    if (named && differs)
-      TMessageManager::DefaultManager().SendMessage(TMsgRTCandleChanged(stock));
-  } else {
-    auto created = std::make_shared<TStockItem>(ACheData.SC, this);
-    created->UpdateCheData(ACheData);
-    Add(created);
+  // One lookup per tick, no reference count taken unless the change is announced; a stock
+  // without a name is updated in place but not announced.
+  TStockItemPtr changed;
+  {
+    std::lock_guard lock(FLock);
+    if (TStockItem* stock = FDic.Find(ACheData.SC)) {
+      stock->PrefetchHot();
+      bool named = false;
+      const bool differs = stock->ApplyCheData(ACheData, named);
+      if (named && differs) changed = stock->shared_from_this();
+    } else {
+      auto created = std::make_shared<TStockItem>(ACheData.SC, this);
+      created->UpdateCheData(ACheData);
+      Add(created);
+    }
   }
+  if (changed) TMessageManager::DefaultManager().SendMessage(TMsgRTCandleChanged(std::move(changed)));
   FLastCheTimeStamp = ACheData.Candle.T;
 }
 

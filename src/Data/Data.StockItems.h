@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory_resource>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,8 +61,10 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   const TFinanceData& FinanceDataYear() const { return FFinanceDataYear; }
   const TFinanceData& FinanceDataQuarter() const { return FFinanceDataQuarter; }
   const std::shared_ptr<TDayCandle>& PrevDayCandle() const { return FPrevDayCandle; }
-  const std::shared_ptr<TDayCandle>& LastDayCandle() const { return FLastDayCandle; }
-  TStockDayCandles& DayCandles() { return *FDayCandles; }
+  // Today's candle as the live executions leave it. The candle lives inside the stock, so
+  // the pointer shares the stock's ownership.
+  std::shared_ptr<TDayCandle> LastDayCandle() const;
+  TStockDayCandles& DayCandles() { return FDayCandles; }
   int32_t StockCodeValue() const { return FStockCodeValue; }
   TDateTime LastValidCandleDate() const { return FStockData.LastValidCandleDate(); }
   bool IsSPAC() const { return FStockData.IC; }
@@ -121,12 +123,22 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   // Applies a live execution under one hold of the lock; true when the quote changed.
   // ANamed tells whether the stock has a name.
   bool ApplyCheData(const TNetCheData& ACheData, bool& ANamed);
+  // Asks for the lines a live execution touches all at once: the locks taken on the way
+  // would otherwise wait for them one after the other.
+  void PrefetchHot() const {
+    const char* p = reinterpret_cast<const char*>(this) - 16;  // with the reference counts
+    const char* end = reinterpret_cast<const char*>(&FOwner);
+    for (; p < end; p += 64) __builtin_prefetch(p, 1);
+  }
 
-  TStockItems* FOwner = nullptr;
+  // What a live execution touches sits together at the front: lock, quote, today's candle
+  // and the day list (whose newest candle is inline).
   mutable std::recursive_mutex FLock;
   TStockData FStockData;
+  TDayCandle FLastDayCandle;
+  TStockDayCandles FDayCandles;
+  TStockItems* FOwner = nullptr;
   TDateTime FTimeStamp = 0;
-  std::shared_ptr<TDayCandle> FLastDayCandle;
   TNewHighPriceData FNewHighPriceData{};
   std::shared_ptr<TDayCandle> FPrevDayCandle;
   TStockExtra FStockExtra;
@@ -135,7 +147,6 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   TSPData FSPData;
   TGoldenCrossData FGoldenCrossData{};
   TStockFinanceData FStockFinanceData;
-  std::unique_ptr<TStockDayCandles> FDayCandles;
   TDeadCrossData FDeadCrossData{};
   TStockScoreData FStockScoreData;
   int32_t FStockCodeValue = 0;
@@ -227,12 +238,38 @@ class TStockItems {
   void FinishList(bool ASendReceived);
   void ApplyPlainElement(const boost::json::value& AElement, TListKind AKind);
 
+  // Code -> stock: open addressing over one flat array whose slots hold the hash, the
+  // stock and a short code inline, so that a lookup per tick reads one slot and then only
+  // the stock itself. The stocks are owned by FList.
+  class TCodeIndex {
+   public:
+    TStockItem* Find(std::string_view ACode) const;
+    // The code must be absent.
+    void Insert(std::string_view ACode, TStockItem* AStock);
+    // Drops the entry of the code if it holds that stock.
+    void Erase(std::string_view ACode, const TStockItem* AStock);
+    void Clear();
+
+   private:
+    static constexpr size_t InlineKey = 12;
+    struct TSlot {
+      uint64_t Hash = 0;
+      TStockItem* Stock = nullptr;
+      uint32_t Length = 0;
+      char Key[InlineKey] = {};
+    };
+    static uint64_t Hash(std::string_view ACode);
+    static bool Matches(const TSlot& ASlot, uint64_t AHash, std::string_view ACode);
+    void Place(const TSlot& ASlot);
+    void Grow();
+    std::vector<TSlot> FSlots;
+    size_t FMask = 0;
+    size_t FCount = 0;
+  };
+
   mutable std::recursive_mutex FLock;
   std::vector<TStockItemPtr> FList;
-  // The code index keeps its entries together, apart from the large stock objects, so a
-  // lookup per tick stays in the cache.
-  std::pmr::unsynchronized_pool_resource FDicPool;
-  std::pmr::unordered_map<std::string, TStockItemPtr> FDic{&FDicPool};
+  TCodeIndex FDic;
   std::unordered_map<std::string, TStockItemPtr> FNameDic;
   std::filesystem::path FFileName;
   bool FDisableEvent = false;

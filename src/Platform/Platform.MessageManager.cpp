@@ -1,5 +1,7 @@
 #include "Platform.MessageManager.h"
 
+#include <iterator>
+
 namespace vantora {
 
 TMessageManager& TMessageManager::DefaultManager() {
@@ -49,15 +51,25 @@ void TMessageManager::UnsubscribeAll() {
     if (list)
       for (auto& e : *list) e->Removed = true;
   FListeners.clear();
+  for (auto& c : FCache) c = TCached{};
+}
+
+const TMessageManager::TListPtr* TMessageManager::Lookup(const std::type_info& AType) const {
+  for (const auto& c : FCache)
+    if (c.Type == &AType) return c.List;
+  const auto it = FListeners.find(std::type_index(AType));
+  if (it == FListeners.end()) return nullptr;
+  FCache[FCacheNext++ % std::size(FCache)] = TCached{&AType, &it->second};
+  return &it->second;
 }
 
 void TMessageManager::SendMessage(const TMessageBase& AMessage) {
   TListPtr snapshot;
   {
     std::lock_guard lock(FLock);
-    auto it = FListeners.find(typeid(AMessage));
-    if (it == FListeners.end() || !it->second || it->second->empty()) return;
-    snapshot = it->second;
+    const TListPtr* list = Lookup(typeid(AMessage));
+    if (!list || !*list || (*list)->empty()) return;
+    snapshot = *list;
   }
   for (const auto& e : *snapshot)
     if (!e->Removed) e->Handler(AMessage);
@@ -73,6 +85,12 @@ size_t TMessageManager::ListenerCount(std::type_index AType) const {
   std::lock_guard lock(FLock);
   auto it = FListeners.find(AType);
   return it == FListeners.end() || !it->second ? 0 : it->second->size();
+}
+
+size_t TMessageManager::ListenerCount(const std::type_info& AType) const {
+  std::lock_guard lock(FLock);
+  const TListPtr* list = Lookup(AType);
+  return list && *list ? (*list)->size() : 0;
 }
 
 }  // namespace vantora

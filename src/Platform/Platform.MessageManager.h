@@ -70,6 +70,7 @@ class TMessageManager {
   void SendMessage(const std::shared_ptr<const TMessageBase>& AMessage);
 
   size_t ListenerCount(std::type_index AType) const;
+  size_t ListenerCount(const std::type_info& AType) const;
   template <class M>
   size_t ListenerCount() const {
     return ListenerCount(typeid(M));
@@ -89,9 +90,19 @@ class TMessageManager {
 
   // Drops the entry from the type's list; true when it was there.
   bool RemoveEntry(TListPtr& AList, TListenerId AId);
+  // The type's list in the map, or nullptr; the lock is held. The few types sent most
+  // recently are remembered by their type_info, which spares hashing the type's name.
+  const TListPtr* Lookup(const std::type_info& AType) const;
 
   mutable std::recursive_mutex FLock;
   std::unordered_map<std::type_index, TListPtr> FListeners;
+  // Map nodes stay where they are until the map is cleared (which empties the cache).
+  struct TCached {
+    const std::type_info* Type = nullptr;
+    const TListPtr* List = nullptr;
+  };
+  mutable TCached FCache[8];
+  mutable unsigned FCacheNext = 0;
   TListenerId FNextId = 1;
 };
 

@@ -55,14 +55,18 @@ TStockIndexDataItems::TStockIndexDataItems(int32_t ADataId, const std::string& A
     : TCustomItemsWithMsg<TStockIndexData>(
           ADataId, ADataName, [](const TStockIndexData& D) { return D.Key(); },
           [](const TStockIndexData& D, json::array& A) {
-            A.push_back(static_cast<int64_t>(D.MarketType));
-            A.push_back(json::string(D.DateText));
-            A.push_back(D.Jisu);
-            A.push_back(D.Debi);
-            A.push_back(D.DebiRate);
-            A.push_back(static_cast<int64_t>(D.Volume));
-            A.push_back(D.Money);
-            for (uint32_t v : D.Inmoney) A.push_back(static_cast<int64_t>(v));
+            // Sized once and filled in place: the array is built for every change received.
+            const size_t at = A.size();
+            A.resize(at + 15);
+            json::value* v = A.data() + at;
+            v[0] = static_cast<int64_t>(D.MarketType);
+            v[1].emplace_string().assign(D.DateText);
+            v[2] = D.Jisu;
+            v[3] = D.Debi;
+            v[4] = D.DebiRate;
+            v[5] = static_cast<int64_t>(D.Volume);
+            v[6] = D.Money;
+            for (size_t i = 0; i < 8; ++i) v[7 + i] = static_cast<int64_t>(D.Inmoney[i]);
           },
           [](const json::array& A) {
             TStockIndexData D;

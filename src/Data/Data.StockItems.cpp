@@ -254,8 +254,12 @@ void TStockItem::UpdateCheData(const TNetCheData& ACheData) {
 }
 
 bool TStockItem::ApplyCheData(const TNetCheData& ACheData, bool& ANamed) {
+  return ApplyCheData(ACheData, ANamed, Now());
+}
+
+bool TStockItem::ApplyCheData(const TNetCheData& ACheData, bool& ANamed, TDateTime ANow) {
   std::lock_guard lock(FLock);
-  const TDateTime now = Now();
+  const TDateTime now = ANow;
   if (!IsSameDay(ACheData.Candle.T, DateOf(now))) {
     TMyDebug::Instance().DebugOutput("%s|%s|%s", {LogSafeText(FStockData.N), LogSafeText(FStockData.S), ACheData.ToJson()},
                                      true, true, "체결시간_오류");
@@ -706,8 +710,9 @@ void TStockItems::UpdateCheData(const TNetCheData& ACheData) {
     std::lock_guard lock(FLock);
     if (TStockItem* stock = FDic.Find(ACheData.SC)) {
       stock->PrefetchHot();
+      const TDateTime now = Now();  // read while the stock's lines load
       bool named = false;
-      const bool differs = stock->ApplyCheData(ACheData, named);
+      const bool differs = stock->ApplyCheData(ACheData, named, now);
       if (named && differs) changed = stock->shared_from_this();
     } else {
       auto created = std::make_shared<TStockItem>(ACheData.SC, this);

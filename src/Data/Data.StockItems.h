@@ -123,6 +123,7 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   // Applies a live execution under one hold of the lock; true when the quote changed.
   // ANamed tells whether the stock has a name.
   bool ApplyCheData(const TNetCheData& ACheData, bool& ANamed);
+  bool ApplyCheData(const TNetCheData& ACheData, bool& ANamed, TDateTime ANow);
   // Asks for the lines a live execution touches all at once: the locks taken on the way
   // would otherwise wait for them one after the other.
   void PrefetchHot() const {

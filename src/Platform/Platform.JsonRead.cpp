@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
@@ -275,10 +278,40 @@ class TFrameResource final : public json::memory_resource {
   bool FEscaped = false;
 };
 
+// Frame memory handed to the values by plain pointer: no reference counts while parsing
+// and nothing to walk when the frame's value goes (its memory is given back all at once).
+// A value built in it may point to it long after the parse, so the resource is never
+// destroyed while the process runs: when a copy took its memory, or when its parser goes,
+// it is retired to this list and left alone.
+std::mutex RetiredLock;
+std::vector<std::unique_ptr<TFrameResource>>& Retired() {
+  static std::vector<std::unique_ptr<TFrameResource>> retired;
+  return retired;
+}
+void Retire(std::unique_ptr<TFrameResource> AResource) {
+  std::lock_guard lock(RetiredLock);
+  Retired().push_back(std::move(AResource));
+}
+
 }  // namespace
 
+}  // namespace vantora
+
+template <>
+struct boost::json::is_deallocate_trivial<vantora::TFrameResource> : std::true_type {};
+
+namespace vantora {
+
 struct TJsonFrameParser::TImpl {
+  ~TImpl() {
+    if (Plain) Retire(std::move(Plain));
+  }
   json::parser Parser{{}, JsonParseOptions()};
+  // Plain-pointer frame memory until a receiver first keeps a copy; from then on shared,
+  // reference-counted frame memory (a kept copy holds its frame's memory alive).
+  std::unique_ptr<TFrameResource> Plain;
+  TFrameResource* PlainSelf = nullptr;
+  bool Shared = false;
   json::storage_ptr FrameStorage;
   TFrameResource* Frame = nullptr;
   int Depth = 0;
@@ -292,7 +325,19 @@ TJsonFrameParser::TFrameScope::~TFrameScope() { --FOwner.FImpl->Depth; }
 json::value TJsonFrameParser::TFrameScope::Parse(std::string_view AText) {
   TImpl& impl = *FOwner.FImpl;
   json::storage_ptr storage;  // a nested frame: the default memory
-  if (FOuter) {
+  if (FOuter && !impl.Shared) {
+    if (impl.Plain && impl.Plain->Escaped()) {
+      Retire(std::move(impl.Plain));
+      impl.Shared = true;
+    } else {
+      if (!impl.Plain)
+        impl.Plain = std::make_unique<TFrameResource>(&impl.PlainSelf);
+      else
+        impl.Plain->Reset();
+      storage = json::storage_ptr(impl.Plain.get());
+    }
+  }
+  if (FOuter && impl.Shared) {
     if (!impl.Frame || impl.Frame->Escaped()) {
       impl.FrameStorage = json::make_shared_resource<TFrameResource>(&impl.Frame);
     } else {
@@ -308,7 +353,7 @@ json::value TJsonFrameParser::TFrameScope::Parse(std::string_view AText) {
     throw EJsonException("Invalid JSON: " + ec.message());
   }
   json::value v = impl.Parser.release();
-  if (FOuter) impl.Frame->Seal();
+  if (FOuter) (impl.Shared ? impl.Frame : impl.Plain.get())->Seal();
   return v;
 }
 

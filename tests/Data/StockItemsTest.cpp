@@ -344,5 +344,96 @@ TEST_F(StockItemsTest, FinanceUpdates) {
   EXPECT_EQ(changed.Items[0].Value(), "005930");
 }
 
+// The light day list keeps one candle per day in date order whichever order the days
+// come in, also across the newest candle that live executions update.
+TEST(StockDayCandlesTest, KeepsDaysInOrderWhateverTheArrivalOrder) {
+  const uint32_t day = 86400, d0 = 1767225600;  // 2026-01-01 00:00 UTC
+  const auto candle = [&](int ADay, int32_t AClose) {
+    TDayCandle c;
+    c.SetT(d0 + static_cast<uint32_t>(ADay) * day);
+    c.O = 100;
+    c.H = 300;
+    c.L = 50;
+    c.C = AClose;
+    c.V = static_cast<uint32_t>(AClose);
+    return c;
+  };
+  struct TCase {
+    std::vector<std::pair<int, int32_t>> Adds;  // day, close
+    std::vector<std::pair<int, int32_t>> Want;  // in date order
+  };
+  const std::vector<TCase> cases = {
+      {{{0, 110}}, {{0, 110}}},
+      {{{0, 110}, {0, 120}}, {{0, 120}}},                                   // the day updated
+      {{{0, 110}, {1, 120}, {2, 130}}, {{0, 110}, {1, 120}, {2, 130}}},    // new days
+      {{{2, 130}, {0, 110}, {1, 120}}, {{0, 110}, {1, 120}, {2, 130}}},    // older days later
+      {{{1, 120}, {3, 140}, {0, 110}, {2, 130}, {3, 150}, {0, 105}},
+       {{0, 105}, {1, 120}, {2, 130}, {3, 150}}},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(n);
+    TStockDayCandles list;
+    for (const auto& [d, c] : cases[n].Adds) {
+      const TDayCandle add = candle(d, c);
+      list.AddOrUpdate(&add);
+    }
+    const auto& want = cases[n].Want;
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+      const uint32_t t = d0 + static_cast<uint32_t>(want[i].first) * day;
+      EXPECT_EQ(list.GetItems(static_cast<int32_t>(i))->T(), t);
+      EXPECT_EQ(list.GetItems(static_cast<int32_t>(i))->C, want[i].second);
+      EXPECT_EQ(list.GetLastItem(static_cast<int32_t>(want.size() - 1 - i))->C, want[i].second);
+      ASSERT_TRUE(list.Find(t));
+      EXPECT_EQ(list.Find(t)->C, want[i].second);
+    }
+    EXPECT_FALSE(list.Find(d0 + 9 * day));
+    EXPECT_FALSE(list.GetItems(static_cast<int32_t>(want.size())));
+    EXPECT_FALSE(list.GetLastItem(static_cast<int32_t>(want.size())));
+    // Every candle rises (close above open 100): counted from the newest, across the split.
+    EXPECT_EQ(list.GetCountGreatPlusCandle(0, 10), static_cast<int32_t>(want.size()));
+  }
+  TStockDayCandles empty;
+  EXPECT_EQ(empty.Count(), 0);
+  EXPECT_FALSE(empty.GetLastItem(0));
+  EXPECT_FALSE(empty.Find(d0));
+  EXPECT_EQ(empty.GetCountGreatPlusCandle(0, 3), 0);
+}
+
+// The code index: codes of every length, found after many removals (the probe runs close
+// up behind a removed entry) and after re-adding; the last day candle follows the ticks.
+TEST_F(StockItemsTest, CodeLookupsSurviveRemovalsAndLongCodes) {
+  std::vector<std::string> codes;
+  for (int i = 0; i < 300; ++i)
+    codes.push_back(i % 3 == 0 ? std::to_string(100000 + i)
+                               : std::string(static_cast<size_t>(1 + i % 20), 'A') + std::to_string(i));
+  for (const auto& code : codes) Master().StockItem(code, true, nullptr);
+  ASSERT_EQ(Master().Count(), 300);
+  for (size_t i = 0; i < codes.size(); i += 2) Master().Remove(codes[i]);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i]);
+    EXPECT_EQ(Master().Exists(codes[i]), i % 2 == 1);
+  }
+  for (size_t i = 0; i < codes.size(); i += 4) Master().StockItem(codes[i], true, nullptr);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i]);
+    EXPECT_EQ(Master().Exists(codes[i]), i % 2 == 1 || i % 4 == 0);
+  }
+  EXPECT_FALSE(Master().Exists(codes[1] + "X"));
+  EXPECT_FALSE(Master().Exists(""));
+
+  // A candle handed out keeps its stock alive and shows later ticks.
+  const auto stock = Master().StockItem(codes[1], true, nullptr);  // found, not created
+  ASSERT_TRUE(stock);
+  Master().UpdateCheData(TNetCheData::Create(codes[1], Now(), 10, 30, 5, 20, 7));
+  const auto last = stock->LastDayCandle();
+  Master().UpdateCheData(TNetCheData::Create(codes[1], Now(), 10, 40, 5, 35, 9));
+  Master().Remove(codes[1]);
+  EXPECT_EQ(last->C, 35);
+  EXPECT_EQ(last->V, 9u);
+  TStockItem probe("", nullptr);
+  EXPECT_EQ(probe.LastDayCandle()->C, 0);
+}
+
 }  // namespace
 }  // namespace vantora::test

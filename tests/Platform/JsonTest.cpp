@@ -2,6 +2,8 @@
 
 #include <boost/json.hpp>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Platform.DateTime.h"
 #include "Platform.JsonRead.h"
@@ -108,6 +110,36 @@ TEST(JsonRead, DeepDataIsReadUpToAGenerousLimit) {
 // The receive path's parse reuses its memory frame after frame: a part that a receiver
 // copied must survive the frames after it, and so must a frame whose receiver parses
 // another frame with the same parser.
+// Copies made from a frame take their memory from the frame (a Boost.JSON copy keeps its
+// source's memory): such copies, and values that first allocate long after their frame,
+// stay intact while later frames are parsed and after the parser is gone.
+TEST(JsonRead, FrameCopiesOutliveLaterFramesAndTheParser) {
+  const auto frame = [](int AIndex) {
+    return "[40,[\"" + std::string(40, static_cast<char>('a' + AIndex % 26)) + "\"," +
+           std::to_string(AIndex) + ",[1,2,3]]]";
+  };
+  std::vector<json::array> copies;
+  std::vector<json::value> scalars;
+  {
+    TJsonFrameParser p;
+    for (int i = 0; i < 40; ++i) {
+      p.ParseFrame(frame(i), [&](const json::value& AValue) {
+        const json::array& data = AValue.as_array()[1].as_array();
+        if (i % 7 == 0) copies.emplace_back(data);  // constructed: the frame's memory
+        if (i % 5 == 0) scalars.emplace_back(data[1]);
+      });
+    }
+    for (auto& v : scalars) v = json::value(json::array{v, json::string(60, 'z')}, v.storage());
+    for (int i = 0; i < 40; ++i) p.ParseFrame(frame(100 + i), [](const json::value&) {});
+  }
+  for (size_t n = 0; n < copies.size(); ++n) {
+    const int i = static_cast<int>(n) * 7;
+    EXPECT_EQ(JsonWrite(copies[n]), JsonWrite(ParseJson(frame(i)).as_array()[1]));
+  }
+  for (size_t n = 0; n < scalars.size(); ++n)
+    EXPECT_EQ(JsonWrite(scalars[n]), "[" + std::to_string(n * 5) + ",\"" + std::string(60, 'z') + "\"]");
+}
+
 TEST(JsonRead, FrameParseKeepsCopiesAndNestedFramesIntact) {
   TJsonFrameParser p;
   const auto frame = [](int AIndex) {

@@ -28,10 +28,9 @@ yuanta::TYuantaApi& THtsRequestFlavour::Api() { return TYuantaApi::Instance(); }
 
 // --- TRequest334001 ---
 
-TRequest334001::TRequest334001(std::shared_ptr<TStockFinanceDic> ATotalDic, uint8_t AJanggubun,
-                               uint8_t AGubun, uint8_t AGubun2, int32_t /*AFormgubun*/,
-                               const TNextData& ANextData, int32_t ANextReqId,
-                               TRequestResponseEvent AResponseEvent)
+TRequest334001::TRequest334001(TStockFinanceDicPtr ATotalDic, uint8_t AJanggubun, uint8_t AGubun,
+                               uint8_t AGubun2, int32_t /*AFormgubun*/, const TNextData& ANextData,
+                               int32_t ANextReqId, TRequestResponseEvent AResponseEvent)
     : FJangGubun(AJanggubun),
       FGubun(AGubun),
       FGubun2(AGubun2),
@@ -81,8 +80,8 @@ void TRequest334001::EndPaging(const char* AReason, const std::string& AStockCod
   TMyDebug::Instance().DebugOutput(
       "TRequest334001.ProcessResponse|순위 조회 끝|Reason=%s|StockCode=%s|Row=%d|ReqId=%d|"
       "NextSeq=%d|NextShtCode=%s|Count=%d",
-      {AReason, AStockCode, ARow, FReqId, FNextData.NextSeq, LogSafeText(FNextData.NextShtCode),
-       static_cast<int32_t>(FResultDic.size())},
+      {AReason, LogSafeText(AStockCode), ARow, FReqId, FNextData.NextSeq,
+       LogSafeText(FNextData.NextShtCode), static_cast<int32_t>(FResultDic.size())},
       false, true, ATag);
 }
 
@@ -213,9 +212,9 @@ void TRequest334001Stock::ProcessResponse() {
 
 // --- catalogue ---
 
-void TRequests::Request334001(std::shared_ptr<TStockFinanceDic> ATotalDic, uint8_t AGubun,
-                              uint8_t AGubun2, const TRanking334001NextData& ANextData,
-                              int32_t ANextReqId, TRequestResponseEvent AResponseEvent) {
+void TRequests::Request334001(TStockFinanceDicPtr ATotalDic, uint8_t AGubun, uint8_t AGubun2,
+                              const TRanking334001NextData& ANextData, int32_t ANextReqId,
+                              TRequestResponseEvent AResponseEvent) {
   Request(std::make_shared<TRequest334001>(std::move(ATotalDic), 3, AGubun, AGubun2, 0, ANextData,
                                            ANextReqId, std::move(AResponseEvent)));
 }

@@ -16,18 +16,8 @@
 namespace vantora::hts {
 
 // Stock code -> its financial ratios.
-struct TRequests::TStockFinanceDic : std::map<std::string, TStockFinanceData> {
-  using std::map<std::string, TStockFinanceData>::map;
-};
 using TStockFinanceDic = TRequests::TStockFinanceDic;
-
-// Where a ranking page ends: sent back with the next page's request.
-struct TRequests::TRanking334001NextData {
-  int32_t NextSeq = 0;
-  std::string NextShtCode;
-  double NextGubunRate = 0;
-  bool operator==(const TRanking334001NextData&) const = default;
-};
+using TStockFinanceDicPtr = TRequests::TStockFinanceDicPtr;
 
 // The HTS flavour for the request shapes both flavours share.
 struct THtsRequestFlavour {
@@ -46,9 +36,9 @@ class TRequest334001 : public TRequest {
   using TNextData = TRequests::TRanking334001NextData;
 
   // ATotalDic is the caller's and may be nil; AFormgubun is not used (the ranking sends 0).
-  TRequest334001(std::shared_ptr<TStockFinanceDic> ATotalDic, uint8_t AJanggubun, uint8_t AGubun,
-                 uint8_t AGubun2, int32_t AFormgubun, const TNextData& ANextData,
-                 int32_t ANextReqId, TRequestResponseEvent AResponseEvent);
+  TRequest334001(TStockFinanceDicPtr ATotalDic, uint8_t AJanggubun, uint8_t AGubun, uint8_t AGubun2,
+                 int32_t AFormgubun, const TNextData& ANextData, int32_t ANextReqId,
+                 TRequestResponseEvent AResponseEvent);
   // Keys "janggubun", "gubun", "gubun2", "formgubun"; no total dictionary, first page only.
   TRequest334001(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
 
@@ -62,7 +52,7 @@ class TRequest334001 : public TRequest {
   int32_t Formgubun() const { return FFormgubun; }
   const TStockFinanceDic& ResultDic() const { return FResultDic; }
   bool NextExists() const { return FNextExists; }
-  const std::shared_ptr<TStockFinanceDic>& TotalDic() const { return FTotalDic; }
+  const TStockFinanceDicPtr& TotalDic() const { return FTotalDic; }
   bool IsEnded() const { return FIsEnded; }
   const TNextData& NextData() const { return FNextData; }
 
@@ -76,7 +66,7 @@ class TRequest334001 : public TRequest {
   int32_t FFormgubun = 0;
   TStockFinanceDic FResultDic;
   bool FNextExists = false;
-  std::shared_ptr<TStockFinanceDic> FTotalDic;
+  TStockFinanceDicPtr FTotalDic;
   bool FIsEnded = false;
   TNextData FNextData;
   TNextData FSentNextData;  // the continuation this page was asked with

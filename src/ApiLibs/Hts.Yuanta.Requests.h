@@ -364,10 +364,17 @@ class TRequests {
                      int32_t ACongbn, TRequestResponseEvent AResponseEvent);
 
   // -- rankings and condition search --
-  // (types and requests in Hts.Yuanta.Requests.Rankings.h)
-  struct TStockFinanceDic;
-  struct TRanking334001NextData;
-  void Request334001(std::shared_ptr<TStockFinanceDic> ATotalDic, uint8_t AGubun, uint8_t AGubun2,
+  // (requests in Hts.Yuanta.Requests.Rankings.h)
+  using TStockFinanceDic = std::map<std::string, vantora::TStockFinanceData>;
+  using TStockFinanceDicPtr = std::shared_ptr<TStockFinanceDic>;
+  // Where a ranking page ends: handed to the next page's request.
+  struct TRanking334001NextData {
+    int32_t NextSeq = 0;
+    std::string NextShtCode;
+    double NextGubunRate = 0;
+    bool operator==(const TRanking334001NextData&) const = default;
+  };
+  void Request334001(TStockFinanceDicPtr ATotalDic, uint8_t AGubun, uint8_t AGubun2,
                      const TRanking334001NextData& ANextData, int32_t ANextReqId,
                      TRequestResponseEvent AResponseEvent);
   void Request334001Stock(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);

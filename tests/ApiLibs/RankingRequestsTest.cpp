@@ -158,7 +158,7 @@ class HtsRankingTest : public test::TRequestsFixture<hts::TRequests, THtsSender>
 
 // A receiver that asks for the next page while the page says there is one.
 struct TRankingReceiver {
-  std::shared_ptr<hts::TStockFinanceDic> Total = std::make_shared<hts::TStockFinanceDic>();
+  hts::TStockFinanceDicPtr Total = std::make_shared<hts::TStockFinanceDic>();
   int Pages = 0;
   bool Ended = false;
   bool Errored = false;

@@ -45,6 +45,8 @@ class TStock {
   int32_t GetDayValueCount() const { return static_cast<int32_t>(FDayValues.size()); }
   void DebugDayValues() const;
   void UpdateLastBuySignalJO(const boost::json::object* AJO);
+  // Queues the daily prices of the last 30 days (no callback).
+  void PrepareMA();
   void DebugOutput() const {}
 
   const std::string& StockCode() const { return FStockCode; }

@@ -269,6 +269,11 @@ void TYuantaLib::RequestAccountData() {
 // The D+2 deposit settles a while after the last account notice.
 void TYuantaLib::RequestDeferredBalance() { TRequests::Instance().Request202021(nullptr); }
 
+// The strength is not known yet: ask for it, so the next signal has it.
+void TYuantaLib::RequestChegyulrate(const std::string& AStockCode) {
+  TRequests::Instance().Request313001(AStockCode, nullptr);
+}
+
 void TYuantaLib::ProcessAuto78() {
   const TBlockReader r{FApi, "78"};
   const uint16_t id = r.W("id");

@@ -173,7 +173,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   // The queries the account and signal notices cause; the request framework plugs in here.
   virtual void RequestAccountData();
   virtual void RequestDeferredBalance();
-  virtual void RequestChegyulrate(const std::string& /*AStockCode*/) {}
+  virtual void RequestChegyulrate(const std::string& AStockCode);
 
  private:
   std::unique_ptr<QTimer> FCheckLoginTimer;

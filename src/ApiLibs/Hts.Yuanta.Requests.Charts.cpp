@@ -485,6 +485,10 @@ void TRequest711005::ProcessResponse() {
   DoRequestResponse();
 }
 
+// --- the stock record's moving-average preparation
+
+void TStock::PrepareMA() { TRequests::Instance().Request301004(FStockCode, Now(), 30, nullptr); }
+
 // --- catalogue
 
 void TRequests::Request301004(const std::string& AStockCode, TDateTime ADate, int32_t AReadCount,

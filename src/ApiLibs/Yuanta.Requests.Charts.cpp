@@ -42,7 +42,7 @@ int64_t TruncToInt64(double AValue) {
   return static_cast<int64_t>(AValue);
 }
 
-TInBlock InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate) {
+TInFields InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate) {
   return {TInField::Str("jongcode", AStockCode), TInField::Byte("janggubun", AJangGubun),
           TInField::Str("searchdate", DayText(ADestDate)), TInField::Byte("daygubun", 1),
           TInField::Byte("querygubun", 0), TInField::Long("bpquery", 1)};

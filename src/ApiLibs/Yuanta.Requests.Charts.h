@@ -22,7 +22,7 @@ TDateTime MinuteRowDateTime(const std::string& ADate, const std::string& ATime);
 // Cuts the fractional part; NaN and values beyond the range give 0.
 int64_t TruncToInt64(double AValue);
 
-TInBlock InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate);
+TInFields InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate);
 // "000000" + the code for a six-character code, else the code.
 std::string ChartJongcode(const std::string& AStockCode);
 

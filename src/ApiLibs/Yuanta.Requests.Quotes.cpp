@@ -4,21 +4,23 @@
 
 #include "Platform.DateTime.h"
 #include "Yuanta.Lib.BlockReader.h"
+#include "Yuanta.Requests.Orders.h"  // TInBlock
 
 namespace vantora::yuanta {
 
-void WriteInBlock(TYuantaApi& AApi, const std::string& ADSOId, const TInBlock& AFields,
+void WriteInBlock(TYuantaApi& AApi, const std::string& ADSOId, const TInFields& AFields,
                   const std::string& ABlock) {
+  TInBlock block(AApi, ADSOId, ABlock);
   for (const auto& f : AFields) {
     switch (f.Kind) {
       case TInField::TKind::fkString:
-        AApi.SetTRFieldString(ADSOId, ABlock, f.Name, f.Text, 0);
+        block.S(f.Name.c_str(), f.Text);
         break;
       case TInField::TKind::fkLong:
-        AApi.SetTRFieldLong(ADSOId, ABlock, f.Name, f.Value, 0);
+        block.L(f.Name.c_str(), f.Value);
         break;
       case TInField::TKind::fkByte:
-        AApi.SetTRFieldByte(ADSOId, ABlock, f.Name, static_cast<uint8_t>(f.Value), 0);
+        block.B(f.Name.c_str(), static_cast<uint8_t>(f.Value));
         break;
     }
   }
@@ -45,7 +47,7 @@ TDateTime TimeOfDayText(const std::string& AText) {
              : 0;
 }
 
-TInBlock InBlock300001(const TInField& AJang, const std::string& AStockCode,
+TInFields InBlock300001(const TInField& AJang, const std::string& AStockCode,
                        const std::string& AOutFlag, const std::string& ATSFlag) {
   TInField jang = AJang;
   jang.Name = "jang";
@@ -53,17 +55,17 @@ TInBlock InBlock300001(const TInField& AJang, const std::string& AStockCode,
           TInField::Str("tsflag", ATSFlag)};
 }
 
-TInBlock InBlock300008(const TInField& AJang, const std::string& AStockCode) {
+TInFields InBlock300008(const TInField& AJang, const std::string& AStockCode) {
   TInField jang = AJang;
   jang.Name = "jang";
   return {jang, TInField::Str("jongcode", AStockCode), TInField::Str("outflag", "N")};
 }
 
-TInBlock InBlock309002(const std::string& AJongcodelist) {
+TInFields InBlock309002(const std::string& AJongcodelist) {
   return {TInField::Str("jongcodelist", AJongcodelist)};
 }
 
-TInBlock InBlock313001(uint8_t AJang, const std::string& AStockCode) {
+TInFields InBlock313001(uint8_t AJang, const std::string& AStockCode) {
   return {TInField::Byte("jang", AJang), TInField::Str("jongcode", AStockCode)};
 }
 

@@ -31,10 +31,10 @@ struct TInField {
     return {std::move(AName), TKind::fkByte, {}, AValue};
   }
 };
-using TInBlock = std::vector<TInField>;
+using TInFields = std::vector<TInField>;
 
-// Writes the fields in order into ABlock at occurrence 0.
-void WriteInBlock(TYuantaApi& AApi, const std::string& ADSOId, const TInBlock& AFields,
+// Writes the fields in order into ABlock at occurrence 0 (through TInBlock).
+void WriteInBlock(TYuantaApi& AApi, const std::string& ADSOId, const TInFields& AFields,
                   const std::string& ABlock = "InBlock1");
 
 // A market text ("1", "11", ...) as a number; ADefault when it is no number 0..255.
@@ -44,11 +44,11 @@ uint8_t MarketTextNumber(const std::string& AText, uint8_t ADefault);
 TDateTime TimeOfDayText(const std::string& AText);
 
 // --- in-blocks of the quote requests
-TInBlock InBlock300001(const TInField& AJang, const std::string& AStockCode,
+TInFields InBlock300001(const TInField& AJang, const std::string& AStockCode,
                        const std::string& AOutFlag, const std::string& ATSFlag);
-TInBlock InBlock300008(const TInField& AJang, const std::string& AStockCode);
-TInBlock InBlock309002(const std::string& AJongcodelist);
-TInBlock InBlock313001(uint8_t AJang, const std::string& AStockCode);
+TInFields InBlock300008(const TInField& AJang, const std::string& AStockCode);
+TInFields InBlock309002(const std::string& AJongcodelist);
+TInFields InBlock313001(uint8_t AJang, const std::string& AStockCode);
 
 // One order-book row of a 300002 reply ("OutBlock1"), every field as the library gives it.
 struct THogaRow {

@@ -106,6 +106,15 @@ TEST_F(HtsQuotesChartsTest, CatalogueMethodsSendTheirInBlocks) {
        "TRequest401001|401001|-1",
        {"janggubun:Long=1", "jongcode:String=000000005930", "linkgb:Long=0", "startdate:Long=0",
         "enddate:String=20261210", "readcount:Long=100"}},
+      // A code the store does not hold: the stock is created, on KOSPI.
+      {"Request401001 (unknown code)", [&](TRequests& q) { q.Request401001("999999", day, 5, none); },
+       "TRequest401001|401001|-1",
+       {"janggubun:Long=1", "jongcode:String=000000999999", "linkgb:Long=0", "startdate:Long=0",
+        "enddate:String=20261210", "readcount:Long=5"}},
+      {"Request400029 (unknown code)", [&](TRequests& q) { q.Request400029("999999", day, 5, none); },
+       "TRequest400029|400029|-1",
+       {"janggubun:Long=1", "jongcode:String=000000999999", "startdate:Long=0",
+        "enddate:String=20261211", "readcount:Long=5"}},
       {"Request401004Up", [&](TRequests& q) {
          q.Request401004Up(TMarketType::mtKOSDAQ, "001", day, 20, none);
        },
@@ -629,6 +638,31 @@ TEST_F(HtsQuotesChartsTest, AnErrorCallsBackOnceWithoutCandles) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(candles, 0);
   EXPECT_EQ(Q().ActiveRequestCount(), 0);
+}
+
+
+// A core whose strength hook the test may call.
+class TStrengthHtsLib : public TYuantaLib {
+ public:
+  using TYuantaLib::RequestChegyulrate;
+};
+
+TEST_F(HtsQuotesChartsTest, StockAndCoreQueueTheirQueries) {
+  // The moving-average preparation asks for 30 days of prices up to today, without callback.
+  TStocks::Instance().Stock("005930", "")->PrepareMA();
+  EXPECT_EQ(Sender->Sent, Strings{"TRequest301004|301004|1"});
+  EXPECT_EQ(Fake->InBlock("301004"),
+            (Strings{"jongcode:String=005930", "janggubun:Byte=1", "searchdate:String=20261211",
+                     "daygubun:Byte=1", "querygubun:Byte=0", "bpquery:Long=1"}));
+  const auto req = Q().FindActiveRequest(1001);
+  ASSERT_TRUE(req);
+  EXPECT_FALSE(req->OnRequestResponse);
+
+  // A buy signal without a known strength asks for the three-day figures.
+  TStrengthHtsLib lib;
+  lib.RequestChegyulrate("035720");
+  EXPECT_EQ(Sender->Sent, (Strings{"TRequest301004|301004|1", "TRequest313001|313001|-1"}));
+  EXPECT_FALSE(Q().FindActiveRequest(1002)->OnRequestResponse);
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 // wait or stay unanswered for 20 s are dropped; every dropped or refused request still ends
 // through its ProcessError so no caller waits for ever.
 
-#include <QObject>
-#include <QTimer>
-#include <atomic>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <functional>
@@ -17,10 +14,12 @@
 #include <vector>
 
 #include "Data.Types.h"  // TMarketType of the chart methods
+#include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Requests.Common.h"
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
 #include "Yuanta.Lib.Types.h"
+#include "Yuanta.Requests.Base.h"
 #include "Yuanta.Requests.MarketStats.Types.h"
 
 namespace vantora {
@@ -38,75 +37,24 @@ using TRequestPtr = std::shared_ptr<TRequest>;
 using TRequestResponseEvent = std::function<void(TRequest& ARequest)>;
 using TRequstResponseBeginEvent = std::function<void(TRequest& ARequest)>;
 
-class TRequest {
+class TRequest : public yuanta::TRequestOf<TYuantaApi> {
  public:
   TRequest();
-  virtual ~TRequest() = default;
-  TRequest(const TRequest&) = delete;
-  TRequest& operator=(const TRequest&) = delete;
 
-  virtual std::string ClassName() const { return "TRequest"; }
-  virtual void PrepareRequest() = 0;
-  virtual void ProcessResponse() = 0;
   // Marks the error, logs it (the request JSON without passwords) and calls back.
-  virtual void ProcessError(int32_t AErrorCode, const std::string& AMessage);
+  void ProcessError(int32_t AErrorCode, const std::string& AMessage) override;
 
-  void UpdateReqJO(const std::string& AName, const std::string& AValue) { FReqJO[AName] = AValue; }
-  void UpdateReqJO(const std::string& AName, int32_t AValue) { FReqJO[AName] = AValue; }
-  void ClearReqJO() { FReqJO.clear(); }
-  static void UpdateJO(boost::json::object* AJO, const std::string& AName,
-                       const std::string& AValue);
-  static void UpdateJO(boost::json::object* AJO, const std::string& AName, int32_t AValue);
-  static void UpdateJO(boost::json::object* AJO, const std::string& AName, double AValue);
-  // Reads a field of the library's reply into AJO under AKeyName (the field name when empty).
-  static void UpdateJOString(boost::json::object* AJO, const std::string& ADSOId,
-                             const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
-                             const std::string& AKeyName, int32_t ABufSize = 256);
-  static void UpdateJOInteger(boost::json::object* AJO, const std::string& ADSOId,
-                              const std::string& ABlock, const std::string& AFieldName,
-                              int32_t ARow, const std::string& AKeyName);
-  static void UpdateJOFloat(boost::json::object* AJO, const std::string& ADSOId,
-                            const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
-                            const std::string& AKeyName);
-  static void UpdateJODouble(boost::json::object* AJO, const std::string& ADSOId,
-                             const std::string& ABlock, const std::string& AFieldName, int32_t ARow,
-                             const std::string& AKeyName);
-  // Into RespJO below row 0, else into the row object stored under the row's decimal text.
-  void UpdateRespJO(const std::string& AName, const boost::json::value& AValue, int32_t ARow);
-  void UpdateRespJOString(const std::string& AFieldName, const std::string& ABlock, int32_t ARow,
-                          int32_t ABufSize = 256);
-  void UpdateRespJOInteger(const std::string& AFieldName, const std::string& ABlock, int32_t ARow);
-  void UpdateRespJODouble(const std::string& AFieldName, const std::string& ABlock, int32_t ARow);
-  void UpdateRespJOByte(const std::string& AFieldName, const std::string& ABlock, int32_t ARow);
   void LogJO(const boost::json::object* AJO, const std::string& ATag, bool ACompact) const;
   void LogRespJO(const std::string& ATag, bool ACompact) const { LogJO(&FRespJO, ATag, ACompact); }
   void DebugJO(const boost::json::object* AJO) const;
   void DoRequestResponse();
   void DoRequestResponseBegin();
 
-  // The request JSON as logged: every password member replaced.
-  std::string ReqJOLogText() const;
-
-  int32_t ReqId() const { return FReqId; }
-  void SetReqId(int32_t AValue) { FReqId = AValue; }
   const boost::json::object& ReqJO() const { return FReqJO; }
-  boost::json::object& RespJO() { return FRespJO; }
-  const std::string& StockCode() const { return FStockCode; }
   void SetStockCode(const std::string& AValue) { FStockCode = AValue; }
-  const std::string& DSOId() const { return FDSOId; }
   void SetDSOId(const std::string& AValue) { FDSOId = AValue; }
-  TReqType ReqType() const { return FReqType; }
   void SetReqType(TReqType AValue) { FReqType = AValue; }
-  int32_t Seq() const { return FSeq; }
-  TReqStatus Status() const { return FStatus; }
-  void SetStatus(TReqStatus AValue) { FStatus = AValue; }
-  int32_t NextReqId() const { return FNextReqId; }
-  void SetNextReqId(int32_t AValue) { FNextReqId = AValue; }
-  bool IsReqDone() const { return FIsReqDone; }
   void SetIsReqDone(bool AValue) { FIsReqDone = AValue; }
-  int32_t ReqCount() const { return FReqCount; }
-  bool IsError() const { return FIsError; }
-  int32_t ErrorCode() const { return FErrorCode; }
   const std::string& ErrorText() const { return FErrorText; }
   bool AutoReleseData() const { return FAutoReleseData; }
   void SetAutoReleseData(bool AValue) { FAutoReleseData = AValue; }
@@ -116,55 +64,25 @@ class TRequest {
   TRequestResponseEvent OnRequestResponse;
   TRequstResponseBeginEvent OnRequestResponseBegin;
   TDateTime WaitTimeStamp = 0;
-  TDateTime ActiveTimeStamp = 0;
-  TDateTime DoneTimeStamp = 0;
 
  protected:
-  int32_t FReqId = 0;
-  boost::json::object FReqJO;
-  boost::json::object FRespJO;
-  std::string FStockCode;
-  std::string FDSOId;
-  TReqType FReqType = TReqType::rtOrder;
-  int32_t FSeq = 0;
-  TReqStatus FStatus = TReqStatus::rsNone;
-  int32_t FNextReqId = -1;
-  bool FIsReqDone = false;
-  int32_t FReqCount = 0;
   bool FAutoReleseData = true;
   std::string FErrorText;
-  bool FIsError = false;
-  int32_t FErrorCode = 0;
   bool FIsStale = false;
   bool FDisableDup = false;
 };
 
-// A list of requests with a dictionary by Seq (waiting) or ReqId (active, done). Adding and
-// removing keep the dictionary and the request's state; what removal frees is the queue's rule.
-class TRequestList {
+// The waiting list also stamps the time a request started waiting.
+class TRequestList : public yuanta::TRequestListOf<TRequest> {
  public:
-  explicit TRequestList(TRequestListType AListType) : FListType(AListType) {}
-  void Insert(size_t AIndex, const TRequestPtr& ARequest);
-  void Add(const TRequestPtr& ARequest) { Insert(FList.size(), ARequest); }
-  // Takes the request out of the list and the dictionary; false when it was not listed.
-  bool Remove(const TRequestPtr& ARequest);
-  void ClearEx();
-  TRequestPtr Find(int32_t AKey) const;
-  std::string GetDSOId(int32_t AKey) const;
-  std::string GetStockCode(int32_t AKey) const;
-  int32_t Count() const { return static_cast<int32_t>(FList.size()); }
-  const std::vector<TRequestPtr>& Items() const { return FList; }
-  TRequestListType ListType() const { return FListType; }
+  using TRequestListOf::TRequestListOf;
 
- private:
-  int32_t Key(const TRequest& ARequest) const;
-  std::vector<TRequestPtr> FList;
-  std::map<int32_t, TRequestPtr> FDic;
-  TRequestListType FListType;
+ protected:
+  void Added(const TRequestPtr& ARequest) override;
 };
 
 // What the queue needs of the bridge core: the session state, the send call and the release
-// of the library's reply data. The default speaks to the HTS core and the binding.
+// of the library's reply data. The default speaks to the HTS core.
 class IRequestSender {
  public:
   virtual ~IRequestSender() = default;
@@ -175,40 +93,25 @@ class IRequestSender {
   virtual void ReleaseData(int32_t AReqId) = 0;
 };
 
-class TRequests {
+class TRequests : public yuanta::TRequestQueue<TRequest, TRequestList, IRequestSender> {
   friend class TSingleton<TRequests>;
 
  public:
   static TRequests& Instance() { return TSingleton<TRequests>::Instance(); }
-  ~TRequests();
 
-  int32_t NewSeq() { return ++FSeq; }
-  void Request(const TRequestPtr& ARequest);
-  void AddToWaitingList(const TRequestPtr& ARequest);
-  void PostCheckProcessRequests();
-  void CheckProcessRequests();
-  bool TrySendRequest(const TRequestPtr& ARequest, bool& AFlag);
-  void MoveToActiveList(const TRequestPtr& ARequest);
-  TRequestPtr FindActiveRequest(int32_t AReqId) const { return FActiveList.Find(AReqId); }
-  void ProcessResponse(int32_t AReqId);
-  void ProcessError(int32_t AReqId, int32_t AErrorType, const std::string& AMessage);
-  void CheckProcessStaleRequests();
-  void RemoveRequest(const TRequestPtr& ARequest);
-  void RemoveFromWaitingList(const TRequestPtr& ARequest);
-  void RemoveFromActiveList(const TRequestPtr& ARequest);
+  // Drops active requests unanswered and waiting requests unsent for 20 s, each through its
+  // error path.
+  void CheckProcessStaleRequests() override;
   std::string GetDSOId(int32_t AKey) const { return FWaitingList.GetDSOId(AKey); }
   std::string GetStockCode(int32_t AKey) const { return FWaitingList.GetStockCode(AKey); }
   // Supply/demand requests only after 8 o'clock local time.
   static bool CanRequestSPTR();
 
-  const TRequestList& WaitingList() const { return FWaitingList; }
-  const TRequestList& ActiveList() const { return FActiveList; }
   int32_t ActiveRequestCount() const { return FActiveList.Count(); }
   std::string ActiveRequestDSOId() const;
   int32_t ActiveRequestWaitSec() const;
   bool IsRequest332008Working() const { return FIsRequest332008Working; }
   void SetIsRequest332008Working(bool AValue) { FIsRequest332008Working = AValue; }
-  TDateTime LastRequestTime() const { return FLastRequestTime; }
 
   // Replaces the sender (tests, embedders); nil restores the default.
   void SetSender(std::shared_ptr<IRequestSender> ASender);
@@ -387,22 +290,20 @@ class TRequests {
 
  private:
   TRequests();
-  void EndThroughError(const TRequestPtr& ARequest, int32_t ACode, const std::string& AMessage);
-  std::string StaleJson(const TRequest& ARequest, boost::json::array& AArray) const;
+  std::shared_ptr<IRequestSender> DefaultSender() const override;
+  int32_t SendToLibrary(TRequest& ARequest, TSendErrType& AErrType) override;
+  const yuanta::TDSOIdManBase& DSOIds() const override;
+  std::string SendFailTag() const override { return "DSO_ERROR"; }
+  std::string StockNameOf(const std::string& AStockCode) const override;
+  bool ReleaseAfterReply() const override { return false; }
+  bool ReleaseOnRemoval(const TRequest& ARequest) const override {
+    return ARequest.IsReqDone() || ARequest.IsStale() || ARequest.IsError();
+  }
+  void AfterEndThroughError(TRequest& ARequest) override { ARequest.SetIsReqDone(true); }
 
-  std::unique_ptr<QObject> FHandle;
-  std::atomic<int32_t> FSeq{0};
-  TRequestList FWaitingList{TRequestListType::rltWaiting};
-  TRequestList FActiveList{TRequestListType::rltActive};
-  TDateTime FLastRequestTime = 0;
-  QTimer* FRequestTimer = nullptr;
-  QTimer* FStaleRequestTimer = nullptr;
   bool FIsRequest332008Working = false;
-  std::shared_ptr<IRequestSender> FSender;
 };
 
-// A JSON text with the value of every password member ("passwd", "pwd", "password" and the
-// like, at any depth) replaced, for log lines.
-std::string RedactedJsonText(const boost::json::object& AJO);
+using yuanta::RedactedJsonText;
 
 }  // namespace vantora::hts

@@ -5,23 +5,20 @@
 // says the regular session is over closes the market, and the stale pass (every 2 s) drops
 // only active requests and reports the stale state through OnStaleRequests.
 
-#include <QObject>
-#include <QTimer>
 #include <array>
-#include <atomic>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Hts.Yuanta.Requests.Common.h"
+#include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "OpenApi.Types.h"  // TMoneyType of the order methods
 #include "Platform.DateTime.h"
 #include "Platform.Singletons.h"
-#include "Yuanta.Lib.Types.h"
+#include "Yuanta.Requests.Base.h"
 
 namespace vantora::oalib {
 
@@ -34,41 +31,14 @@ using TRequestPtr = std::shared_ptr<TRequest>;
 using TRequestResponseEvent = std::function<void(TRequest& ARequest)>;
 using TStaleRequestEvent = std::function<void(bool AIsStaled)>;
 
-class TRequest {
+class TRequest : public yuanta::TRequestOf<TYuantaApi> {
  public:
   TRequest();
-  virtual ~TRequest() = default;
-  TRequest(const TRequest&) = delete;
-  TRequest& operator=(const TRequest&) = delete;
 
-  virtual std::string ClassName() const { return "TRequest"; }
   // Requests that place, cancel or change an order: never merged with another waiting one.
   virtual bool IsOrderPlacing() const { return false; }
-  virtual void PrepareRequest() = 0;
-  virtual void ProcessResponse() = 0;
-  virtual void ProcessError(int32_t AErrorCode, const std::string& AMessage);
+  void ProcessError(int32_t AErrorCode, const std::string& AMessage) override;
 
-  void UpdateReqJO(const std::string& AName, const std::string& AValue) { FReqJO[AName] = AValue; }
-  void UpdateReqJO(const std::string& AName, int32_t AValue) { FReqJO[AName] = AValue; }
-  void ClearReqJO() { FReqJO.clear(); }
-  void UpdateRespJO(const std::string& AName, const boost::json::value& AValue, int32_t ARow);
-  // Reads a reply field into AJO (under AKeyName, or the field name when empty) and returns it.
-  static std::string UpdateJOString(boost::json::object* AJO, const std::string& ADSOId,
-                                    const std::string& ABlock, const std::string& AFieldName,
-                                    int32_t ARow, const std::string& AKeyName,
-                                    int32_t ABufSize = 256);
-  static int32_t UpdateJOInteger(boost::json::object* AJO, const std::string& ADSOId,
-                                 const std::string& ABlock, const std::string& AFieldName,
-                                 int32_t ARow, const std::string& AKeyName);
-  static int64_t UpdateJOInt64(boost::json::object* AJO, const std::string& ADSOId,
-                               const std::string& ABlock, const std::string& AFieldName,
-                               int32_t ARow, const std::string& AKeyName);
-  static double UpdateJOFloat(boost::json::object* AJO, const std::string& ADSOId,
-                              const std::string& ABlock, const std::string& AFieldName,
-                              int32_t ARow, const std::string& AKeyName);
-  static double UpdateJODouble(boost::json::object* AJO, const std::string& ADSOId,
-                               const std::string& ABlock, const std::string& AFieldName,
-                               int32_t ARow, const std::string& AKeyName);
   // The text after the last ":", trimmed, as a number; 0 otherwise.
   static int32_t GetOrderNoFromRespMsg(const std::string& AMessage);
   std::string LogJO(const boost::json::object* AJO, bool ACompact) const;
@@ -76,67 +46,32 @@ class TRequest {
                const std::string& ATag) const;
   void DoRequestResponse();
 
-  int32_t ReqId() const { return FReqId; }
-  void SetReqId(int32_t AValue) { FReqId = AValue; }
   const boost::json::object& JO() const { return FReqJO; }
-  boost::json::object& RespJO() { return FRespJO; }
-  const std::string& StockCode() const { return FStockCode; }
-  const std::string& DSOId() const { return FDSOId; }
-  TReqType ReqType() const { return FReqType; }
-  int32_t Seq() const { return FSeq; }
-  TReqStatus Status() const { return FStatus; }
-  void SetStatus(TReqStatus AValue) { FStatus = AValue; }
-  int32_t NextReqId() const { return FNextReqId; }
-  void SetNextReqId(int32_t AValue) { FNextReqId = AValue; }
-  bool IsReqDone() const { return FIsReqDone; }
-  int32_t ReqCount() const { return FReqCount; }
-  bool IsError() const { return FIsError; }
   const std::string& ErrorMsg() const { return FErrorMsg; }
-  int32_t ErrorCode() const { return FErrorCode; }
   TRequestResponseEvent OnRequestResponse;
-  TDateTime ActiveTimeStamp = 0;
-  TDateTime DoneTimeStamp = 0;
 
  protected:
-  int32_t FReqId = 0;
-  boost::json::object FReqJO;
-  boost::json::object FRespJO;
-  std::string FStockCode;
-  std::string FDSOId;
-  TReqType FReqType = TReqType::rtOrder;
-  int32_t FSeq = 0;
-  TReqStatus FStatus = TReqStatus::rsNone;
-  int32_t FNextReqId = -1;
-  bool FIsReqDone = false;
-  int32_t FReqCount = 0;
-  bool FIsError = false;
   std::string FErrorMsg;
-  int32_t FErrorCode = 0;
 };
 
-class TRequestList {
+// Each list also keeps its requests by type.
+class TRequestList : public yuanta::TRequestListOf<TRequest> {
  public:
-  explicit TRequestList(TRequestListType AListType) : FListType(AListType) {}
-  void Insert(size_t AIndex, const TRequestPtr& ARequest);
-  void Add(const TRequestPtr& ARequest) { Insert(FList.size(), ARequest); }
-  bool Remove(const TRequestPtr& ARequest);
-  void ClearEx();
-  TRequestPtr Find(int32_t AKey) const;
+  using TRequestListOf::TRequestListOf;
   const std::vector<TRequestPtr>& ReqList(TReqType AType) const {
     return FListArray[static_cast<size_t>(AType)];
   }
-  int32_t Count() const { return static_cast<int32_t>(FList.size()); }
-  const std::vector<TRequestPtr>& Items() const { return FList; }
+
+ protected:
+  void Added(const TRequestPtr& ARequest) override;
+  void Removed(const TRequestPtr& ARequest) override;
+  void Cleared() override;
 
  private:
-  int32_t Key(const TRequest& ARequest) const;
-  std::vector<TRequestPtr> FList;
   std::array<std::vector<TRequestPtr>, 7> FListArray;
-  std::map<int32_t, TRequestPtr> FDic;
-  TRequestListType FListType;
 };
 
-// What the queue needs of the trading core. The default speaks to the trading core and binding.
+// What the queue needs of the trading core. The default speaks to the trading core.
 class IRequestSender {
  public:
   virtual ~IRequestSender() = default;
@@ -146,33 +81,21 @@ class IRequestSender {
   virtual void SetMarketClosed() = 0;
 };
 
-class TRequests {
+class TRequests : public yuanta::TRequestQueue<TRequest, TRequestList, IRequestSender> {
   friend class TSingleton<TRequests>;
 
  public:
   static TRequests& Instance() { return TSingleton<TRequests>::Instance(); }
-  ~TRequests();
+  ~TRequests() override;
 
-  int32_t NewSeq() { return ++FSeq; }
-  void Request(const TRequestPtr& ARequest);
-  void AddToWaitingList(const TRequestPtr& ARequest);
-  void PostCheckProcessRequests();
-  void CheckProcessRequests();
   // Counts the type's active requests; always answers yes (the budget is not enforced).
   bool CheckReqTypeBudget(TReqType AReqType) const;
-  bool TrySendRequest(const TRequestPtr& ARequest, bool& AFlag);
-  void MoveToActiveList(const TRequestPtr& ARequest);
-  TRequestPtr FindActiveRequest(int32_t AReqId) const { return FActiveList.Find(AReqId); }
-  void ProcessResponse(int32_t AReqId);
-  void ProcessError(int32_t AReqId, int32_t AErrorType, const std::string& AMessage);
-  void CheckProcessStaleRequests();
-  void RemoveRequest(const TRequestPtr& ARequest);
+  // Drops active requests unanswered for the stale interval and reports the stale state.
+  void CheckProcessStaleRequests() override;
   void Clear();
   void ClearStaleRequests();
   void UpdateStaledState();
 
-  const TRequestList& WaitingList() const { return FWaitingList; }
-  const TRequestList& ActiveList() const { return FActiveList; }
   const TRequestList& DoneList() const { return FDoneList; }
   int32_t StaleIntervalSec() const { return FStaleInterval; }  // milliseconds, as it always was
   void SetStaleIntervalSec(int32_t AValue) { FStaleInterval = AValue; }
@@ -265,20 +188,24 @@ class TRequests {
  private:
   TRequests();
   void DoStaleRequests();
+  std::shared_ptr<IRequestSender> DefaultSender() const override;
+  int32_t SendToLibrary(TRequest& ARequest, TSendErrType& AErrType) override;
+  const yuanta::TDSOIdManBase& DSOIds() const override;
+  std::string SendFailTag() const override { return "유안타_DSO_FAIL"; }
+  void BeforeAddToWaitingList(const TRequestPtr& ARequest) override;
+  bool CanSendNow(const TRequest& ARequest) const override {
+    return CheckReqTypeBudget(ARequest.ReqType());
+  }
+  void BeforeProcessError(const std::string& AMessage) override;
+  // The library's data goes right after a reply, never on an error or a stale drop.
+  bool ReleaseAfterReply() const override { return true; }
+  bool ReleaseOnRemoval(const TRequest&) const override { return false; }
 
-  std::unique_ptr<QObject> FHandle;
-  std::atomic<int32_t> FSeq{0};
-  TRequestList FWaitingList{TRequestListType::rltWaiting};
-  TRequestList FActiveList{TRequestListType::rltActive};
   TRequestList FDoneList{TRequestListType::rltDone};
-  TDateTime FLastRequestTime = 0;
-  QTimer* FRequestTimer = nullptr;
-  QTimer* FStaleRequestTimer = nullptr;
   int32_t FLastStaleCount = 0;
   TDateTime FLastStaleTimeStamp = 0;
   int32_t FStaleInterval = 20000;
   bool FIsStaled = false;
-  std::shared_ptr<IRequestSender> FSender;
 };
 
 }  // namespace vantora::oalib

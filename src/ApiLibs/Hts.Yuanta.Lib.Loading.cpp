@@ -167,9 +167,6 @@ void TYuantaLib::ExtractTest() {
 
 void TYuantaLib::UpdateAccounts() {
   auto& accounts = TMyAccounts::Instance();
-  // Removed one by one through a held copy: the list's own Clear passes Remove a reference
-  // into the vector it erases from.
-  while (const auto a = accounts.GetItems(accounts.Count() - 1)) accounts.Remove(a);
   accounts.Clear();
   const int32_t count = FApi.GetAccountCount();
   for (int32_t i = 0; i < count; ++i) {

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "Hts.DSOIdMan.h"
 #include "Hts.RunParams.h"
+#include "Hts.Yuanta.Requests.h"
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
 #include "Platform.Guard.h"
@@ -109,6 +111,19 @@ std::string TYuantaLib::AutoIdDesc(const std::string& AAutoId) const {
 
 void TYuantaLib::ConnectedChanged(bool AConnected) {
   if (!AConnected && OnDisconnected) OnDisconnected();
+}
+
+const yuanta::TDSOIdManBase& TYuantaLib::DSOIds() const { return TDSOIdMan::Instance(); }
+
+std::shared_ptr<yuanta::TRequestBase> TYuantaLib::FindActiveRequest(int32_t AReqId) const {
+  return TRequests::Instance().FindActiveRequest(AReqId);
+}
+
+void TYuantaLib::ProcessResponse(int32_t AReqId) { TRequests::Instance().ProcessResponse(AReqId); }
+
+void TYuantaLib::ProcessRequestError(int32_t AReqId, int32_t AErrorType,
+                                     const std::string& AMessage) {
+  TRequests::Instance().ProcessError(AReqId, AErrorType, AMessage);
 }
 
 }  // namespace vantora::hts

@@ -144,6 +144,8 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   // "yyyymmdd" as a date; 0 (and a log line for a wrong length) otherwise.
   static TDateTime GetChartDayDate(const std::string& ADateText);
 
+  void ReleaseData(int32_t AReqId) { FApi.ReleaseData(AReqId); }
+
   // A login not confirmed within this span ends the program.
   int LoginWatchdogMs = 120000;
   bool IsLoginWatchdogActive() const;
@@ -161,6 +163,12 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ProcessLoggedIn() override;
   void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void DispatchAuto(const std::string& AAutoId) override;
+  const yuanta::TDSOIdManBase& DSOIds() const override;
+  std::shared_ptr<yuanta::TRequestBase> FindActiveRequest(int32_t AReqId) const override;
+  void ProcessResponse(int32_t AReqId) override;
+  void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
+                           const std::string& AMessage) override;
+  std::vector<std::string> RequestErrorTags() const override { return {"", "Error"}; }
 
   void ProcessAuto11(bool AIsRealtime);
   void ProcessAuto12();

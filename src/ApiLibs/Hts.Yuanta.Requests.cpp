@@ -15,25 +15,17 @@ std::string StockNameOf(const std::string& AStockCode) {
   return TStocks::Instance().StockName(AStockCode);
 }
 
-// The HTS core and the binding.
+// The HTS core.
 class THtsRequestSender : public IRequestSender {
  public:
   bool IsLoggedin() override { return TYuantaLib::Instance().IsLoggedin(); }
   int32_t SendRequest(TRequest& ARequest, bool AReleaseData, int32_t ANextReqId,
                       TSendErrType& AErrType) override {
-    AErrType = TSendErrType::setUnknown;
-    auto& api = TYuantaApi::Instance();
-    const int32_t r =
-        api.Request(TYuantaLib::Instance().Handle(), ARequest.DSOId(), AReleaseData, ANextReqId);
-    if (r > 1000) {
-      ARequest.SetReqId(r);
-      return r;
-    }
-    if (api.GetErrorMessage(r).find("요청 카운트") != std::string::npos)
-      AErrType = TSendErrType::setLimit;
+    int32_t r = 0;
+    TYuantaLib::Instance().SendRequest(&ARequest, AReleaseData, ANextReqId, AErrType, &r);
     return r;
   }
-  void ReleaseData(int32_t AReqId) override { TYuantaApi::Instance().ReleaseData(AReqId); }
+  void ReleaseData(int32_t AReqId) override { TYuantaLib::Instance().ReleaseData(AReqId); }
 };
 
 }  // namespace

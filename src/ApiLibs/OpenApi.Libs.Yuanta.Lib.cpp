@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "OpenApi.Libs.Yuanta.DSOIdMan.h"
 #include "OpenApi.Libs.Yuanta.NewsData.h"
+#include "OpenApi.Libs.Yuanta.Requests.h"
 #include "Platform.DateTime.h"
 #include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
@@ -82,7 +84,22 @@ void TYuantaLib::ConnectedChanged(bool AConnected) {
     return;
   }
   if (OnDisconnected) OnDisconnected();
-  if (OnClearRequests) OnClearRequests();
+  TRequests::Instance().Clear();
+}
+
+const yuanta::TDSOIdManBase& TYuantaLib::DSOIds() const { return TDSOIdMan::Instance(); }
+
+std::shared_ptr<yuanta::TRequestBase> TYuantaLib::FindActiveRequest(int32_t AReqId) const {
+  return TRequests::Instance().FindActiveRequest(AReqId);
+}
+
+void TYuantaLib::ProcessResponse(int32_t AReqId) { TRequests::Instance().ProcessResponse(AReqId); }
+
+void TYuantaLib::ProcessRequestError(int32_t AReqId, int32_t AErrorType,
+                                     const std::string& AMessage) {
+  auto& requests = TRequests::Instance();
+  requests.ProcessError(AReqId, AErrorType, AMessage);
+  requests.UpdateStaledState();
 }
 
 void TYuantaLib::LoadAccounts(const TYuantaLibIterateAccounts& AIter) {

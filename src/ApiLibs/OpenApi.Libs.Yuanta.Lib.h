@@ -56,6 +56,11 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool Login(const std::string& AUserId, const std::string& AUserPwd, const std::string& ACertiPwd,
              bool AIsSimul, bool ACertLoginEnabled);
   void InitLibCompCode(int32_t ALibCompCode) { FLibCompCode = ALibCompCode; }
+  // The library always releases this copy's request data after delivery.
+  bool SendRequest(yuanta::TRequestBase* ARequest, int32_t ANextReqId,
+                   TSendErrType& ASendErrorType, int32_t* AResult = nullptr) {
+    return TYuantaLibBase::SendRequest(ARequest, true, ANextReqId, ASendErrorType, AResult);
+  }
   int32_t LibCompCode() const { return FLibCompCode; }
 
   void LoadAccounts(const TYuantaLibIterateAccounts& AIter);
@@ -112,8 +117,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   TYuantaLibErrorMessage OnErrorMessage;
   std::function<void()> OnConnnected;
   THogaLinesChangeEvent OnHogaLinesChange;
-  // The request queue empties itself here when the connection is lost.
-  std::function<void()> OnClearRequests;
 
  protected:
   TYuantaLib();
@@ -129,6 +132,13 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::string AutoIdDesc(const std::string& AAutoId) const override;
   std::string AutoFailTag() const override { return ""; }
   void DispatchAuto(const std::string& AAutoId) override;
+  const yuanta::TDSOIdManBase& DSOIds() const override;
+  std::shared_ptr<yuanta::TRequestBase> FindActiveRequest(int32_t AReqId) const override;
+  void ProcessResponse(int32_t AReqId) override;
+  // The queue's error path, then its stale state is refreshed.
+  void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
+                           const std::string& AMessage) override;
+  std::vector<std::string> RequestErrorTags() const override { return {"유안타_DSO_FAIL"}; }
   void ProcessLoggedIn() override;
   void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void ProcessAuto11(const std::string& ADsoId);

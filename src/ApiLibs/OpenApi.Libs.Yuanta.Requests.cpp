@@ -14,21 +14,13 @@ namespace {
 
 using yuanta::RequestLog;
 
+// The trading core.
 class TTradingRequestSender : public IRequestSender {
  public:
   bool IsLoggedin() override { return TYuantaLib::Instance().IsLoggedin(); }
   int32_t SendRequest(TRequest& ARequest, int32_t ANextReqId, TSendErrType& AErrType) override {
-    AErrType = TSendErrType::setUnknown;
-    auto& api = TYuantaApi::Instance();
-    // The library always releases the data after delivery.
-    const int32_t r =
-        api.Request(TYuantaLib::Instance().Handle(), ARequest.DSOId(), true, ANextReqId);
-    if (r > 1000) {
-      ARequest.SetReqId(r);
-      return r;
-    }
-    if (api.GetErrorMessage(r).find("요청 카운트") != std::string::npos)
-      AErrType = TSendErrType::setLimit;
+    int32_t r = 0;
+    TYuantaLib::Instance().SendRequest(&ARequest, ANextReqId, AErrType, &r);
     return r;
   }
   void ReleaseData(int32_t AReqId) override { TYuantaApi::Instance().ReleaseData(AReqId); }

@@ -10,8 +10,11 @@
 
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
+#include "Platform.Format.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
+#include "Yuanta.DSOIdMan.h"
+#include "Yuanta.Requests.Base.h"
 
 namespace vantora::yuanta {
 
@@ -202,6 +205,68 @@ intptr_t TYuantaLibBase::ApiWndProc(uint32_t AMsg, uintptr_t AWParam, intptr_t A
     default:
       return 0;
   }
+}
+
+bool TYuantaLibBase::SendRequest(TRequestBase* ARequest, bool AReleaseData, int32_t ANextReqId,
+                                 hts::TSendErrType& ASendErrorType, int32_t* AResult) {
+  ASendErrorType = hts::TSendErrType::setUnknown;
+  if (AResult) *AResult = 0;
+  if (!ARequest) return false;
+  const int32_t r = FApi.Request(Handle(), ARequest->DSOId(), AReleaseData, ANextReqId);
+  if (AResult) *AResult = r;
+  const bool sent = r > YOA_OK;
+  if (sent) ARequest->SetReqId(r);
+  // The library's text for its answer: what a failed send reports, and where the
+  // request-count limit shows.
+  const std::string errorText = sent ? std::string() : FApi.GetErrorMessage(r);
+  const std::string text = GetRequestResultText(*ARequest, sent, errorText);
+  if (!text.empty())
+    TMyDebug::Instance().DebugOutput("[%s.SendRequest] %s", {ClassName(), LogSafeText(text)},
+                                     false, true, "");
+  if (!sent && errorText.find("요청 카운트") != std::string::npos) {
+    ASendErrorType = hts::TSendErrType::setLimit;
+    TMyDebug::Instance().DebugOutput("[%s.SendRequest] 요청 카운트 오류|%s",
+                                     {ClassName(), LogSafeText(text)}, false, true, "REQUEST");
+  }
+  return sent;
+}
+
+std::string TYuantaLibBase::GetRequestResultText(const TRequestBase& ARequest, bool ASent,
+                                                 const std::string& AErrorText) {
+  const std::string& id = ARequest.DSOId();
+  const std::string desc = DSOIds().Desc(id);
+  if (id == "100001" || id == "100002" || id == "100004") {
+    if (ASent)
+      return Format("[ReqID:%d] [%s] %s 주문을 요청 하였습니다.", {ARequest.ReqId(), id, desc});
+    return Format("[%s] %s 주문 요청중 오류가 발생하였습니다(Error: %s)", {id, desc, AErrorText});
+  }
+  if (ASent) return {};
+  return Format("[%s] %s 조회 오류가 발생하였습니다(오류: %s)", {id, desc, AErrorText});
+}
+
+void TYuantaLibBase::ProcessApiMsgError(int32_t AReqId, intptr_t AKind) {
+  const auto request = FindActiveRequest(AReqId);
+  const std::string dsoId = request ? request->DSOId() : std::string();
+  const int32_t seq = request ? request->Seq() : 0;
+  const std::string desc = dsoId.empty() ? std::string() : DSOIds().Desc(dsoId);
+  const std::string label = dsoId.empty() ? std::string() : Format("[%s] %s", {dsoId, desc});
+  const std::string libText = FApi.GetErrorMessage(AReqId);
+  const char* line = nullptr;
+  std::string msg;
+  if (AKind == 104) {
+    msg = Format("\"%s\" 요청에 대한 응답이 없습니다.(Timeout)", {label});
+    line = "=============> 타임아웃|Seq=%d|ReqId=%d|DSOId=%s|DSODesc=%s|Msg=%s|ErrorMsg=%s";
+  } else if (AKind == 201) {
+    msg = Format("\"%s\" 요청이 실패하였습니다.", {label});
+    line = "=============> 요청실패|Seq=%d|ReqId=%d|DSOId=%s|DSODesc=%s|Msg=%s|ErrorMsg=%s";
+  } else {
+    return;  // informational ("... 요청 성공.")
+  }
+  TMyDebug::Instance().DebugOutput(
+      line, {seq, AReqId, dsoId, desc, LogSafeText(msg), LogSafeText(libText)}, false, true,
+      RequestErrorTags());
+  // An id the queue does not hold is ignored there.
+  ProcessRequestError(AReqId, static_cast<int32_t>(AKind), libText);
 }
 
 void TYuantaLibBase::ProcessApiMsgSystemMessage(uintptr_t ACode) {

@@ -15,11 +15,15 @@
 
 #include "Platform.Types.h"
 #include "Yuanta.Dll.Api.h"
+#include "Yuanta.Lib.Types.h"
 #include "Yuanta.MessageSink.h"
 
 class QTimer;
 
 namespace vantora::yuanta {
+
+class TRequestBase;
+class TDSOIdManBase;
 
 struct TUserInfo {
   std::string UserId;
@@ -103,6 +107,15 @@ class TYuantaLibBase {
   // The library's messages, on the main thread.
   intptr_t ApiWndProc(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
 
+  // Hands a request to the library (release flag, next-page id). An answer above 1000 is the
+  // new request id, stored into the request: true. Otherwise false, and ASendErrorType tells
+  // the library's request-count limit. AResult (when given) receives the library's answer.
+  bool SendRequest(TRequestBase* ARequest, bool AReleaseData, int32_t ANextReqId,
+                   hts::TSendErrType& ASendErrorType, int32_t* AResult = nullptr);
+  // The text a send leaves in the log: orders always, queries only when they failed.
+  std::string GetRequestResultText(const TRequestBase& ARequest, bool ASent,
+                                   const std::string& AErrorText);
+
   // --- real-time feeds ("auto" data) registered on the core's window, keyed "%s|%s" of
   // the auto id and the stock or sector code ("78|" without a key). A failed registration
   // waits in a pending list and is retried every 500 ms while logged in.
@@ -131,9 +144,18 @@ class TYuantaLibBase {
   // 25: whether this flavour ends the program on the library's terminate notice.
   virtual bool HandlesTerminateNotice() const = 0;
   virtual void ProcessLoggedIn() {}
-  // The request framework and the real-time parsers plug in here.
-  virtual void ProcessApiMsgError(int32_t /*AReqId*/, intptr_t /*AKind*/) {}
-  virtual void ProcessResponse(int32_t /*AReqId*/) {}
+  // A request's error or time-out (2029): logged with the active request's id and handed to
+  // the flavour's queue.
+  void ProcessApiMsgError(int32_t AReqId, intptr_t AKind);
+  // --- the flavour's request queue ---
+  virtual const TDSOIdManBase& DSOIds() const = 0;
+  virtual std::shared_ptr<TRequestBase> FindActiveRequest(int32_t AReqId) const = 0;
+  // Data ready (2030) for AReqId.
+  virtual void ProcessResponse(int32_t AReqId) = 0;
+  virtual void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
+                                   const std::string& AMessage) = 0;
+  // The tags of the request error line ("" = the untagged line).
+  virtual std::vector<std::string> RequestErrorTags() const = 0;
   // The auto id's caption for log lines ("" for an id the flavour does not know).
   virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
   // The tag of the registration-failure line ("Error"; the trading copy logs untagged).

@@ -258,11 +258,10 @@ TEST_F(YuantaLibTest, TradingLoginReportsThroughEventsAndHasNoWatchdog) {
   lib.OnSystemMessage = [&](const std::string& t) { events.push_back("notice:" + t); };
   lib.OnConnnected = [&] { events.push_back("connected"); };
   lib.OnDisconnected = [&] { events.push_back("disconnected"); };
-  lib.OnClearRequests = [&] { events.push_back("clear"); };
   Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 25, 0, false);  // nothing in this flavour
   Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
   Fake->Send(WMU_RECEIVE_SYSTEM_MESSAGE, 34, 0, false);
-  EXPECT_EQ(events, (std::vector<std::string>{"connected", "disconnected", "clear",
+  EXPECT_EQ(events, (std::vector<std::string>{"connected", "disconnected",
                                               "notice:소켓 종료 감지, 재연결 시도중입니다."}));
   EXPECT_EQ(Terminated, 0);
   test::PumpFor(50);

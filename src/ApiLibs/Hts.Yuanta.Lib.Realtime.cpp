@@ -145,7 +145,7 @@ void TYuantaLib::ProcessAuto11(bool AIsRealtime) {
   if (AIsRealtime) FLastRealtimeChekyeolTime = Now();
   if (DisableRealtimeChe) return;
   const TBlockReader r{FApi, dso};
-  const std::string code = text::Trim(r.S("jongcode", 10));
+  const std::string code = FTestAuto11 ? FTestAuto11_JongCode : text::Trim(r.S("jongcode", 10));
   const auto stock = TStocks::Instance().Find(code);
   if (!stock) return;
   const auto cur = static_cast<int32_t>(r.I("curjuka"));
@@ -317,11 +317,18 @@ void TYuantaLib::ProcessAuto78() {
 
 void TYuantaLib::ProcessAuto1B() {
   const TBlockReader r{FApi, "1b"};
-  const std::string fullCode = text::Trim(r.S("jongcode"));
-  const std::string type = text::Trim(r.S("type"));
-  const auto value = static_cast<int32_t>(r.I("value"));
-  const auto valueBef = static_cast<int32_t>(r.I("valuebef"));
-  const std::string time = text::Trim(r.S("time"));
+  std::string fullCode = text::Trim(r.S("jongcode"));
+  std::string type = text::Trim(r.S("type"));
+  auto value = static_cast<int32_t>(r.I("value"));
+  auto valueBef = static_cast<int32_t>(r.I("valuebef"));
+  std::string time = text::Trim(r.S("time"));
+  if (FTestAuto1B) {
+    fullCode = FTestAuto1B_JongCodeOrg;
+    type = FTestAuto1B_Type;
+    time = FTestAuto1B_Time;
+    value = FTestAuto1B_Value;
+    valueBef = FTestAuto1B_ValueBef;
+  }
   const std::string code = fullCode.size() > 6 ? fullCode.substr(fullCode.size() - 6) : fullCode;
   auto& stocks = TStocks::Instance();
   const std::string name = stocks.StockName(code);

@@ -170,6 +170,10 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
                            const std::string& AMessage) override;
   std::vector<std::string> RequestErrorTags() const override { return {"", "Error"}; }
 
+  void RunTestAuto11() override { ProcessAuto11(true); }
+  void RunTestAuto74() override { ProcessAuto74(); }
+  void RunTestAuto1B() override { ProcessAuto1B(); }
+
   void ProcessAuto11(bool AIsRealtime);
   void ProcessAuto12();
   void ProcessAuto70();

@@ -302,7 +302,7 @@ void TYuantaLib::ProcessAuto11(const std::string& ADsoId) {
   FLastRealtimeChekyeolTime = Now();
   const TBlockReader r{FApi, ADsoId};
   boost::json::object jo;
-  const std::string code = r.S("jongcode", 10);
+  const std::string code = FTestAuto11 ? FTestAuto11_JongCode : r.S("jongcode", 10);
   jo["#"] = code;
   for (const char* f : {"curjuka", "startjuka", "highjuka", "lowjuka", "medohoka", "mesuhoka"}) {
     jo[f] = r.I(f);

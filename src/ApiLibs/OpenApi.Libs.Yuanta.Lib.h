@@ -141,6 +141,10 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::vector<std::string> RequestErrorTags() const override { return {"유안타_DSO_FAIL"}; }
   void ProcessLoggedIn() override;
   void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
+  void RunTestAuto11() override { ProcessAuto11("11"); }
+  void RunTestAuto74() override { ProcessAuto74(); }
+  // The 1b parser of this copy is empty.
+
   void ProcessAuto11(const std::string& ADsoId);
   void ProcessAuto12(const std::string& ADsoId);
   void ProcessAuto70();

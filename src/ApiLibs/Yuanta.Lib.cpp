@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -267,6 +268,99 @@ void TYuantaLibBase::ProcessApiMsgError(int32_t AReqId, intptr_t AKind) {
       RequestErrorTags());
   // An id the queue does not hold is ignored there.
   ProcessRequestError(AReqId, static_cast<int32_t>(AKind), libText);
+}
+
+void TYuantaLibBase::TestAuto11(const std::string& AStockCode, int32_t APrice) {
+  FTestAuto11 = true;
+  TMyDebug::Instance().DebugOutput("=========> 실시간 체결 테스트 <===========", {}, false, true, "");
+  FTestAuto11_JongCode = AStockCode;
+  FTestAuto11_Price = APrice;
+  try {
+    RunTestAuto11();
+  } catch (...) {
+    FTestAuto11 = false;
+    throw;
+  }
+  FTestAuto11 = false;
+}
+
+void TYuantaLibBase::TestAuto74() {
+  RunTestAuto74();
+  // The pauses run on the event loop, so the window stays responsive meanwhile.
+  if (!FTestContext) FTestContext = std::make_unique<QObject>();
+  QObject* ctx = FTestContext.get();
+  QTimer::singleShot(100, ctx, [this, ctx] {
+    Guarded("TYuantaLib.TestAuto74", [this] { RunTestAuto74(); });
+    QTimer::singleShot(2000, ctx, [this, ctx] {
+      Guarded("TYuantaLib.TestAuto74", [this] { RunTestAuto74(); });
+      QTimer::singleShot(100, ctx, [this] {
+        Guarded("TYuantaLib.TestAuto74", [this] { RunTestAuto74(); });
+      });
+    });
+  });
+}
+
+void TYuantaLibBase::RunTestAuto1BOnMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    RunTestAuto1B();
+    return;
+  }
+  QMetaObject::invokeMethod(
+      app, [this] { Guarded("TYuantaLib.TestAuto1B", [this] { RunTestAuto1B(); }); },
+      Qt::BlockingQueuedConnection);
+}
+
+namespace {
+std::string MinuteSecondText(TDateTime ANow) { return FormatDateTime("nn:ss", ANow); }
+}  // namespace
+
+void TYuantaLibBase::TestAuto1B_Finder_Buy(const std::string& AStockCode, int32_t APrice) {
+  FTestAuto1B = true;
+  TMyDebug::Instance().DebugOutput("=========> Finder 매수 신호 <===========", {}, false, true, "");
+  FTestAuto1B_JongCodeOrg = "000000" + AStockCode;
+  FTestAuto1B_Type = "D";
+  FTestAuto1B_Time = MinuteSecondText(Now());
+  FTestAuto1B_Value = 0;
+  FTestAuto1B_ValueBef = APrice;
+  RunTestAuto1BOnMainThread();
+  FTestAuto1B = false;
+}
+
+void TYuantaLibBase::TestAuto1B_369Pro_Buy(const std::string& AStockCode, int32_t APrice) {
+  FTestAuto1B = true;
+  TMyDebug::Instance().DebugOutput("=========> 369프로 매수 신호 <===========", {}, false, true,
+                                   "");
+  FTestAuto1B_JongCodeOrg = "000000" + AStockCode;
+  FTestAuto1B_Type = "B";
+  FTestAuto1B_Time = MinuteSecondText(Now());
+  FTestAuto1B_Value = 0;
+  FTestAuto1B_ValueBef = APrice;
+  RunTestAuto1BOnMainThread();
+  FTestAuto1B = false;
+}
+
+void TYuantaLibBase::TestAuto1B_Future60() {
+  FTestAuto1B = true;
+  try {
+    TMyDebug::Instance().DebugOutput("=========> 60분봉 테스트(1) <===========", {}, false, true,
+                                     "");
+    FTestAuto1B_JongCodeOrg = "F000101P3000";
+    FTestAuto1B_Type = "2";
+    FTestAuto1B_Time.clear();
+    FTestAuto1B_Value = 75;
+    FTestAuto1B_ValueBef = 0;
+    RunTestAuto1BOnMainThread();
+    TMyDebug::Instance().DebugOutput("=========> 60분봉 테스트(2) <===========", {}, false, true,
+                                     "");
+    FTestAuto1B_JongCodeOrg = "F000";
+    FTestAuto1B_Value = 50;
+    RunTestAuto1BOnMainThread();
+  } catch (...) {
+    FTestAuto1B = false;
+    throw;
+  }
+  FTestAuto1B = false;
 }
 
 void TYuantaLibBase::ProcessApiMsgSystemMessage(uintptr_t ACode) {

@@ -18,6 +18,7 @@
 #include "Yuanta.Lib.Types.h"
 #include "Yuanta.MessageSink.h"
 
+class QObject;
 class QTimer;
 
 namespace vantora::yuanta {
@@ -131,6 +132,20 @@ class TYuantaLibBase {
   // to its first zero byte, trimmed.
   static std::string ReadAutoId(const void* ARecord);
 
+  // --- debug aids: run a parser with made-up values. The trade and account hooks run on the
+  // calling thread, the signal hooks on the main thread (the caller waits).
+  void TestAuto11(const std::string& AStockCode, int32_t APrice);
+  // Four account notices: at once, after 100 ms, 2 s later, 100 ms later.
+  void TestAuto74();
+  void TestAuto1B_Finder_Buy(const std::string& AStockCode, int32_t APrice);
+  void TestAuto1B_369Pro_Buy(const std::string& AStockCode, int32_t APrice);
+  void TestAuto1B_Future60();
+  void TestAuto1B_Finder_Sell(const std::string& /*AStockCode*/, int32_t /*APrice*/) {}
+  void TestAuto1B_369Pro_Sell(const std::string& /*AStockCode*/, int32_t /*APrice*/,
+                              const std::string& /*ASearchType*/) {}
+  void TestAuto1B_TP_Buy(const std::string& /*AStockCode*/, int32_t /*APrice*/) {}
+  void TestAuto1B_TP_Sell(const std::string& /*AStockCode*/, int32_t /*APrice*/) {}
+
  protected:
   // Steps shared by both flavours' Login; false when the library cannot be initialised.
   bool DoLogin(const std::string& AUserId, const std::string& AUserPwd,
@@ -166,6 +181,10 @@ class TYuantaLibBase {
   // A real-time record of that auto id arrived; the parsers plug in here.
   virtual void DispatchAuto(const std::string& /*AAutoId*/) {}
   void ProcessApiMsgRealtime(intptr_t ARecord);
+  // The parsers the debug aids run.
+  virtual void RunTestAuto11() {}
+  virtual void RunTestAuto74() {}
+  virtual void RunTestAuto1B() {}
   void RetryAutoRegistrations();
 
   void ProcessApiMsgSystemMessage(uintptr_t ACode);
@@ -186,6 +205,20 @@ class TYuantaLibBase {
   std::vector<std::string> FAutoList;
   std::map<std::string, TAutoRegInfo> FAutoRegDic;
   TDateTime FRegAutoTime = 0;
+  // What the debug aids hand the parsers instead of the record's values.
+  bool FTestAuto1B = false;
+  bool FTestAuto11 = false;
+  std::string FTestAuto1B_JongCodeOrg;
+  std::string FTestAuto1B_Type;
+  std::string FTestAuto1B_Time;
+  int32_t FTestAuto1B_Value = 0;
+  int32_t FTestAuto1B_ValueBef = 0;
+  std::string FTestAuto11_JongCode;
+  int32_t FTestAuto11_Price = 0;
+
+ private:
+  void RunTestAuto1BOnMainThread();
+  std::unique_ptr<QObject> FTestContext;  // owns the account-notice test's pending steps
 };
 
 // The library's folder below the program's: "<exe folder>/Yuanta/".

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Hts.RunParams.h"
 #include "Hts.Stocks.h"
@@ -876,6 +877,59 @@ TEST_F(HtsFeedsTest, SectorIndexRecordsNeedFullPricesAndATime) {
   Field("19", "OutBlock1", "time", "ab");
   Record("19");
   EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(HtsFeedsTest, DebugHooksFeedTheParsersTheirOwnValues) {
+  for (const auto& [f, v] : {std::pair{"curjuka", "70000"},
+                             {"startjuka", "69000"},
+                             {"highjuka", "70500"},
+                             {"lowjuka", "68900"},
+                             {"time2", "93015"}})
+    Field("11", "OutBlock1", f, v);
+  Field("11", "OutBlock1", "jongcode", "999999");  // the hook's code stands in for it
+  std::vector<std::string> ticks;
+  Lib->OnCheItem = [&](const hts::TCheItem& t) { ticks.push_back(t.SC); };
+  Lib->TestAuto11("005930", 70000);
+  Record("11");  // a real record again reads its own code: not in the store
+  EXPECT_EQ(ticks, std::vector<std::string>{"005930"});
+
+  // The signal hooks hand the parser to the main thread, also from another thread.
+  std::thread worker([&] {
+    Lib->TestAuto1B_Finder_Buy("005930", 70000);
+    Lib->TestAuto1B_Future60();
+  });
+  ASSERT_TRUE(test::PumpUntil([&] { return Logs().find("계산값:2") != std::string::npos; }));
+  worker.join();
+  Lib->TestAuto1B_369Pro_Buy("005930", 70000);
+  EXPECT_EQ(Lib->Queries, (std::vector<std::string>{"strength:005930", "strength:005930"}));
+  const std::string log = Logs();
+  EXPECT_NE(log.find("=========> Finder 매수 신호 <==========="), std::string::npos);
+  EXPECT_NE(log.find("선물60분봉강도|값:75|계산값:3"), std::string::npos);
+  EXPECT_NE(log.find("선물60분봉강도|값:50|계산값:2"), std::string::npos);
+  EXPECT_NE(log.find("\"_type\":2"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"_type\":1"), std::string::npos);
+  Field("1b", "OutBlock1", "jongcode", "000000005930");
+  Field("1b", "OutBlock1", "type", "Z");
+  Record("1b");  // the hook's values are gone again
+  EXPECT_EQ(Lib->Queries.size(), 2u);
+}
+
+TEST_F(TradingFeedsTest, DebugHooksRunTheTradeAndAccountParsers) {
+  auto& lib = LoggedIn();
+  std::vector<std::string> got;
+  lib.OnRealtimeChekyeol = [&](const std::string& c, const boost::json::object&) {
+    got.push_back("trade:" + c);
+  };
+  lib.OnRealtimeAcctChanged = [&](const std::string&, const std::string&) {
+    got.push_back("account");
+  };
+  Field("11", "OutBlock1", "jongcode", "999999");
+  lib.TestAuto11("005930", 70000);
+  lib.TestAuto74();
+  EXPECT_EQ(got, (std::vector<std::string>{"trade:005930", "account"}));  // the first at once
+  ASSERT_TRUE(test::PumpUntil([&] { return got.size() == 5; }));
+  lib.TestAuto1B_Future60();  // the 1b parser of this copy is empty
+  EXPECT_EQ(got.size(), 5u);
 }
 
 TEST(HtsTimeTexts, RealtimeAndIndexTimes) {

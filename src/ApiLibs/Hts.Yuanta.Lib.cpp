@@ -113,17 +113,8 @@ void TYuantaLib::ConnectedChanged(bool AConnected) {
   if (!AConnected && OnDisconnected) OnDisconnected();
 }
 
+yuanta::IRequestQueue& TYuantaLib::Requests() { return TRequests::Instance(); }
+
 const yuanta::TDSOIdManBase& TYuantaLib::DSOIds() const { return TDSOIdMan::Instance(); }
-
-std::shared_ptr<yuanta::TRequestBase> TYuantaLib::FindActiveRequest(int32_t AReqId) const {
-  return TRequests::Instance().FindActiveRequest(AReqId);
-}
-
-void TYuantaLib::ProcessResponse(int32_t AReqId) { TRequests::Instance().ProcessResponse(AReqId); }
-
-void TYuantaLib::ProcessRequestError(int32_t AReqId, int32_t AErrorType,
-                                     const std::string& AMessage) {
-  TRequests::Instance().ProcessError(AReqId, AErrorType, AMessage);
-}
 
 }  // namespace vantora::hts

@@ -163,11 +163,8 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ProcessLoggedIn() override;
   void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void DispatchAuto(const std::string& AAutoId) override;
+  yuanta::IRequestQueue& Requests() override;
   const yuanta::TDSOIdManBase& DSOIds() const override;
-  std::shared_ptr<yuanta::TRequestBase> FindActiveRequest(int32_t AReqId) const override;
-  void ProcessResponse(int32_t AReqId) override;
-  void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
-                           const std::string& AMessage) override;
   std::vector<std::string> RequestErrorTags() const override { return {"", "Error"}; }
 
   void RunTestAuto11() override { ProcessAuto11(true); }

@@ -87,20 +87,11 @@ void TYuantaLib::ConnectedChanged(bool AConnected) {
   TRequests::Instance().Clear();
 }
 
+yuanta::IRequestQueue& TYuantaLib::Requests() { return TRequests::Instance(); }
+
 const yuanta::TDSOIdManBase& TYuantaLib::DSOIds() const { return TDSOIdMan::Instance(); }
 
-std::shared_ptr<yuanta::TRequestBase> TYuantaLib::FindActiveRequest(int32_t AReqId) const {
-  return TRequests::Instance().FindActiveRequest(AReqId);
-}
-
-void TYuantaLib::ProcessResponse(int32_t AReqId) { TRequests::Instance().ProcessResponse(AReqId); }
-
-void TYuantaLib::ProcessRequestError(int32_t AReqId, int32_t AErrorType,
-                                     const std::string& AMessage) {
-  auto& requests = TRequests::Instance();
-  requests.ProcessError(AReqId, AErrorType, AMessage);
-  requests.UpdateStaledState();
-}
+void TYuantaLib::AfterRequestError() { TRequests::Instance().UpdateStaledState(); }
 
 void TYuantaLib::LoadAccounts(const TYuantaLibIterateAccounts& AIter) {
   if (!AIter) return;

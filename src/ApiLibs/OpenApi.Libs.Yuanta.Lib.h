@@ -132,12 +132,10 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   std::string AutoIdDesc(const std::string& AAutoId) const override;
   std::string AutoFailTag() const override { return ""; }
   void DispatchAuto(const std::string& AAutoId) override;
+  yuanta::IRequestQueue& Requests() override;
   const yuanta::TDSOIdManBase& DSOIds() const override;
-  std::shared_ptr<yuanta::TRequestBase> FindActiveRequest(int32_t AReqId) const override;
-  void ProcessResponse(int32_t AReqId) override;
-  // The queue's error path, then its stale state is refreshed.
-  void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
-                           const std::string& AMessage) override;
+  // The queue's stale state is refreshed after every request error.
+  void AfterRequestError() override;
   std::vector<std::string> RequestErrorTags() const override { return {"유안타_DSO_FAIL"}; }
   void ProcessLoggedIn() override;
   void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;

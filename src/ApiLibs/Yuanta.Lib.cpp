@@ -245,8 +245,10 @@ std::string TYuantaLibBase::GetRequestResultText(const TRequestBase& ARequest, b
   return Format("[%s] %s 조회 오류가 발생하였습니다(오류: %s)", {id, desc, AErrorText});
 }
 
+void TYuantaLibBase::ProcessResponse(int32_t AReqId) { Requests().ProcessResponse(AReqId); }
+
 void TYuantaLibBase::ProcessApiMsgError(int32_t AReqId, intptr_t AKind) {
-  const auto request = FindActiveRequest(AReqId);
+  const auto request = Requests().FindActive(AReqId);
   const std::string dsoId = request ? request->DSOId() : std::string();
   const int32_t seq = request ? request->Seq() : 0;
   const std::string desc = dsoId.empty() ? std::string() : DSOIds().Desc(dsoId);
@@ -267,7 +269,8 @@ void TYuantaLibBase::ProcessApiMsgError(int32_t AReqId, intptr_t AKind) {
       line, {seq, AReqId, dsoId, desc, LogSafeText(msg), LogSafeText(libText)}, false, true,
       RequestErrorTags());
   // An id the queue does not hold is ignored there.
-  ProcessRequestError(AReqId, static_cast<int32_t>(AKind), libText);
+  Requests().ProcessError(AReqId, static_cast<int32_t>(AKind), libText);
+  AfterRequestError();
 }
 
 void TYuantaLibBase::TestAuto11(const std::string& AStockCode, int32_t APrice) {
@@ -311,33 +314,30 @@ void TYuantaLibBase::RunTestAuto1BOnMainThread() {
       Qt::BlockingQueuedConnection);
 }
 
-namespace {
-std::string MinuteSecondText(TDateTime ANow) { return FormatDateTime("nn:ss", ANow); }
-}  // namespace
-
-void TYuantaLibBase::TestAuto1B_Finder_Buy(const std::string& AStockCode, int32_t APrice) {
+void TYuantaLibBase::TestAuto1B_Buy(const char* ALine, const char* AType,
+                                    const std::string& AStockCode, int32_t APrice) {
   FTestAuto1B = true;
-  TMyDebug::Instance().DebugOutput("=========> Finder 매수 신호 <===========", {}, false, true, "");
+  TMyDebug::Instance().DebugOutput(ALine, {}, false, true, "");
   FTestAuto1B_JongCodeOrg = "000000" + AStockCode;
-  FTestAuto1B_Type = "D";
-  FTestAuto1B_Time = MinuteSecondText(Now());
+  FTestAuto1B_Type = AType;
+  FTestAuto1B_Time = FormatDateTime("nn:ss", Now());
   FTestAuto1B_Value = 0;
   FTestAuto1B_ValueBef = APrice;
-  RunTestAuto1BOnMainThread();
+  try {
+    RunTestAuto1BOnMainThread();
+  } catch (...) {
+    FTestAuto1B = false;
+    throw;
+  }
   FTestAuto1B = false;
 }
 
+void TYuantaLibBase::TestAuto1B_Finder_Buy(const std::string& AStockCode, int32_t APrice) {
+  TestAuto1B_Buy("=========> Finder 매수 신호 <===========", "D", AStockCode, APrice);
+}
+
 void TYuantaLibBase::TestAuto1B_369Pro_Buy(const std::string& AStockCode, int32_t APrice) {
-  FTestAuto1B = true;
-  TMyDebug::Instance().DebugOutput("=========> 369프로 매수 신호 <===========", {}, false, true,
-                                   "");
-  FTestAuto1B_JongCodeOrg = "000000" + AStockCode;
-  FTestAuto1B_Type = "B";
-  FTestAuto1B_Time = MinuteSecondText(Now());
-  FTestAuto1B_Value = 0;
-  FTestAuto1B_ValueBef = APrice;
-  RunTestAuto1BOnMainThread();
-  FTestAuto1B = false;
+  TestAuto1B_Buy("=========> 369프로 매수 신호 <===========", "B", AStockCode, APrice);
 }
 
 void TYuantaLibBase::TestAuto1B_Future60() {

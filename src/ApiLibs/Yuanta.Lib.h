@@ -25,6 +25,7 @@ namespace vantora::yuanta {
 
 class TRequestBase;
 class TDSOIdManBase;
+class IRequestQueue;
 
 struct TUserInfo {
   std::string UserId;
@@ -162,13 +163,13 @@ class TYuantaLibBase {
   // A request's error or time-out (2029): logged with the active request's id and handed to
   // the flavour's queue.
   void ProcessApiMsgError(int32_t AReqId, intptr_t AKind);
+  // Data ready (2030) for AReqId: the queue lets the request read its reply.
+  void ProcessResponse(int32_t AReqId);
   // --- the flavour's request queue ---
+  virtual IRequestQueue& Requests() = 0;
   virtual const TDSOIdManBase& DSOIds() const = 0;
-  virtual std::shared_ptr<TRequestBase> FindActiveRequest(int32_t AReqId) const = 0;
-  // Data ready (2030) for AReqId.
-  virtual void ProcessResponse(int32_t AReqId) = 0;
-  virtual void ProcessRequestError(int32_t AReqId, int32_t AErrorType,
-                                   const std::string& AMessage) = 0;
+  // After the queue handled a request's error or time-out.
+  virtual void AfterRequestError() {}
   // The tags of the request error line ("" = the untagged line).
   virtual std::vector<std::string> RequestErrorTags() const = 0;
   // The auto id's caption for log lines ("" for an id the flavour does not know).
@@ -218,6 +219,8 @@ class TYuantaLibBase {
 
  private:
   void RunTestAuto1BOnMainThread();
+  void TestAuto1B_Buy(const char* ALine, const char* AType, const std::string& AStockCode,
+                      int32_t APrice);
   std::unique_ptr<QObject> FTestContext;  // owns the account-notice test's pending steps
 };
 

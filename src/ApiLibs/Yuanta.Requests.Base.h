@@ -271,15 +271,25 @@ class TRequestListOf {
   TRequestListType FListType;
 };
 
+// What a bridge core needs of its flavour's queue: the library's data-ready and error
+// messages are matched to the active request by id.
+class IRequestQueue {
+ public:
+  virtual ~IRequestQueue() = default;
+  virtual std::shared_ptr<TRequestBase> FindActive(int32_t AReqId) const = 0;
+  virtual void ProcessResponse(int32_t AReqId) = 0;
+  virtual void ProcessError(int32_t AReqId, int32_t AErrorType, const std::string& AMessage) = 0;
+};
+
 // The queue both flavours run: requests wait (newest first), the send pass tries them oldest
 // first every 500 ms while the session is logged in, a reply or an error is matched to the
 // active request by id, and every request that ends without a reply ends through its
 // ProcessError so no caller waits for ever. TSender is the flavour's interface to its core.
 template <class TReq, class TList, class TSender>
-class TRequestQueue {
+class TRequestQueue : public IRequestQueue {
  public:
   using TPtr = std::shared_ptr<TReq>;
-  virtual ~TRequestQueue() {
+  ~TRequestQueue() override {
     FHandle.reset();  // timers and posted passes go with it
     FWaitingList.ClearEx();
     FActiveList.ClearEx();
@@ -339,8 +349,11 @@ class TRequestQueue {
     FActiveList.Add(ARequest);
   }
   TPtr FindActiveRequest(int32_t AReqId) const { return FActiveList.Find(AReqId); }
+  std::shared_ptr<TRequestBase> FindActive(int32_t AReqId) const override {
+    return FindActiveRequest(AReqId);
+  }
   // Data ready for AReqId; an id that is not active is ignored.
-  void ProcessResponse(int32_t AReqId) {
+  void ProcessResponse(int32_t AReqId) override {
     const TPtr r = FindActiveRequest(AReqId);
     if (!r) return;
     GuardedWith(
@@ -354,7 +367,7 @@ class TRequestQueue {
     RemoveFromActiveList(r);
   }
   // The library's error for AReqId; an id that is not active is ignored.
-  void ProcessError(int32_t AReqId, int32_t AErrorType, const std::string& AMessage) {
+  void ProcessError(int32_t AReqId, int32_t AErrorType, const std::string& AMessage) override {
     const TPtr r = FindActiveRequest(AReqId);
     if (!r) return;
     BeforeProcessError(AMessage);

@@ -118,6 +118,7 @@ void TAccBalance::UpdateValues() {
   const int32_t rows = api.GetRowCount(Dso, "OutBlock2");
   for (int32_t i = 0; i < rows; ++i) {
     const std::string code = api.GetTRFieldStringEx(Dso, "OutBlock4", "stk_code", 12, i);
+    if (code.empty()) continue;  // a row without its code cannot be told from another holding
     TAccBalanceItem* item = BalanceItem(code);
     if (!item) {
       FList.push_back(std::make_unique<TAccBalanceItem>(this, code));

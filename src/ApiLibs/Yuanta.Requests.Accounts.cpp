@@ -274,7 +274,8 @@ int32_t Decode202021Rows(TYuantaApi& AApi, bool ATrading, boost::json::object& A
   auto& ja = RowArray(ARespJO);
   return DecodeRows(AApi, dso, Rows202021(ATrading), rows, ja,
                     [](boost::json::object& ARow, int32_t) {
-                      ARow["#"] = ARow["stk_code"];
+                      boost::json::value code = ARow["stk_code"];  // a copy: inserting moves
+                      ARow["#"] = std::move(code);
                       ARow["@"] = TYuantaApi::MyStkNameToStockName(Text(ARow["stk_name"]));
                       ARow["signal"] = boost::json::object();
                       return true;

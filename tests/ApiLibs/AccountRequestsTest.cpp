@@ -305,6 +305,8 @@ TEST_F(AccountRequestsTest, BadRepliesEndWithALogLine) {
   EXPECT_FALSE(bal.contains("dpo"));
   EXPECT_DOUBLE_EQ(balance.Dpo, 42);  // the totals it had
   EXPECT_EQ(FindArray(bal, "+")->size(), 1u);
+  EXPECT_EQ(balance.Count(), 1);  // no holding filed under an empty code
+  EXPECT_FALSE(balance.Exists(""));
 
   // Amounts of an executed trade list cut short.
   Rows("201007", "OutBlock2", 2);

@@ -28,25 +28,24 @@ struct TReplyColumn {
 };
 
 // The in-block integers both searches send after their selectors, in order.
-#define VANTORA_CONDSEARCH_FILTERS(X)                                                         \
-  X(Isfilter, "isfilter")                                                                     \
-  X(Curjuka_ck, "curjuka_ck")                                                                 \
-  X(Curjuka, "curjuka")                                                                       \
-  X(Curjuka_cb, "curjuka_cb")                                                                 \
-  X(Volume_ck, "volume_ck")                                                                   \
-  X(Volume, "volume")                                                                         \
-  X(Volume_cb, "volume_cb") X(Money_ck, "money_ck") X(Money_gb, "money_gb") X(Money, "money") \
-      X(Money_cb, "money_cb") X(Rate_ck, "rate_ck") X(Rate, "rate") X(Rate_cb, "rate_cb")     \
-          X(Choice_ck, "choice_ck") X(Choice, "choice") X(Except1, "except1")                 \
-              X(Except2, "except2") X(Except3, "except3") X(Except4, "except4")               \
-                  X(Except5, "except5") X(Except6, "except6") X(Trend1, "trend1")             \
-                      X(Trend2, "trend2")
+// clang-format off
+#define VANTORA_CONDSEARCH_FILTERS(X) \
+  X(Isfilter, "isfilter") \
+  X(Curjuka_ck, "curjuka_ck") X(Curjuka, "curjuka") X(Curjuka_cb, "curjuka_cb") \
+  X(Volume_ck, "volume_ck") X(Volume, "volume") X(Volume_cb, "volume_cb") \
+  X(Money_ck, "money_ck") X(Money_gb, "money_gb") X(Money, "money") X(Money_cb, "money_cb") \
+  X(Rate_ck, "rate_ck") X(Rate, "rate") X(Rate_cb, "rate_cb") \
+  X(Choice_ck, "choice_ck") X(Choice, "choice") \
+  X(Except1, "except1") X(Except2, "except2") X(Except3, "except3") \
+  X(Except4, "except4") X(Except5, "except5") X(Except6, "except6") \
+  X(Trend1, "trend1") X(Trend2, "trend2")
 
 #define VANTORA_CONDSEARCH_336200_SELECTORS(X) \
-  X(Gubunprofit, "gubunprofit")                \
-  X(Gubunvol, "gubunvol") X(Gubunvol2, "gubunvol2") X(Gubunprofit2, "gubunprofit2")
+  X(Gubunprofit, "gubunprofit") X(Gubunvol, "gubunvol") X(Gubunvol2, "gubunvol2") \
+  X(Gubunprofit2, "gubunprofit2")
 
 #define VANTORA_CONDSEARCH_336203_SELECTORS(X) X(Gubunym, "gubunym")
+// clang-format on
 
 #define VANTORA_CONDSEARCH_MEMBER(AName, AField) int32_t AName = 0;
 #define VANTORA_CONDSEARCH_VISIT(AName, AField) AVisit(AField, ASelf.AName);

@@ -15,6 +15,7 @@
 // resynchronisation cost O(1) per item.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/json/array.hpp>
 #include <cstdint>
@@ -316,6 +317,8 @@ class TCustomItems {
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
     std::lock_guard g(FLock);
+    // Its list slot loads while the clock is read.
+    if (AItem->FSlot < FList.size()) __builtin_prefetch(&FList[AItem->FSlot], 1);
     TStampScope stamp(*this);
     if (!Unlist(AItem)) return;
     ItemRemoved(AItem);
@@ -427,26 +430,52 @@ class TCustomItems {
     BeginUpadate();
     try {
       MarkAll();
-      for (const auto& element : AJA) {
-        T data = ItemFromJA(ReadArray(element));
+      // The elements are read a few ahead of the one applied and their index slots asked
+      // for, so the lookups of a large set do not wait for memory one after the other. A
+      // failing element raises when its turn comes, after the elements before it.
+      constexpr size_t Ahead = 8;
+      struct TNext {
+        T Data{};
+        std::string Key;
+        size_t Hash = 0;
+        std::exception_ptr Error;
+      };
+      std::array<TNext, Ahead> ahead;
+      const size_t count = AJA.size();
+      const auto prepare = [&](size_t AIndex) {
+        TNext& next = ahead[AIndex % Ahead];
+        try {
+          next.Data = ItemFromJA(ReadArray(AJA[AIndex]));
+          next.Key = ItemKey(next.Data);
+          next.Hash = TKeyIndex::Hash(next.Key);
+          FDic.Prefetch(next.Hash);
+        } catch (...) {
+          next.Error = std::current_exception();
+        }
+      };
+      for (size_t i = 0; i < std::min(count, Ahead); ++i) prepare(i);
+      for (size_t i = 0; i < count; ++i) {
+        TNext& next = ahead[i % Ahead];
+        if (next.Error) std::rethrow_exception(next.Error);
         TItemPtr updated;
         {
           std::lock_guard g(FLock);
-          std::string key = ItemKey(data);
-          const TItemPtr* found = FDic.Find(key);
+          const TItemPtr* found = FDic.Find(next.Key, next.Hash);
           if (!found) {
             auto item = std::make_shared<TItem>();
-            item->FData = std::move(data);
+            item->FData = std::move(next.Data);
             item->FInternalTimeStamp = stamp.Now;
-            AddKeyed(item, std::move(key));
-            continue;
+            AddKeyed(item, std::move(next.Key));
+          } else {
+            TItemPtr item = *found;
+            const bool same = ItemIsSame(item->FData, next.Data);
+            item->FData = std::move(next.Data);
+            item->FInternalTimeStamp = stamp.Now;
+            if (!same) updated = std::move(item);
           }
-          TItemPtr item = *found;
-          const bool same = ItemIsSame(item->FData, data);
-          item->FData = std::move(data);
-          item->FInternalTimeStamp = stamp.Now;
-          if (!same) updated = std::move(item);
         }
+        // The slot is read again for an element further on.
+        if (i + Ahead < count) prepare(i + Ahead);
         if (updated) DoNotify(TItemChangeType::icUpdate, updated);
       }
       SweepUnmarked();
@@ -550,19 +579,35 @@ class TCustomItems {
   // Marking calls nothing outside, so it walks the list in place.
   void MarkAll() {
     std::lock_guard g(FLock);
-    for (const auto& item : FList)
-      if (item) item->FInternalTimeStamp = 0;
+    for (size_t i = 0; i < FList.size(); ++i) {
+      PrefetchListed(i + 8);
+      if (FList[i]) FList[i]->FInternalTimeStamp = 0;
+    }
   }
   void SweepUnmarked() {
     std::vector<TItemPtr> unmarked;
     {
       std::lock_guard g(FLock);
-      for (const auto& item : FList)
+      for (size_t i = 0; i < FList.size(); ++i) {
+        PrefetchListed(i + 8);
+        const TItemPtr& item = FList[i];
         if (item && item->FInternalTimeStamp == 0) unmarked.push_back(item);
+      }
     }
-    for (const auto& item : unmarked)
+    for (size_t i = 0; i < unmarked.size(); ++i) {
+      // The list and index slots of a removal a few ahead load meanwhile.
+      if (i + 4 < unmarked.size()) {
+        const TItem& next = *unmarked[i + 4];
+        if (next.FSlot < FList.size()) __builtin_prefetch(&FList[next.FSlot], 1);
+        FDic.Prefetch(TKeyIndex::Hash(next.FKey));
+      }
       // An announcement may have confirmed or removed an item that is still to come.
-      if (item->FInternalTimeStamp == 0) Remove(item);
+      if (unmarked[i]->FInternalTimeStamp == 0) Remove(unmarked[i]);
+    }
+  }
+  // Asks for the listed item at a list position, if any; the lock is held.
+  void PrefetchListed(size_t AIndex) const {
+    if (AIndex < FList.size() && FList[AIndex]) __builtin_prefetch(FList[AIndex].get(), 1);
   }
 
   // Removes every item as the destructor does; never raises. For destructors of
@@ -713,9 +758,11 @@ class TCustomItems {
   // the item it finds, never the list.
   class TKeyIndex {
    public:
-    const TItemPtr* Find(std::string_view AKey) const {
+    const TItemPtr* Find(std::string_view AKey) const { return Find(AKey, Hash(AKey)); }
+    // With the key's Hash.
+    const TItemPtr* Find(std::string_view AKey, size_t AHash) const {
       if (FSlots.empty()) return nullptr;
-      const size_t hash = Hash(AKey);
+      const size_t hash = AHash;
       for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
         const TSlot& slot = FSlots[i];
         if (!slot.Item) return nullptr;
@@ -726,9 +773,13 @@ class TCustomItems {
         if (slot.Item->FKey == AKey) return &slot.Item;
       }
     }
-    // The item's key must be absent.
+    // Asks for the slot where a lookup of the hash starts.
+    void Prefetch(size_t AHash) const {
+      if (!FSlots.empty()) __builtin_prefetch(&FSlots[AHash & FMask]);
+    }
+    // The item's key must be absent. Up to three quarters of the slots are used.
     void Insert(const TItemPtr& AItem) {
-      if ((FCount + 1) * 2 > FSlots.size()) Grow();
+      if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
       Place(TSlot{Hash(AItem->FKey), AItem});
       ++FCount;
     }
@@ -757,12 +808,13 @@ class TCustomItems {
       FCount = 0;
     }
 
+    static size_t Hash(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
+
    private:
     struct TSlot {
       size_t Hash = 0;
       TItemPtr Item;
     };
-    static size_t Hash(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
     void Place(TSlot ASlot) {
       size_t i = ASlot.Hash & FMask;
       while (FSlots[i].Item) i = (i + 1) & FMask;

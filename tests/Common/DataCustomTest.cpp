@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -246,6 +247,51 @@ TEST_F(DataCustomTest, FailedFromJAKeepsExactlyTheProcessedElements) {
     EXPECT_ANY_THROW(items.FromJA(c.Input)) << c.Name;
     EXPECT_EQ(log.Take(), (TStrings{"begin", "update:B", "remove:A", "remove:C", "end"})) << c.Name;
     EXPECT_EQ(items.Codes(), TStrings{"B"}) << c.Name;
+  }
+}
+
+// A large set is read a few elements ahead of the one applied: whatever the position of a
+// failing element, exactly the elements before it are applied and announced, in order.
+TEST_F(DataCustomTest, LargeFromJAAppliesInOrderUpToAFailingElement) {
+  const auto code = [](int AIndex) {
+    char c[8];
+    std::snprintf(c, sizeof c, "K%02d", AIndex);
+    return std::string(c);
+  };
+  const std::string bad = "bad";
+  for (const int failAt : {-1, 0, 3, 8, 12, 19}) {
+    SCOPED_TRACE(failAt);
+    TRecItems items;
+    items.FailOn = &bad;
+    // Odd codes are known (value 1), even ones new; "Z" is not in the set.
+    for (int i = 1; i < 20; i += 2) items.AddOrUpdate(Rec(code(i), 1));
+    items.AddOrUpdate(Rec("Z", 1));
+    json::array ja;
+    for (int i = 0; i < 20; ++i) ja.push_back(i == failAt ? RecJA(bad, 0) : RecJA(code(i), i % 4 == 1 ? 1 : 2));
+    TMsgLog log;
+    TStrings want{"begin"};
+    TStrings codes;
+    const int applied = failAt < 0 ? 20 : failAt;
+    for (int i = 0; i < applied; ++i) {
+      if (i % 2 == 0) want.push_back("add:" + code(i));
+      else if (i % 4 == 3) want.push_back("update:" + code(i));
+    }
+    for (int i = 1; i < 20; i += 2)  // known items before the failure are kept
+      if (i < applied) codes.push_back(code(i));
+    for (int i = 1; i < 20; i += 2)
+      if (i >= applied) want.push_back("remove:" + code(i));
+    want.push_back("remove:Z");
+    for (int i = 0; i < applied; i += 2) codes.push_back(code(i));
+    if (failAt < 0) {
+      want.push_back("loaded");
+      items.FromJA(ja);
+    } else {
+      EXPECT_ANY_THROW(items.FromJA(ja));
+    }
+    want.push_back("end");
+    EXPECT_EQ(log.Take(), want);
+    EXPECT_EQ(items.Codes(), codes);
+    for (int i = 0; i < applied; ++i) EXPECT_EQ(items.Item(code(i))->Data().Value, i % 4 == 1 ? 1 : 2);
   }
 }
 

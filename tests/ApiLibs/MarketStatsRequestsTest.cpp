@@ -16,6 +16,7 @@
 #include "Hts.Yuanta.Requests.MarketStats.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "OpenApi.Libs.Yuanta.Requests.MarketStats.h"
+#include "Platform.Application.h"
 #include "Platform.JsonWriter.h"
 #include "TestSupport.h"
 #include "YuantaRequestsFixture.h"
@@ -44,6 +45,14 @@ struct TFakeLib {
     dlclose(H);
   }
   void Reset() { reinterpret_cast<void (*)()>(dlsym(H, "FakeYOA_Reset"))(); }
+  void SetResult(const std::string& k, int32_t v) {
+    reinterpret_cast<void (*)(const char*, int32_t)>(dlsym(H, "FakeYOA_SetResult"))(k.c_str(), v);
+  }
+  // A library message to the core's window, from the library's own thread when asked.
+  void Send(uint32_t AMsg, uintptr_t AW, intptr_t AL, bool AFromThread) {
+    reinterpret_cast<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>(dlsym(H, "FakeYOA_Send"))(
+        AMsg, AW, AL, AFromThread ? 1 : 0);
+  }
   void Set(const std::string& k, const std::string& v) {
     reinterpret_cast<void (*)(const char*, const char*)>(dlsym(H, "FakeYOA_SetText"))(k.c_str(),
                                                                                       v.c_str());
@@ -621,6 +630,52 @@ TEST_F(HtsInterruptionChainTest, AChainWaitingForALoginIsDroppedAfterTwentySecon
   Q().CheckProcessStaleRequests();
   EXPECT_EQ(Results, (std::vector<std::string>{"offline: error 응답지연"}));
   EXPECT_FALSE(Q().IsRequest332008Working());
+}
+
+// The chain through the HTS core as the library drives it: replies and errors arrive as the
+// library's messages, partly from its own thread.
+class HtsInterruptionChainThroughTheCoreTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    SetApplicationTerminateHook([] {});
+    yuanta::TYuantaLibBase::SetServerHosts("real.example", "simul.example");
+    Fake = std::make_unique<TFakeLib>();
+    ASSERT_NE(Fake->H, nullptr);
+    auto& lib = hts::TYuantaLib::Instance();
+    lib.Init("simul.example", yuanta::DefaultYuantaDllPath());
+    lib.SetIsLoggedin(true);
+  }
+  void TearDown() override {
+    TSingletonRegistry::DestroyAll();  // core and queue first, while the stand-in is loaded
+    Fake.reset();
+    SetApplicationTerminateHook(nullptr);
+    TVantoraTest::TearDown();
+  }
+  std::unique_ptr<TFakeLib> Fake;
+};
+
+TEST_F(HtsInterruptionChainThroughTheCoreTest, ReplyThenLibraryErrorEndsTheChain) {
+  auto& q = hts::TRequests::Instance();
+  ScriptInterruptions(*Fake, {{"005930/삼성전자", "1.5"}});
+  Fake->SetResult("Request", 4101);
+  std::vector<std::string> codes;
+  bool error = false;
+  q.Request332008All([&](hts::TRequest& R) {
+    for (const auto& d : *static_cast<hts::TRequest332008&>(R).List()) codes.push_back(d.StockCode);
+    error = R.IsError();
+  });
+  Fake->Send(yuanta::WMU_RECEIVE_DATA, 4101, 0, true);
+  // The dynamic step goes out once the static reply has been handled.
+  ASSERT_TRUE(test::PumpUntil([&] { return Fake->InBlockCalls().size() == 4; }));
+  EXPECT_EQ(Fake->InBlockCalls()[2], In("Long", "332008", "vi_gubun", "1"));
+  EXPECT_EQ(q.ActiveRequestCount(), 1);
+  EXPECT_TRUE(q.IsRequest332008Working());
+  Fake->Send(yuanta::WMU_RECEIVE_ERROR, 4101, 201, true);
+  ASSERT_TRUE(test::PumpUntil([&] { return !q.IsRequest332008Working(); }));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(codes, std::vector<std::string>{"005930"});
+  EXPECT_EQ(q.ActiveRequestCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Data.Types.h"
 #include "Hts.Yuanta.Requests.h"
+#include "Yuanta.Requests.Quotes.h"
 
 namespace vantora::hts {
 
@@ -78,19 +79,9 @@ class TRequest300008 : public TRequest {
   bool FIsCandleValid = false;
 };
 
-class TRequest309002 : public TRequest {
+class TRequest309002 : public yuanta::TRequest309002Of<TRequest, TYuantaApi> {
  public:
-  TRequest309002(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
-  TRequest309002(const std::string& AJongcodelist, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest309002"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-
-  const std::string& Jongcodelist() const { return FJongcodelist; }
-  void SetJongcodelist(const std::string& AValue) { FJongcodelist = AValue; }
-
- private:
-  std::string FJongcodelist;
+  using TRequest309002Of::TRequest309002Of;
 };
 
 class TRequest313001 : public TRequest {

@@ -183,36 +183,6 @@ void TRequest300008::ProcessResponse() {
   DoRequestResponse();
 }
 
-// --- 309002
-
-TRequest309002::TRequest309002(const boost::json::object& AReqJO,
-                               TRequestResponseEvent AResponseEvent) {
-  FDSOId = "309002";
-  FReqJO = AReqJO;
-  if (const auto* v = AReqJO.if_contains("jongcodelist"); v && v->is_string())
-    FJongcodelist = std::string(v->as_string());
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-TRequest309002::TRequest309002(const std::string& AJongcodelist,
-                               TRequestResponseEvent AResponseEvent)
-    : FJongcodelist(AJongcodelist) {
-  FDSOId = "309002";
-  FReqJO["jongcodelist"] = AJongcodelist;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest309002::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId, yuanta::InBlock309002(FJongcodelist));
-}
-
-void TRequest309002::ProcessResponse() {
-  FRespJO["OutBlock1"] = yuanta::Read309002Rows(TYuantaApi::Instance(), FDSOId);
-  FIsReqDone = true;
-  FNextReqId = -1;
-  DoRequestResponse();
-}
-
 // --- 313001
 
 TRequest313001::TRequest313001(const std::string& AStockCode,

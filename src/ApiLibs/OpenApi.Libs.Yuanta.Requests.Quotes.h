@@ -6,6 +6,7 @@
 #include <string>
 
 #include "OpenApi.Libs.Yuanta.Requests.h"
+#include "Yuanta.Requests.Quotes.h"
 
 namespace vantora::oalib {
 
@@ -59,19 +60,9 @@ class TRequest300008 : public TRequest {
   bool FIsFirstCall = false;
 };
 
-class TRequest309002 : public TRequest {
+class TRequest309002 : public yuanta::TRequest309002Of<TRequest, TYuantaApi> {
  public:
-  TRequest309002(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
-  TRequest309002(const std::string& AJongcodelist, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest309002"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-
-  const std::string& Jongcodelist() const { return FJongcodelist; }
-  void SetJongcodelist(const std::string& AValue) { FJongcodelist = AValue; }
-
- private:
-  std::string FJongcodelist;
+  using TRequest309002Of::TRequest309002Of;
 };
 
 // Sent for the library's sake only: the reply is not read and the callback never runs.

@@ -6,6 +6,7 @@
 #include <boost/json.hpp>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform.Types.h"
@@ -73,5 +74,44 @@ TTickRow ReadTickRow(TYuantaApi& AApi, const std::string& ADSOId, int32_t ARow);
 // The rows of a 309002 reply: one object per stock with its price, change, volume and the
 // ten order-book levels of each side.
 boost::json::array Read309002Rows(TYuantaApi& AApi, const std::string& ADSOId);
+
+// The price list of several stocks (309002) is the same request in both flavours: TBase is
+// the flavour's request class, TApi its binding.
+template <class TBase, class TApi>
+class TRequest309002Of : public TBase {
+ public:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  // The codes come from the parameter object's "jongcodelist".
+  TRequest309002Of(const boost::json::object& AReqJO, TEvent AResponseEvent) {
+    this->FDSOId = "309002";
+    this->FReqJO = AReqJO;
+    if (const auto* v = AReqJO.if_contains("jongcodelist"); v && v->is_string())
+      FJongcodelist = std::string(v->as_string());
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+  TRequest309002Of(const std::string& AJongcodelist, TEvent AResponseEvent)
+      : FJongcodelist(AJongcodelist) {
+    this->FDSOId = "309002";
+    this->FReqJO["jongcodelist"] = AJongcodelist;
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+  std::string ClassName() const override { return "TRequest309002"; }
+  void PrepareRequest() override {
+    WriteInBlock(TApi::Instance(), this->FDSOId, InBlock309002(FJongcodelist));
+  }
+  void ProcessResponse() override {
+    this->FRespJO["OutBlock1"] = Read309002Rows(TApi::Instance(), this->FDSOId);
+    this->FIsReqDone = true;
+    this->FNextReqId = -1;
+    this->DoRequestResponse();
+  }
+
+  const std::string& Jongcodelist() const { return FJongcodelist; }
+  void SetJongcodelist(const std::string& AValue) { FJongcodelist = AValue; }
+
+ private:
+  std::string FJongcodelist;
+};
 
 }  // namespace vantora::yuanta

@@ -14,6 +14,7 @@
 #include "Platform.Text.h"
 #include "Utils.MyDebug.h"
 #include "Utils.SysUtils.h"
+#include "Yuanta.Lib.BlockReader.h"
 
 namespace vantora::hts {
 namespace {
@@ -24,23 +25,26 @@ constexpr int32_t QuarterChainStepMs = 250;
 
 TYuantaApi& Api() { return TYuantaApi::Instance(); }
 
+yuanta::TBlockReader Block(const std::string& ADso, const char* ABlock, int32_t ARow) {
+  return yuanta::TBlockReader{Api(), ADso, ABlock, ARow};
+}
 std::string ReadS(const std::string& ADso, const char* ABlock, const std::string& AField,
                   int32_t ARow) {
-  return Api().GetTRFieldStringEx(ADso, ABlock, AField, TextBufSize, ARow);
+  return Block(ADso, ABlock, ARow).S(AField.c_str(), TextBufSize);
 }
 int32_t ReadL(const std::string& ADso, const char* ABlock, const std::string& AField,
               int32_t ARow) {
-  return Api().GetTRFieldLongEx(ADso, ABlock, AField, ARow);
+  return static_cast<int32_t>(Block(ADso, ABlock, ARow).I(AField.c_str()));
 }
 double ReadD(const std::string& ADso, const char* ABlock, const std::string& AField,
              int32_t ARow) {
-  return Api().GetTRFieldDoubleEx(ADso, ABlock, AField, ARow);
+  return Block(ADso, ABlock, ARow).D(AField.c_str());
 }
 // A single-precision field as the decimal it stands for: 0.29f widened as it is would be
 // 0.28999999 and cut to two decimals as 0.28.
 double ReadF(const std::string& ADso, const char* ABlock, const std::string& AField,
              int32_t ARow) {
-  const float f = Api().GetTRFieldFloatEx(ADso, ABlock, AField, ARow);
+  const float f = static_cast<float>(Block(ADso, ABlock, ARow).F(AField.c_str()));
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof(buf), f);
   double d = f;

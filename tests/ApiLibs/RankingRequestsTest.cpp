@@ -12,6 +12,7 @@
 #include "Hts.Yuanta.Requests.Rankings.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "OpenApi.Libs.Yuanta.Requests.Rankings.h"
+#include "Platform.Application.h"
 #include "TestSupport.h"
 #include "YuantaRequestsFixture.h"
 
@@ -498,6 +499,63 @@ TEST_F(HtsRankingTest, OneStocksRatios) {
   EXPECT_NE(Log().find("TRequest334001Stock.ProcessResponse|요청 종목 아님|StockCode=005930|"
                        "ReplyCode=000660"),
             std::string::npos);
+}
+
+// The whole road through the HTS core and the stand-in library: the library is asked for each
+// page with the release flag off and the previous page's id, and only the last page's data is
+// released.
+class HtsRankingCoreTest : public test::TVantoraTest {
+ protected:
+  void SetUp() override {
+    TVantoraTest::SetUp();
+    SetApplicationTerminateHook([] {});
+    yuanta::TYuantaLibBase::SetServerHosts("real.example", "simul.example");
+    Fake = std::make_unique<TStandIn>();
+    ASSERT_NE(Fake->H, nullptr);
+    auto& lib = hts::TYuantaLib::Instance();
+    lib.Init("simul.example", yuanta::DefaultYuantaDllPath());
+    lib.SetIsLoggedin(true);
+  }
+  void TearDown() override {
+    TSingletonRegistry::DestroyAll();  // core and queue first, while the stand-in is loaded
+    Fake.reset();
+    SetApplicationTerminateHook(nullptr);
+    TVantoraTest::TearDown();
+  }
+  std::string Calls() {
+    return reinterpret_cast<const char* (*)()>(dlsym(Fake->H, "FakeYOA_Calls"))();
+  }
+  void SetResult(const char* AName, int32_t AValue) {
+    reinterpret_cast<void (*)(const char*, int32_t)>(dlsym(Fake->H, "FakeYOA_SetResult"))(AName,
+                                                                                          AValue);
+  }
+  void Deliver(int32_t AReqId) {
+    reinterpret_cast<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>(
+        dlsym(Fake->H, "FakeYOA_Send"))(yuanta::WMU_RECEIVE_DATA, AReqId, 0, 0);
+  }
+  std::unique_ptr<TStandIn> Fake;
+};
+
+TEST_F(HtsRankingCoreTest, PagesGoThroughTheLibrary) {
+  TRankingReceiver r;
+  SetResult("Request", 4001);
+  r.Start();
+  EXPECT_NE(Calls().find("Request|334001|0|-1"), std::string::npos) << Calls();
+  Fake->Set("rows.334001.OutBlock1", "1");
+  Fake->Set("field.334001.OutBlock1.jongname.0", "005930/삼성전자");
+  Fake->Set("field.334001.OutBlock2.next.0", "1");
+  Fake->Set("field.334001.NextBlock1.seq.0", "1");
+  SetResult("Request", 4002);
+  Deliver(4001);
+  EXPECT_NE(Calls().find("Request|334001|0|4001"), std::string::npos) << Calls();
+  Fake->Set("field.334001.OutBlock1.jongname.0", "000660/SK하이닉스");
+  Fake->Set("field.334001.OutBlock2.next.0", "0");
+  Deliver(4002);
+  EXPECT_TRUE(r.Ended);
+  EXPECT_EQ(r.Total->size(), 2u);
+  EXPECT_EQ(Calls().find("ReleaseData|4001"), std::string::npos);
+  EXPECT_NE(Calls().find("ReleaseData|4002"), std::string::npos);
+  EXPECT_EQ(hts::TRequests::Instance().ActiveRequestCount(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

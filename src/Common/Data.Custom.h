@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -278,16 +279,19 @@ class TCustomItems {
   template <class U>
   TItemPtr Store(U&& AData, bool& AIsChanged) {
     TItemPtr item;
-    TStampScope stamp(*this);
+    std::string key = ItemKey(AData);
+    const size_t hash = TKeyIndex::Hash(key);
+    std::optional<TStampScope> stamp;
     {
       std::lock_guard g(FLock);
-      std::string key = ItemKey(AData);
-      const TItemPtr* found = FDic.Find(key);
+      FDic.Prefetch(hash);
+      stamp.emplace(*this);  // the clock is read while the index slot loads
+      const TItemPtr* found = FDic.Find(key, hash);
       if (!found) {
         item = std::make_shared<TItem>();
         item->FData = std::forward<U>(AData);
-        item->FInternalTimeStamp = stamp.Now;
-        item->FTimeStamp = stamp.Now;
+        item->FInternalTimeStamp = stamp->Now;
+        item->FTimeStamp = stamp->Now;
         AIsChanged = true;
         AddKeyed(item, std::move(key));
         return item;
@@ -295,8 +299,8 @@ class TCustomItems {
       item = *found;
       AIsChanged = !ItemIsSame(item->FData, AData);
       item->FData = std::forward<U>(AData);
-      item->FInternalTimeStamp = stamp.Now;
-      item->FTimeStamp = stamp.Now;
+      item->FInternalTimeStamp = stamp->Now;
+      item->FTimeStamp = stamp->Now;
     }
     if (AIsChanged) Updated(item);
     return item;

@@ -28,6 +28,22 @@ void Done(TRequest& ARequest) {
   ARequest.SetNextReqId(-1);
 }
 
+// The rows of a minute-candle reply between its begin and reply callbacks; the caller hears of
+// the reply even when a row failed (the queue logs the failure).
+template <class F>
+void AnswerRows(TRequest& ARequest, F AReadRows) {
+  ARequest.DoRequestResponseBegin();
+  try {
+    AReadRows();
+  } catch (...) {
+    Done(ARequest);
+    ARequest.DoRequestResponse();
+    throw;
+  }
+  Done(ARequest);
+  ARequest.DoRequestResponse();
+}
+
 int32_t RowCount(const std::string& ADSOId, const char* ABlock) {
   return std::max(TYuantaApi::Instance().GetRowCount(ADSOId, ABlock), 0);
 }
@@ -79,20 +95,11 @@ int32_t KospiOr2(const std::string& AStockCode) {
 
 TRequest301004::TRequest301004(const std::string& AStockCode, TDateTime ADestDate,
                                int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FDestDate(ADestDate), FReadCount(AReadCount) {
-  FDSOId = "301004";
-  FReqType = TReqType::rtSise;
-  FStockCode = AStockCode;
-  FNextReqId = 1;  // as the library was always asked
-  FJangGubun = yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0);
-  FStockName = TStocks::Instance().StockName(AStockCode);
+    : TRequest301004Of(AStockCode,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0),
+                       ADestDate, AReadCount, std::move(AResponseEvent)),
+      FStockName(TStocks::Instance().StockName(AStockCode)) {
   FDisableDup = true;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest301004::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       yuanta::InBlock301004(FStockCode, FJangGubun, FDestDate));
 }
 
 void TRequest301004::ProcessResponse() {
@@ -274,22 +281,14 @@ void TRequest402001::PrepareRequest() {
 }
 
 void TRequest402001::ProcessResponse() {
-  DoRequestResponseBegin();
-  try {
+  AnswerRows(*this, [this] {
     const int32_t n = RowCount(FDSOId, "OutBlock2");
     for (int32_t i = 0; i < n; ++i) {
       const TChartRow r = yuanta::ReadMinuteRow(TYuantaApi::Instance(), FDSOId, i);
       const TDateTime t = yuanta::MinuteRowDateTime(r.Date, r.Time);
       if (FCandleEvent) FCandleEvent(FOwnStockCode, t, r.O, r.H, r.L, r.C, r.V, n - 1 - i, n);
     }
-  } catch (...) {
-    // The caller hears of the reply even when a row failed; the queue logs the failure.
-    Done(*this);
-    DoRequestResponse();
-    throw;
-  }
-  Done(*this);
-  DoRequestResponse();
+  });
 }
 
 // --- 402001Up
@@ -310,9 +309,8 @@ TRequest402001Up::TRequest402001Up(TMarketType AMarketType, const std::string& A
       FUpCode(AUpCode) {}
 
 void TRequest402001Up::ProcessResponse() {
-  DoRequestResponseBegin();
-  FCandleList.clear();
-  try {
+  AnswerRows(*this, [this] {
+    FCandleList.clear();
     const int32_t n = RowCount(FDSOId, "OutBlock2");
     TCandle previous;
     for (int32_t i = 0; i < n; ++i) {
@@ -328,13 +326,7 @@ void TRequest402001Up::ProcessResponse() {
                                        "지수_분봉");
       previous = c;
     }
-  } catch (...) {
-    Done(*this);
-    DoRequestResponse();
-    throw;
-  }
-  Done(*this);
-  DoRequestResponse();
+  });
 }
 
 // --- 402001Jisu
@@ -369,9 +361,8 @@ TRequest402001Jisu::TRequest402001Jisu(TMarketType AMarketType, int32_t ATimeuni
       FResponseItemEvent(std::move(AResponseItemEvent)) {}
 
 void TRequest402001Jisu::ProcessResponse() {
-  DoRequestResponseBegin();
-  FResultJA.clear();
-  try {
+  AnswerRows(*this, [this] {
+    FResultJA.clear();
     std::string lastDay;
     const int32_t n = RowCount(FDSOId, "OutBlock2");
     for (int32_t i = 0; i < n; ++i) {
@@ -396,27 +387,28 @@ void TRequest402001Jisu::ProcessResponse() {
     }
     if (FResponseItemEvent)
       for (const auto& item : FResultJA) FResponseItemEvent(*this, item.as_object());
-  } catch (...) {
-    Done(*this);
-    DoRequestResponse();
-    throw;
-  }
-  Done(*this);
-  DoRequestResponse();
+  });
 }
 
-// --- 400029
+// --- 400029 and 711005
 
-TRequest400029::TRequest400029(const std::string& AStockCode, TDateTime AEndDate,
-                               int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FEndDate(AEndDate), FReadCount(AReadCount) {
-  FDSOId = "400029";
+TExtChartRequest::TExtChartRequest(const char* ADSOId, const std::string& AStockCode,
+                                   TDateTime AEndDate, int32_t AReadCount, int32_t AJangGubun,
+                                   TRequestResponseEvent AResponseEvent)
+    : FEndDate(AEndDate), FReadCount(AReadCount), FJangGubun(AJangGubun) {
+  FDSOId = ADSOId;
   FReqType = TReqType::rtChart;
   FStockCode = AStockCode;
-  FJangGubun = yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 11);
   FStockName = TStocks::Instance().StockName(AStockCode);
   OnRequestResponse = std::move(AResponseEvent);
 }
+
+
+TRequest400029::TRequest400029(const std::string& AStockCode, TDateTime AEndDate,
+                               int32_t AReadCount, TRequestResponseEvent AResponseEvent)
+    : TExtChartRequest("400029", AStockCode, AEndDate, AReadCount,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 11),
+                       std::move(AResponseEvent)) {}
 
 void TRequest400029::PrepareRequest() {
   // Always up to today, whatever EndDate says.
@@ -448,18 +440,9 @@ void TRequest400029::ProcessResponse() {
   DoRequestResponse();
 }
 
-// --- 711005
-
 TRequest711005::TRequest711005(const std::string& AStockCode, TDateTime AEndDate,
                                int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FEndDate(AEndDate), FReadCount(AReadCount) {
-  FDSOId = "711005";
-  FReqType = TReqType::rtChart;
-  FStockCode = AStockCode;
-  FJangGubun = 0;
-  FStockName = TStocks::Instance().StockName(AStockCode);
-  OnRequestResponse = std::move(AResponseEvent);
-}
+    : TExtChartRequest("711005", AStockCode, AEndDate, AReadCount, 0, std::move(AResponseEvent)) {}
 
 void TRequest711005::PrepareRequest() {
   yuanta::WriteInBlock(

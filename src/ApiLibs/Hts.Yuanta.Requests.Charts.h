@@ -11,30 +11,24 @@
 #include "Data.Items.Detail.h"
 #include "Data.Types.h"
 #include "Hts.Yuanta.Requests.h"
+#include "Yuanta.Requests.Charts.h"
 
 namespace vantora::hts {
 
 using TRequetResponseCandleEvent = TRequests::TRequetResponseCandleEvent;
 using TRequestResponseItemEvent = TRequests::TRequestResponseItemEvent;
 
-class TRequest301004 : public TRequest {
+class TRequest301004 : public yuanta::TRequest301004Of<TRequest, TYuantaApi> {
  public:
   TRequest301004(const std::string& AStockCode, TDateTime ADestDate, int32_t AReadCount,
                  TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest301004"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
-  uint8_t JangGubun() const { return FJangGubun; }
-  TDateTime DestDate() const { return FDestDate; }
   const std::string& StockName() const { return FStockName; }
   // The rows of the last reply, for the callback; nothing else keeps them.
   const std::vector<TCandle>& Candles() const { return FCandles; }
 
  private:
-  uint8_t FJangGubun = 0;
-  TDateTime FDestDate = 0;
-  int32_t FReadCount = 0;
   std::string FStockName;
   std::vector<TCandle> FCandles;
 };
@@ -186,20 +180,18 @@ class TRequest402001Jisu : public TRequest402001 {
   boost::json::array FResultJA;
 };
 
-class TRequest400029 : public TRequest {
+// A stock's daily extra chart values (foreign holdings, institutional trend).
+class TExtChartRequest : public TRequest {
  public:
-  TRequest400029(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
-                 TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest400029"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-
   TDateTime EndDate() const { return FEndDate; }
   int32_t JangGubun() const { return FJangGubun; }
   const std::string& StockName() const { return FStockName; }
   const std::vector<TExtChartValue>& Arrays() const { return FArrays; }
 
- private:
+ protected:
+  TExtChartRequest(const char* ADSOId, const std::string& AStockCode, TDateTime AEndDate,
+                   int32_t AReadCount, int32_t AJangGubun, TRequestResponseEvent AResponseEvent);
+
   TDateTime FEndDate = 0;
   int32_t FReadCount = 0;
   int32_t FJangGubun = 0;
@@ -207,25 +199,22 @@ class TRequest400029 : public TRequest {
   std::vector<TExtChartValue> FArrays;
 };
 
-class TRequest711005 : public TRequest {
+class TRequest400029 : public TExtChartRequest {
+ public:
+  TRequest400029(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                 TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest400029"; }
+  void PrepareRequest() override;
+  void ProcessResponse() override;
+};
+
+class TRequest711005 : public TExtChartRequest {
  public:
   TRequest711005(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
                  TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest711005"; }
   void PrepareRequest() override;
   void ProcessResponse() override;
-
-  TDateTime EndDate() const { return FEndDate; }
-  int32_t JangGubun() const { return FJangGubun; }
-  const std::string& StockName() const { return FStockName; }
-  const std::vector<TExtChartValue>& Arrays() const { return FArrays; }
-
- private:
-  TDateTime FEndDate = 0;
-  int32_t FReadCount = 0;
-  int32_t FJangGubun = 0;
-  std::string FStockName;
-  std::vector<TExtChartValue> FArrays;
 };
 
 }  // namespace vantora::hts

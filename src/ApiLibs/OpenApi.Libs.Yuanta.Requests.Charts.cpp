@@ -16,20 +16,9 @@ using yuanta::TInField;
 
 TRequest301004::TRequest301004(const std::string& AStockCode, TDateTime ADestDate,
                                int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FJangGubun(yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0)),
-      FDestDate(ADestDate),
-      FReadCount(AReadCount) {
-  FDSOId = "301004";
-  FReqType = TReqType::rtSise;
-  FStockCode = AStockCode;
-  FNextReqId = 1;  // as the library was always asked
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest301004::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       yuanta::InBlock301004(FStockCode, FJangGubun, FDestDate));
-}
+    : TRequest301004Of(AStockCode,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0),
+                       ADestDate, AReadCount, std::move(AResponseEvent)) {}
 
 // --- 401001
 

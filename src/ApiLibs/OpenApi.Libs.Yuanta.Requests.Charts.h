@@ -6,24 +6,15 @@
 
 #include "OpenApi.Libs.Yuanta.Requests.h"
 #include "Platform.Types.h"
+#include "Yuanta.Requests.Charts.h"
 
 namespace vantora::oalib {
 
-class TRequest301004 : public TRequest {
+class TRequest301004 : public yuanta::TRequest301004Of<TRequest, TYuantaApi> {
  public:
   TRequest301004(const std::string& AStockCode, TDateTime ADestDate, int32_t AReadCount,
                  TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest301004"; }
-  void PrepareRequest() override;
   void ProcessResponse() override {}
-
-  uint8_t JangGubun() const { return FJangGubun; }
-  TDateTime DestDate() const { return FDestDate; }
-
- private:
-  uint8_t FJangGubun = 0;
-  TDateTime FDestDate = 0;
-  int32_t FReadCount = 0;
 };
 
 class TRequest401001 : public TRequest {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "Hts.Yuanta.Requests.Common.h"
 #include "Platform.Types.h"
 #include "Yuanta.Requests.Quotes.h"
 
@@ -44,5 +46,37 @@ TChartRow ReadDayRow(TYuantaApi& AApi, const std::string& ADSOId, const std::str
 // A minute row of "OutBlock2": "basedate", "basetime", the four prices, "volume" and "money"
 // (Float).
 TChartRow ReadMinuteRow(TYuantaApi& AApi, const std::string& ADSOId, int32_t ARow);
+
+// The daily-price request (301004) is sent alike by both flavours: TBase is the flavour's
+// request class, TApi its binding; each flavour reads the reply its own way.
+template <class TBase, class TApi>
+class TRequest301004Of : public TBase {
+ public:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  std::string ClassName() const override { return "TRequest301004"; }
+  void PrepareRequest() override {
+    WriteInBlock(TApi::Instance(), this->FDSOId,
+                 InBlock301004(this->FStockCode, FJangGubun, FDestDate));
+  }
+
+  uint8_t JangGubun() const { return FJangGubun; }
+  TDateTime DestDate() const { return FDestDate; }
+
+ protected:
+  TRequest301004Of(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate,
+                   int32_t AReadCount, TEvent AResponseEvent)
+      : FJangGubun(AJangGubun), FDestDate(ADestDate), FReadCount(AReadCount) {
+    this->FDSOId = "301004";
+    this->FReqType = TReqType::rtSise;
+    this->FStockCode = AStockCode;
+    this->FNextReqId = 1;  // as the library was always asked
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+
+  uint8_t FJangGubun = 0;
+  TDateTime FDestDate = 0;
+  int32_t FReadCount = 0;
+};
 
 }  // namespace vantora::yuanta

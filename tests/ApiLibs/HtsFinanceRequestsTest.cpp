@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FakeYuantaLibrary.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Requests.Finance.h"
 #include "Yuanta.Lib.h"
@@ -28,25 +29,7 @@ class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
 };
 
 // The stand-in library: reply fields scripted per DSO id, every in-block write recorded.
-struct TFakeLib {
-  void* H = nullptr;
-  TFakeLib() {
-    TYuantaApi::Instance().SetDllPath(yuanta::DefaultYuantaDllPath());
-    TYuantaApi::Instance().CheckLoadLib();
-    H = dlopen((yuanta::DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(),
-               RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TFakeLib() {
-    if (!H) return;
-    Reset();
-    dlclose(H);
-  }
-  void Reset() { reinterpret_cast<void (*)()>(dlsym(H, "FakeYOA_Reset"))(); }
-  void Set(const std::string& AKey, const std::string& AValue) {
-    reinterpret_cast<void (*)(const char*, const char*)>(dlsym(H, "FakeYOA_SetText"))(
-        AKey.c_str(), AValue.c_str());
-  }
+struct TFakeLib : test::TFakeYuanta {
   // "<block>.<field>.<row>" -> text, below "field.<dso>."; "rows.<block>" -> row count.
   void Reply(const std::string& ADso, const std::map<std::string, std::string>& AFields) {
     for (const auto& [k, v] : AFields) {
@@ -58,20 +41,12 @@ struct TFakeLib {
   }
   // The in-block writes as "<kind> <field>=<value>", in call order (the DSO id checked too).
   std::vector<std::string> InBlock(const std::string& ADso) {
-    std::vector<std::string> out;
-    std::istringstream in(reinterpret_cast<const char* (*)()>(dlsym(H, "FakeYOA_Calls"))());
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("SetTRField", 0) != 0) continue;
-      std::vector<std::string> p;
-      std::istringstream ls(line);
-      for (std::string part; std::getline(ls, part, '|');) p.push_back(part);
-      if (p.size() != 6 || p[1] != ADso || p[2] != "InBlock1" || p[5] != "0") {
-        out.push_back("unexpected: " + line);
-        continue;
-      }
-      out.push_back(p[0].substr(10) + " " + p[3] + "=" + p[4]);
-    }
-    return out;
+    return TFakeYuanta::InBlock(
+        ADso,
+        [](const std::string& AKind, const std::string& AField, const std::string& AValue) {
+          return AKind + " " + AField + "=" + AValue;
+        },
+        "unexpected: ");
   }
 };
 

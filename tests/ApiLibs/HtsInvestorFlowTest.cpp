@@ -6,6 +6,7 @@
 
 #include "Data.DayCandles.h"
 #include "Data.StockItems.h"
+#include "FakeYuantaLibrary.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Lib.h"
 #include "Hts.Yuanta.Requests.InvestorFlow.h"
@@ -30,45 +31,11 @@ class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
 };
 
 // The stand-in library: scripted reply fields and the recorded in-block calls.
-struct TFakeLib {
-  void* H = nullptr;
-  TFakeLib() {
-    TYuantaApi::Instance().SetDllPath(yuanta::DefaultYuantaDllPath());
-    TYuantaApi::Instance().CheckLoadLib();
-    H = dlopen((yuanta::DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(),
-               RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TFakeLib() {
-    if (H) {
-      Reset();
-      dlclose(H);
-    }
-  }
-  void Reset() { reinterpret_cast<void (*)()>(dlsym(H, "FakeYOA_Reset"))(); }
-  void Set(const std::string& k, const std::string& v) {
-    reinterpret_cast<void (*)(const char*, const char*)>(dlsym(H, "FakeYOA_SetText"))(k.c_str(),
-                                                                                      v.c_str());
-  }
-  void Rows(const std::string& ADso, const std::string& ABlock, int ACount) {
-    Set("rows." + ADso + "." + ABlock, std::to_string(ACount));
-  }
-  void Field(const std::string& ADso, const std::string& ABlock, int ARow,
-             const std::string& AField, const std::string& AValue) {
-    Set("field." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow), AValue);
-  }
+struct TFakeLib : test::TFakeYuanta {
   // One row of a block from "field=value" pairs.
   void Row(const std::string& ADso, const std::string& ABlock, int ARow,
            std::initializer_list<std::pair<const char*, std::string>> AFields) {
-    for (const auto& [f, v] : AFields) Field(ADso, ABlock, ARow, f, v);
-  }
-  // The in-block calls since the last reset, in order.
-  std::vector<std::string> SetCalls() {
-    std::istringstream in(reinterpret_cast<const char* (*)()>(dlsym(H, "FakeYOA_Calls"))());
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("SetTRField", 0) == 0) out.push_back(line);
-    return out;
+    for (const auto& [f, v] : AFields) Field(ADso, ABlock, f, v, ARow);
   }
 };
 
@@ -671,9 +638,9 @@ class HtsInvestorFlowPagesTest : public HtsInvestorFlowTest {
       const TPage& p = APages[std::min<size_t>(answered, APages.size() - 1)];
       Fake->Reset();
       const std::string dso = "323040";
-      Fake->Field(dso, "OutBlock1", 0, "next", std::to_string(p.Next));
-      Fake->Field(dso, "NextBlock1", 0, "bytekey", std::to_string(p.Key));
-      Fake->Field(dso, "OutBlock1", 0, "edate", p.EDate);
+      Fake->Field(dso, "OutBlock1", "next", std::to_string(p.Next));
+      Fake->Field(dso, "NextBlock1", "bytekey", std::to_string(p.Key));
+      Fake->Field(dso, "OutBlock1", "edate", p.EDate);
       Fake->Rows(dso, "OutBlock2", static_cast<int>(p.Rows.size()));
       for (size_t i = 0; i < p.Rows.size(); ++i)
         Fake->Row(dso, "OutBlock2", static_cast<int>(i),

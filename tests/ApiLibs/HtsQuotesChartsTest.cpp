@@ -31,18 +31,11 @@ class TSender : public test::TNotingSender<IRequestSender, TRequest> {
 
 using Strings = std::vector<std::string>;
 
-class HtsQuotesChartsTest : public test::TRequestsFixture<TRequests, TSender> {
+class HtsQuotesChartsTest : public test::TQuoteChartFixture<TRequests, TSender> {
  protected:
-  void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<test::TFakeLibrary>();
-    ASSERT_TRUE(Fake->Loaded());
+  void LoadStocks() override {
     ScriptCodes();
     TYuantaLib::Instance().UpdateStocks();
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
   }
   // The library's stock table: 005930 on KOSPI ("1"), 035720 on KOSDAQ ("11").
   void ScriptCodes() {
@@ -65,19 +58,12 @@ class HtsQuotesChartsTest : public test::TRequestsFixture<TRequests, TSender> {
       if (f.find(ATag) != std::string::npos) text += test::ReadText(Base() / "logs" / f);
     return text;
   }
-  std::unique_ptr<test::TFakeLibrary> Fake;
 };
 
 TEST_F(HtsQuotesChartsTest, CatalogueMethodsSendTheirInBlocks) {
   const TDateTime day = EncodeDate(2026, 12, 10);
   const TRequestResponseEvent none;
-  struct TCase {
-    const char* Method;
-    std::function<void(TRequests&)> Call;
-    std::string Sent;  // class|dso|next id
-    Strings InBlock;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<test::TCatalogueCase<TRequests>> cases = {
       {"Request300001 (code)", [&](TRequests& q) { q.Request300001("005930", none); },
        "TRequest300001|300001|-1",
        {"jang:String=1", "jongcode:String=005930", "outflag:String=N", "tsflag:String=0"}},
@@ -165,16 +151,7 @@ TEST_F(HtsQuotesChartsTest, CatalogueMethodsSendTheirInBlocks) {
        {"jang:Long=0", "jongcode:String=005930", "startdate:Long=0", "enddate:String=20261211",
         "readcount:Long=10"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Method);
-    Fake->Reset();
-    ScriptCodes();
-    Sender->Sent.clear();
-    c.Call(Q());
-    ASSERT_EQ(Sender->Sent, Strings{c.Sent});
-    const std::string dso = c.Sent.substr(c.Sent.find('|') + 1, 6);
-    EXPECT_EQ(Fake->InBlock(dso), c.InBlock);
-  }
+  CheckCatalogue(cases, [this] { ScriptCodes(); });
 }
 
 // --- quotes

@@ -46,18 +46,11 @@ class TTickListener : public oa::IOpenApiSubscriber {
   std::vector<oa::TCheItemsData> Events;
 };
 
-class TradingQuotesChartsTest : public test::TRequestsFixture<TRequests, TSender> {
+class TradingQuotesChartsTest : public test::TQuoteChartFixture<TRequests, TSender> {
  protected:
-  void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<test::TFakeLibrary>();
-    ASSERT_TRUE(Fake->Loaded());
+  void LoadStocks() override {
     ScriptCodes();
     TYuantaLib::Instance().LoadStocks([](auto&&...) {});
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
   }
   // The library's code tables: 005930 "1", 069500 "16", 035720 "11".
   void ScriptCodes() {
@@ -73,19 +66,12 @@ class TradingQuotesChartsTest : public test::TRequestsFixture<TRequests, TSender
     Fake->Set("codecount.107", "1");
     code(107, 0, "035720", "11");
   }
-  std::unique_ptr<test::TFakeLibrary> Fake;
 };
 
 TEST_F(TradingQuotesChartsTest, CatalogueMethodsSendTheirInBlocks) {
   const TDateTime day = EncodeDate(2026, 12, 10);
   const TRequestResponseEvent none;
-  struct TCase {
-    const char* Method;
-    std::function<void(TRequests&)> Call;
-    std::string Sent;  // class|dso|next id
-    Strings InBlock;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<test::TCatalogueCase<TRequests>> cases = {
       {"Request300001", [&](TRequests& q) { q.Request300001("069500", "N", "0", none); },
        "TRequest300001|300001|-1",
        {"jang:Byte=11", "jongcode:String=069500", "outflag:String=N", "tsflag:String=0"}},
@@ -114,15 +100,7 @@ TEST_F(TradingQuotesChartsTest, CatalogueMethodsSendTheirInBlocks) {
        {"janggubun:Long=11", "jongcode:String=000000035720", "linkgb:Long=0", "startdate:Long=0",
         "enddate:String=20261211", "readcount:Long=60"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Method);
-    Fake->Reset();
-    Sender->Sent.clear();
-    c.Call(Q());
-    ASSERT_EQ(Sender->Sent, Strings{c.Sent});
-    const std::string dso = c.Sent.substr(c.Sent.find('|') + 1, 6);
-    EXPECT_EQ(Fake->InBlock(dso), c.InBlock);
-  }
+  CheckCatalogue(cases);
 }
 
 TEST_F(TradingQuotesChartsTest, Request300001And300008FillTheReplyJson) {

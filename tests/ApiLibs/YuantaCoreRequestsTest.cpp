@@ -13,43 +13,13 @@
 #include "OpenApi.Libs.Yuanta.Lib.h"
 #include "OpenApi.Libs.Yuanta.Requests.h"
 #include "Platform.Application.h"
+#include "FakeYuantaLibrary.h"
 #include "TestSupport.h"
 
 namespace vantora::yuanta {
 namespace {
 
-// The stand-in's test-only exports.
-struct TFakeYoa {
-  void* H = nullptr;
-  TFakeYoa() {
-    hts::TYuantaApi::Instance().SetDllPath(DefaultYuantaDllPath());
-    hts::TYuantaApi::Instance().CheckLoadLib();
-    H = dlopen((DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TFakeYoa() {
-    if (H) {
-      Reset();
-      dlclose(H);
-    }
-  }
-  template <class F>
-  F Sym(const char* AName) {
-    return reinterpret_cast<F>(dlsym(H, AName));
-  }
-  void Reset() { Sym<void (*)()>("FakeYOA_Reset")(); }
-  void SetText(const std::string& k, const std::string& v) {
-    Sym<void (*)(const char*, const char*)>("FakeYOA_SetText")(k.c_str(), v.c_str());
-  }
-  void SetResult(const std::string& k, int32_t v) {
-    Sym<void (*)(const char*, int32_t)>("FakeYOA_SetResult")(k.c_str(), v);
-  }
-  std::string Calls() { return Sym<const char* (*)()>("FakeYOA_Calls")(); }
-  void Send(uint32_t AMsg, uintptr_t AW, intptr_t AL, bool AFromThread) {
-    Sym<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>("FakeYOA_Send")(AMsg, AW, AL,
-                                                                              AFromThread ? 1 : 0);
-  }
-};
+using TFakeYoa = test::TFakeYuanta;
 
 size_t Occurrences(const std::string& AText, const std::string& APart) {
   size_t n = 0;
@@ -120,7 +90,7 @@ TEST_F(YuantaCoreRequestsTest, HtsReplyFromTheLibrarysThreadReachesTheRequest) {
   Core<hts::TYuantaLib>();
   auto& q = hts::TRequests::Instance();
   Fake->SetResult("Request", 4001);
-  Fake->SetText("field.300001.OutBlock1.curjuka.0", "71000");
+  Fake->Set("field.300001.OutBlock1.curjuka.0", "71000");
   auto r = std::make_shared<THtsPrice>("300001", &Calls);
   q.Request(r);
   EXPECT_NE(Fake->Calls().find("Request|300001|1|-1"), std::string::npos) << Fake->Calls();
@@ -153,7 +123,7 @@ TEST_F(YuantaCoreRequestsTest, HtsErrorsEndTheRequestAndUnknownIdsAreLoggedOnly)
     Calls.clear();
     ++id;
     Fake->SetResult("Request", id);
-    Fake->SetText("error." + std::to_string(id), "응답 없음");
+    Fake->Set("error." + std::to_string(id), "응답 없음");
     auto r = std::make_shared<THtsPrice>("300001", &Calls);
     q.Request(r);
     Fake->Send(WMU_RECEIVE_ERROR, static_cast<uintptr_t>(id), 0, false);  // informational
@@ -182,9 +152,9 @@ TEST_F(YuantaCoreRequestsTest, HtsErrorsEndTheRequestAndUnknownIdsAreLoggedOnly)
 TEST_F(YuantaCoreRequestsTest, HtsSendResultsAndTheirTexts) {
   auto& lib = Core<hts::TYuantaLib>();
   auto& q = hts::TRequests::Instance();
-  Fake->SetText("error.13", "주문 거부");
-  Fake->SetText("error.1000", "");
-  Fake->SetText("error.7", "요청 카운트 초과");
+  Fake->Set("error.13", "주문 거부");
+  Fake->Set("error.1000", "");
+  Fake->Set("error.7", "요청 카운트 초과");
   struct TCase {
     const char* DSOId;
     int32_t Answer;
@@ -257,7 +227,7 @@ TEST_F(YuantaCoreRequestsTest, TradingRepliesErrorsAndTheStaleState) {
   std::vector<bool> staled;
   q.OnStaleRequests = [&](bool AIsStaled) { staled.push_back(AIsStaled); };
   Fake->SetResult("Request", 4301);
-  Fake->SetText("field.300001.OutBlock1.curjuka.0", "500");
+  Fake->Set("field.300001.OutBlock1.curjuka.0", "500");
   auto r = std::make_shared<TTradingPrice>("300001", &Calls);
   q.Request(r);
   EXPECT_NE(Fake->Calls().find("Request|300001|1|-1"), std::string::npos);
@@ -269,7 +239,7 @@ TEST_F(YuantaCoreRequestsTest, TradingRepliesErrorsAndTheStaleState) {
   lib.SetMarketStatus(oalib::TMarketStatus::msOpened);
   Calls.clear();
   Fake->SetResult("Request", 4302);
-  Fake->SetText("error.4302", "정규매매장이 종료되었습니다");
+  Fake->Set("error.4302", "정규매매장이 종료되었습니다");
   auto late = std::make_shared<TTradingPrice>("300002", &Calls);
   q.Request(late);
   Fake->Send(WMU_RECEIVE_ERROR, 4302, 201, true);

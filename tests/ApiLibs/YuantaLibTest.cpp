@@ -16,44 +16,13 @@
 #include "OpenApi.Libs.Yuanta.NewsData.h"
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
+#include "FakeYuantaLibrary.h"
 #include "TestSupport.h"
 
 namespace vantora::yuanta {
 namespace {
 
-// The stand-in's test-only exports.
-struct TFakeYoa {
-  void* H = nullptr;
-  TFakeYoa() {
-    // Loaded the way the cores load it: below the program's folder.
-    hts::TYuantaApi::Instance().SetDllPath(DefaultYuantaDllPath());
-    hts::TYuantaApi::Instance().CheckLoadLib();
-    H = dlopen((DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TFakeYoa() {
-    if (H) {
-      Reset();
-      dlclose(H);
-    }
-  }
-  template <class F>
-  F Sym(const char* AName) {
-    return reinterpret_cast<F>(dlsym(H, AName));
-  }
-  void Reset() { Sym<void (*)()>("FakeYOA_Reset")(); }
-  void SetText(const std::string& k, const std::string& v) {
-    Sym<void (*)(const char*, const char*)>("FakeYOA_SetText")(k.c_str(), v.c_str());
-  }
-  void SetResult(const std::string& k, int32_t v) {
-    Sym<void (*)(const char*, int32_t)>("FakeYOA_SetResult")(k.c_str(), v);
-  }
-  std::string Calls() { return Sym<const char* (*)()>("FakeYOA_Calls")(); }
-  void Send(uint32_t AMsg, uintptr_t AW, intptr_t AL, bool AFromThread) {
-    Sym<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>("FakeYOA_Send")(AMsg, AW, AL,
-                                                                              AFromThread ? 1 : 0);
-  }
-};
+using TFakeYoa = test::TFakeYuanta;
 
 class YuantaLibTest : public test::TVantoraTest {
  protected:
@@ -103,7 +72,7 @@ TEST_F(YuantaLibTest, HtsLoginSucceedsWhenTheLibraryReportsItFromItsThread) {
 
 TEST_F(YuantaLibTest, HtsLoginTimeOutCarriesTheLibrarysText) {
   auto& lib = hts::TYuantaLib::Instance();
-  Fake->SetText("error.104", "응답 시간 초과");
+  Fake->Set("error.104", "응답 시간 초과");
   ASSERT_TRUE(lib.Login("kim", "pw", "", false, false));  // no certificate password: simulation
   EXPECT_TRUE(Has("Initial|simul.example|"));
   EXPECT_TRUE(lib.UserInfo().IsSimul);
@@ -126,7 +95,7 @@ TEST_F(YuantaLibTest, ARefusedLoginIsReportedAndTheWatchdogEndsTheProgram) {
   auto& lib = hts::TYuantaLib::Instance();
   lib.LoginWatchdogMs = 30;
   Fake->SetResult("Login", 7);
-  Fake->SetText("error.7", "비밀번호 오류");
+  Fake->Set("error.7", "비밀번호 오류");
   std::vector<std::string> messages;
   auto sub = SubscribeScoped<hts::TMsgYuantaLoginResult>(
       TMessageManager::DefaultManager(),
@@ -245,7 +214,7 @@ TEST_F(YuantaLibTest, TradingLoginReportsThroughEventsAndHasNoWatchdog) {
   auto& lib = oalib::TYuantaLib::Instance();
   lib.InitLibCompCode(77);
   Fake->SetResult("Login", 5);
-  Fake->SetText("error.5", "접속 거부");
+  Fake->Set("error.5", "접속 거부");
   std::vector<std::string> errors;
   lib.OnErrorMessage = [&](int32_t c, const std::string& t) {
     errors.push_back(std::to_string(c) + ":" + t);
@@ -271,17 +240,17 @@ TEST_F(YuantaLibTest, TradingLoginReportsThroughEventsAndHasNoWatchdog) {
 
 TEST_F(YuantaLibTest, TradingLoadersTakeTheListedMarketsOnly) {
   auto& lib = oalib::TYuantaLib::Instance();
-  Fake->SetText("codecount.0", "2");
+  Fake->Set("codecount.0", "2");
   const auto code = [&](int m, int i, const char* c, const char* n, const char* j) {
     const std::string p = "codeindex." + std::to_string(m);
-    Fake->SetText(p + ".0." + std::to_string(i), c);
-    Fake->SetText(p + ".2." + std::to_string(i), n);
-    Fake->SetText(p + ".4." + std::to_string(i), j);
-    Fake->SetText(p + ".1." + std::to_string(i), std::string("KR") + c);
+    Fake->Set(p + ".0." + std::to_string(i), c);
+    Fake->Set(p + ".2." + std::to_string(i), n);
+    Fake->Set(p + ".4." + std::to_string(i), j);
+    Fake->Set(p + ".1." + std::to_string(i), std::string("KR") + c);
   };
   code(0, 0, "005930", "삼성전자", "1");
   code(0, 1, "069500", "KODEX 200", "16");
-  Fake->SetText("codecount.107", "2");
+  Fake->Set("codecount.107", "2");
   code(107, 0, "035720", "카카오", "11");
   code(107, 1, "999999", "기타", "99");
   std::vector<std::string> stocks;
@@ -295,11 +264,11 @@ TEST_F(YuantaLibTest, TradingLoadersTakeTheListedMarketsOnly) {
   EXPECT_EQ(lib.GetJang("999999"), "");
   EXPECT_EQ(lib.GetStockName("005930"), "삼성전자");
 
-  Fake->SetText("accounts", "2");
-  Fake->SetText("account.0", "111");
-  Fake->SetText("accountinfo.1.111", "홍길동");
-  Fake->SetText("accountinfo.2.111", "주계좌");
-  Fake->SetText("account.1", "222");  // no name: skipped
+  Fake->Set("accounts", "2");
+  Fake->Set("account.0", "111");
+  Fake->Set("accountinfo.1.111", "홍길동");
+  Fake->Set("accountinfo.2.111", "주계좌");
+  Fake->Set("account.1", "222");  // no name: skipped
   std::vector<std::string> accounts;
   lib.LoadAccounts([&](const std::string& a, const std::string& n, const std::string& k) {
     accounts.push_back(a + "|" + n + "|" + k);
@@ -402,22 +371,22 @@ class TradingFeedsTest : public YuantaLibTest {
   }
   void Field(const std::string& ADso, const std::string& ABlock, const std::string& AField,
              const std::string& AValue, int ARow = 0) {
-    Fake->SetText("field." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
+    Fake->Set("field." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
                   AValue);
   }
   void Attr(const std::string& ADso, const std::string& ABlock, const std::string& AField,
             int AValue, int ARow = 0) {
-    Fake->SetText("attr." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
+    Fake->Set("attr." + ADso + "." + ABlock + "." + AField + "." + std::to_string(ARow),
                   std::to_string(AValue));
   }
   std::unique_ptr<test::TFakeClock> Clock;
 };
 
 TEST_F(TradingFeedsTest, ALoginRegistersTheAccountFeedsAndFindsTheHtsUserId) {
-  Fake->SetText("accounts", "1");
-  Fake->SetText("account.0", "111");
-  Fake->SetText("accountinfo.1.111", "홍길동");
-  Fake->SetText("accountinfo.4.111", " hts-kim ");
+  Fake->Set("accounts", "1");
+  Fake->Set("account.0", "111");
+  Fake->Set("accountinfo.1.111", "홍길동");
+  Fake->Set("accountinfo.4.111", " hts-kim ");
   auto& lib = LoggedIn();
   Fake->Send(WMU_RECEIVE_LOGIN_RESULT, 2, 0, false);
   EXPECT_TRUE(Has("RegistAuto|70\n"));
@@ -459,7 +428,7 @@ TEST_F(TradingFeedsTest, OrderBookRecordsWriteTheOrderBookStore) {
   Field("32", "OutBlock3", "dongsigubun", "1");
   Field("32", "OutBlock3", "expectrate", "1.5");
   Field("32", "OutBlock3", "time", "093015");
-  Fake->SetText("rows.32.OutBlock2", "2");
+  Fake->Set("rows.32.OutBlock2", "2");
   Field("32", "OutBlock2", "medohoka", "70100", 0);
   Attr("32", "OutBlock2", "medohoka", 50, 0);
   Field("32", "OutBlock2", "medodebi", "5", 0);
@@ -710,7 +679,7 @@ TEST_F(HtsFeedsTest, OrderBookRecordsFillTheStocksBookAndTheSelectedStocksJson) 
   Field("12", "OutBlock3", "medotot", "1000");
   Field("12", "OutBlock3", "expectdebi", "-100");
   Attr("12", "OutBlock3", "expectdebi", 53);
-  Fake->SetText("rows.12.OutBlock2", "12");  // more rows than the book holds
+  Fake->Set("rows.12.OutBlock2", "12");  // more rows than the book holds
   Field("12", "OutBlock2", "medohoka", "70100", 0);
   Attr("12", "OutBlock2", "medohoka", 50, 0);
   Field("12", "OutBlock2", "medodebi", "5", 0);
@@ -1007,17 +976,17 @@ class HtsLoadingTest : public HtsFeedsTest {
   void Code(int AIndex, const char* ACode, const char* AName, const char* AJang) {
     const std::string p = "codeindex.3.";
     const std::string i = std::to_string(AIndex);
-    Fake->SetText(p + "0." + i, ACode);
-    Fake->SetText(p + "1." + i, std::string("KR7") + ACode);
-    Fake->SetText(p + "2." + i, AName);
-    Fake->SetText(p + "4." + i, AJang);
+    Fake->Set(p + "0." + i, ACode);
+    Fake->Set(p + "1." + i, std::string("KR7") + ACode);
+    Fake->Set(p + "2." + i, AName);
+    Fake->Set(p + "4." + i, AJang);
   }
   std::filesystem::path Dir;
 };
 
 TEST_F(HtsLoadingTest, ExclusionRules) {
-  Fake->SetText("codeinfo.3.5.069500", "1");
-  Fake->SetText("codeinfo.3.5.005930", "0");
+  Fake->Set("codeinfo.3.5.069500", "1");
+  Fake->Set("codeinfo.3.5.005930", "0");
   struct Case {
     const char* Code;
     const char* Name;
@@ -1036,12 +1005,12 @@ TEST_F(HtsLoadingTest, ExclusionRules) {
 }
 
 TEST_F(HtsLoadingTest, LoginLoadsAccountsStocksAndTheUserId) {
-  Fake->SetText("accounts", "2");
-  Fake->SetText("account.0", "111");
-  Fake->SetText("accountinfo.1.111", "홍길동");
-  Fake->SetText("accountinfo.4.111", " hts-kim ");
-  Fake->SetText("account.1", "222");  // no name: skipped
-  Fake->SetText("codecount.3", "5");
+  Fake->Set("accounts", "2");
+  Fake->Set("account.0", "111");
+  Fake->Set("accountinfo.1.111", "홍길동");
+  Fake->Set("accountinfo.4.111", " hts-kim ");
+  Fake->Set("account.1", "222");  // no name: skipped
+  Fake->Set("codecount.3", "5");
   Code(0, "005930", "삼성전자", "1");
   Code(1, "035720", "카카오", "11");
   Code(2, "069500", "KODEX 200", "1");    // a fund brand
@@ -1111,11 +1080,11 @@ TEST_F(HtsLoadingTest, MasterTableFlagsAndBadLines) {
 }
 
 TEST_F(HtsLoadingTest, CodeLookupsAndDateTexts) {
-  Fake->SetText("codeinfo.3.4.005930", " 1 ");
+  Fake->Set("codeinfo.3.4.005930", " 1 ");
   EXPECT_EQ(Lib->GetJang("005930"), "1");
   EXPECT_TRUE(Has("GetCodeInfo|3|4|005930|101\n"));
   EXPECT_EQ(hts::TYuantaLib::GetStockCode(" 005930 / 삼성전자"), "005930");
-  Fake->SetText("password.111", "0000");
+  Fake->Set("password.111", "0000");
   EXPECT_TRUE(Lib->IsValidAccount("111", "0000"));
   EXPECT_FALSE(Lib->IsValidAccount("111", "9999"));
   EXPECT_EQ(hts::TYuantaLib::GetChartDayDate("20260305"), EncodeDate(2026, 3, 5));

@@ -16,8 +16,6 @@ namespace {
 // Rows the replies cannot use are logged under this tag.
 const std::string WarnTag = "DSO_WARN";
 
-yuanta::TYuantaApi& Api() { return TYuantaApi::Instance(); }
-
 void Log(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs, bool AShowDebug,
          bool ALogToFile, const std::string& ATag) {
   TMyDebug::Instance().DebugOutput(AFormat, AArgs, AShowDebug, ALogToFile, ATag);
@@ -38,44 +36,19 @@ void TYuantaLib::SetProgramTradeGeneralStatus(TProgramTradeStatusPtr AValue) {
   if (OnProgramTradeGeneralStatus) OnProgramTradeGeneralStatus(FProgramTradeGeneralStatus);
 }
 
-void TMarketStatsRequest::FinishResponse() {
-  FIsReqDone = true;
-  FNextReqId = -1;
-  DoRequestResponse();
-}
-
-// --- 311003 sector indices of one market
-
-TRequest311003::TRequest311003(TStockMarketType AStockMarketType,
-                               TRequestResponseEvent AResponseEvent)
-    : FStockMarketType(AStockMarketType) {
-  FDSOId = yuanta::Dso311003;
-  FReqType = TReqType::rtIndex;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest311003::PrepareRequest() { yuanta::Write311003(Api(), FStockMarketType); }
-
-void TRequest311003::ProcessResponse() {
-  yuanta::Decode311003(Api(), FRespJO, true);
-  FinishResponse();
-}
-
 // --- 312009 market indicators
 
 TRequest312009::TRequest312009(const std::string& ABasedate, uint8_t AJanggubun,
                                TRequestResponseEvent AResponseEvent)
     : FBasedate(ABasedate), FJangGubun(AJanggubun) {
-  FDSOId = yuanta::Dso312009;
-  OnRequestResponse = std::move(AResponseEvent);
+  Init(yuanta::Dso312009, std::move(AResponseEvent));
   UpdateReqJO("basedate", FBasedate);
   UpdateReqJO("janggubun", static_cast<int32_t>(FJangGubun));
 }
 
 TRequest312009::TRequest312009(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent) {
-  FDSOId = yuanta::Dso312009;
-  OnRequestResponse = std::move(AResponseEvent);
+  Init(yuanta::Dso312009, std::move(AResponseEvent));
   FReqJO = AReqJO;
   FBasedate = ReadStr(FReqJO, "basedate");
   FJangGubun = static_cast<uint8_t>(ReadInt(FReqJO, "janggubun"));
@@ -90,47 +63,16 @@ void TRequest312009::ProcessResponse() {
 
 // --- 325001 program trading of one market
 
-TRequest325001::TRequest325001(TStockMarketType AStockMarketType,
-                               TRequestResponseEvent AResponseEvent)
-    : FStockMarketType(AStockMarketType) {
-  FDSOId = yuanta::Dso325001;
-  FReqType = TReqType::rtIndex;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest325001::PrepareRequest() {
-  yuanta::Write325001(Api(), FStockMarketType, yuanta::TodayText());
-}
-
-void TRequest325001::ProcessResponse() {
-  yuanta::Decode325001(Api(), FRespJO, FStockMarketType);
-  if (auto status = yuanta::ProgramTradeStatus(FRespJO, FStockMarketType))
+void TRequest325001::OnDecoded() {
+  if (auto status = yuanta::ProgramTradeStatus(FRespJO, StockMarketType()))
     TYuantaLib::Instance().SetProgramTradeGeneralStatus(std::move(status));
-  FinishResponse();
-}
-
-// --- 701001 overseas indices
-
-TRequest701001::TRequest701001(TRequestResponseEvent AResponseEvent) {
-  FDSOId = yuanta::Dso701001;
-  FReqType = TReqType::rtIndex;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest701001::PrepareRequest() { yuanta::Write701001(Api()); }
-
-void TRequest701001::ProcessResponse() {
-  yuanta::Decode701001(Api(), FRespJO);
-  FinishResponse();
 }
 
 // --- 000002 sector codes of a market
 
 TRequest000002::TRequest000002(TMarketType AJisuMarketType, TRequestResponseEvent AResponseEvent)
     : FJisuMarketType(AJisuMarketType) {
-  FDSOId = yuanta::Dso000002;
-  FReqType = TReqType::rtIndex;
-  OnRequestResponse = std::move(AResponseEvent);
+  Init(yuanta::Dso000002, TReqType::rtIndex, std::move(AResponseEvent));
 }
 
 void TRequest000002::PrepareRequest() { yuanta::Write000002(Api(), FJisuMarketType); }
@@ -142,37 +84,16 @@ void TRequest000002::ProcessResponse() {
 
 // --- 306107 futures 60-minute strength
 
-TRequest306107::TRequest306107(TRequestResponseEvent AResponseEvent) {
-  FDSOId = yuanta::Dso306107;
-  FReqType = TReqType::rtChart;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest306107::PrepareRequest() { yuanta::Write306107(Api()); }
-
-void TRequest306107::ProcessResponse() {
-  yuanta::Decode306107(Api(), FRespJO);
+void TRequest306107::OnDecoded() {
   if (const auto value = yuanta::FirstTechValue(FRespJO)) {
     auto& core = TYuantaLib::Instance();
     core.SetKospiFuture60MStrength(*value);
     Log("KOSPI선물60분봉=%d", {core.KospiFuture60MStrength()}, false, true, "DSO_RAW");
   }
   LogRespJO("DSO", true);
-  FinishResponse();
 }
 
 // --- 308005 trading signals
-
-TRequest308005::TRequest308005(int32_t ASignalType, const std::string& AStockCode,
-                               TRequestResponseEvent AResponseEvent)
-    : FSignalType(ASignalType) {
-  FDSOId = yuanta::Dso308005;
-  FReqType = TReqType::rtTodayPick;
-  FStockCode = AStockCode;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest308005::PrepareRequest() { yuanta::Write308005(Api(), FSignalType, FStockCode); }
 
 void TRequest308005::ProcessResponse() {
   bool hasNext = false;
@@ -193,16 +114,14 @@ void TRequest308005::ProcessResponse() {
 TRequest332008::TRequest332008(yuanta::TRealtimeVIListPtr AList, int32_t AVi_gubun,
                                const std::string& AJongcode, TRequestResponseEvent AResponseEvent)
     : FVi_gubun(AVi_gubun), FJongCode(AJongcode), FList(std::move(AList)) {
-  FDSOId = yuanta::Dso332008;
-  OnRequestResponse = std::move(AResponseEvent);
+  Init(yuanta::Dso332008, std::move(AResponseEvent));
   UpdateReqJO("vi_gubun", FVi_gubun);
   UpdateReqJO("jongcode", FJongCode);
 }
 
 TRequest332008::TRequest332008(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent) {
-  FDSOId = yuanta::Dso332008;
-  OnRequestResponse = std::move(AResponseEvent);
+  Init(yuanta::Dso332008, std::move(AResponseEvent));
   FReqJO = AReqJO;
   FVi_gubun = ReadInt(FReqJO, "vi_gubun");
   FJongCode = ReadStr(FReqJO, "jongcode");
@@ -212,35 +131,6 @@ void TRequest332008::PrepareRequest() { yuanta::Write332008(Api(), FVi_gubun, FJ
 
 void TRequest332008::ProcessResponse() {
   yuanta::Decode332008(Api(), FVi_gubun, FList.get(), WarnTag);
-  FinishResponse();
-}
-
-// --- 901015 expert account lookup
-
-TRequest901015::TRequest901015(const std::string& AHtsid, const std::string& ACode,
-                               TRequestResponseEvent AResponseEvent)
-    : FHtsid(AHtsid), FCode(ACode) {
-  FDSOId = yuanta::Dso901015;
-  OnRequestResponse = std::move(AResponseEvent);
-  UpdateReqJO("htsid", FHtsid);
-  UpdateReqJO("code", FCode);
-}
-
-TRequest901015::TRequest901015(const boost::json::object& AReqJO,
-                               TRequestResponseEvent AResponseEvent) {
-  FDSOId = yuanta::Dso901015;
-  OnRequestResponse = std::move(AResponseEvent);
-  FReqJO = AReqJO;
-  FHtsid = ReadStr(FReqJO, "htsid");
-  FCode = ReadStr(FReqJO, "code");
-}
-
-void TRequest901015::PrepareRequest() { yuanta::Write901015(Api(), FHtsid, FCode); }
-
-void TRequest901015::ProcessResponse() {
-  FAccntNo = yuanta::Decode901015(Api());
-  FIsValid = !FAccntNo.empty();
-  DebugJO(&FRespJO);
   FinishResponse();
 }
 

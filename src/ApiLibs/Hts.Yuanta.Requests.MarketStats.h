@@ -13,25 +13,9 @@
 
 namespace vantora::hts {
 
-// Ends a complete reply: done, no next page, callback.
-class TMarketStatsRequest : public TRequest {
- protected:
-  void FinishResponse();
-};
+using TMarketStatsRequest = yuanta::TMarketStatsRequestOf<TRequest, TYuantaApi>;
 
-class TRequest311003 : public TMarketStatsRequest {
- public:
-  TRequest311003(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest311003"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  TStockMarketType StockMarketType() const { return FStockMarketType; }
-  bool IsKospi() const { return FStockMarketType == TStockMarketType::smKospi; }
-  bool IsKosdaq() const { return FStockMarketType == TStockMarketType::smKosdaq; }
-
- private:
-  TStockMarketType FStockMarketType;
-};
+using TRequest311003 = yuanta::TRequest311003Of<TRequest, TYuantaApi, true>;
 
 class TRequest312009 : public TMarketStatsRequest {
  public:
@@ -51,25 +35,15 @@ class TRequest312009 : public TMarketStatsRequest {
 };
 
 // Hands the program-trading status of the last row to the core.
-class TRequest325001 : public TMarketStatsRequest {
+class TRequest325001 : public yuanta::TRequest325001Of<TRequest, TYuantaApi> {
  public:
-  TRequest325001(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest325001"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  TStockMarketType StockMarketType() const { return FStockMarketType; }
+  using TRequest325001Of::TRequest325001Of;
 
- private:
-  TStockMarketType FStockMarketType;
+ protected:
+  void OnDecoded() override;
 };
 
-class TRequest701001 : public TMarketStatsRequest {
- public:
-  explicit TRequest701001(TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest701001"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-};
+using TRequest701001 = yuanta::TRequest701001Of<TRequest, TYuantaApi>;
 
 class TRequest000002 : public TMarketStatsRequest {
  public:
@@ -84,25 +58,18 @@ class TRequest000002 : public TMarketStatsRequest {
 };
 
 // Sets the core's futures 60-minute strength from the first row.
-class TRequest306107 : public TMarketStatsRequest {
+class TRequest306107 : public yuanta::TRequest306107Of<TRequest, TYuantaApi> {
  public:
-  explicit TRequest306107(TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest306107"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
+  using TRequest306107Of::TRequest306107Of;
+
+ protected:
+  void OnDecoded() override;
 };
 
-class TRequest308005 : public TMarketStatsRequest {
+class TRequest308005 : public yuanta::TRequest308005Of<TRequest, TYuantaApi> {
  public:
-  TRequest308005(int32_t ASignalType, const std::string& AStockCode,
-                 TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest308005"; }
-  void PrepareRequest() override;
+  using TRequest308005Of::TRequest308005Of;
   void ProcessResponse() override;
-  int32_t SignalType() const { return FSignalType; }
-
- private:
-  int32_t FSignalType;
 };
 
 // Appends one record per interrupted stock to the caller's list (when one is given).
@@ -125,25 +92,12 @@ class TRequest332008 : public TMarketStatsRequest {
   yuanta::TRealtimeVIListPtr FList;
 };
 
-class TRequest901015 : public TMarketStatsRequest {
+class TRequest901015 : public yuanta::TRequest901015Of<TRequest, TYuantaApi> {
  public:
-  TRequest901015(const std::string& AHtsid, const std::string& ACode,
-                 TRequestResponseEvent AResponseEvent);
-  // "htsid" and "code" (texts).
-  TRequest901015(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest901015"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  const std::string& Htsid() const { return FHtsid; }
-  const std::string& Code() const { return FCode; }
-  bool IsValid() const { return FIsValid; }
-  const std::string& AccntNo() const { return FAccntNo; }
+  using TRequest901015Of::TRequest901015Of;
 
- private:
-  std::string FHtsid;
-  std::string FCode;
-  bool FIsValid = false;
-  std::string FAccntNo;
+ protected:
+  void OnDecoded() override { DebugJO(&FRespJO); }
 };
 
 }  // namespace vantora::hts

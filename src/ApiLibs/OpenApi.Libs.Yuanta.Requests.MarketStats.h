@@ -6,92 +6,32 @@
 #include <cstdint>
 #include <string>
 
+#include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "OpenApi.Libs.Yuanta.Requests.h"
 #include "Yuanta.Requests.MarketStats.h"
 
 namespace vantora::oalib {
 
-// Ends a complete reply: done, no next page, callback.
-class TMarketStatsRequest : public TRequest {
- protected:
-  void FinishResponse();
-};
+using TMarketStatsRequest = yuanta::TMarketStatsRequestOf<TRequest, TYuantaApi>;
 
 // The rows hold only the name, index, change, change rate and code.
-class TRequest311003 : public TMarketStatsRequest {
+using TRequest311003 = yuanta::TRequest311003Of<TRequest, TYuantaApi, false>;
+using TRequest325001 = yuanta::TRequest325001Of<TRequest, TYuantaApi>;
+using TRequest701001 = yuanta::TRequest701001Of<TRequest, TYuantaApi>;
+using TRequest306107 = yuanta::TRequest306107Of<TRequest, TYuantaApi>;
+
+class TRequest308005 : public yuanta::TRequest308005Of<TRequest, TYuantaApi> {
  public:
-  TRequest311003(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest311003"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  TStockMarketType StockMarketType() const { return FStockMarketType; }
-  bool IsKospi() const { return FStockMarketType == TStockMarketType::smKospi; }
-  bool IsKosdaq() const { return FStockMarketType == TStockMarketType::smKosdaq; }
-
- private:
-  TStockMarketType FStockMarketType;
-};
-
-class TRequest325001 : public TMarketStatsRequest {
- public:
-  TRequest325001(TStockMarketType AStockMarketType, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest325001"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  TStockMarketType StockMarketType() const { return FStockMarketType; }
-
- private:
-  TStockMarketType FStockMarketType;
-};
-
-class TRequest701001 : public TMarketStatsRequest {
- public:
-  explicit TRequest701001(TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest701001"; }
-  void PrepareRequest() override;
+  using TRequest308005Of::TRequest308005Of;
   void ProcessResponse() override;
 };
 
-class TRequest306107 : public TMarketStatsRequest {
+class TRequest901015 : public yuanta::TRequest901015Of<TRequest, TYuantaApi> {
  public:
-  explicit TRequest306107(TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest306107"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-};
+  using TRequest901015Of::TRequest901015Of;
 
-class TRequest308005 : public TMarketStatsRequest {
- public:
-  TRequest308005(int32_t ASignalType, const std::string& AStockCode,
-                 TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest308005"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  int32_t SignalType() const { return FSignalType; }
-
- private:
-  int32_t FSignalType;
-};
-
-class TRequest901015 : public TMarketStatsRequest {
- public:
-  TRequest901015(const std::string& AHtsid, const std::string& ACode,
-                 TRequestResponseEvent AResponseEvent);
-  // "htsid" and "code" (texts).
-  TRequest901015(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest901015"; }
-  void PrepareRequest() override;
-  void ProcessResponse() override;
-  const std::string& Htsid() const { return FHtsid; }
-  const std::string& Code() const { return FCode; }
-  bool IsValid() const { return FIsValid; }
-  const std::string& AccntNo() const { return FAccntNo; }
-
- private:
-  std::string FHtsid;
-  std::string FCode;
-  bool FIsValid = false;
-  std::string FAccntNo;
+ protected:
+  void OnDecoded() override { DebugJO(&FRespJO, true, false, ""); }
 };
 
 }  // namespace vantora::oalib

@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Data.Items.Shared.h"
 #include "Data.Types.h"
+#include "Hts.Yuanta.Requests.Common.h"
+#include "Platform.JsonRead.h"
 #include "Yuanta.Dll.Api.h"
 #include "Yuanta.Lib.Types.h"
 #include "Yuanta.Requests.MarketStats.Types.h"
@@ -83,5 +86,173 @@ std::string Decode901015(TYuantaApi& AApi);
 
 // The stock code of a "code/name" text; a leading colour tag ("{{FF0000}}") is dropped.
 std::string StockCodeOfName(const std::string& AJongName);
+
+// --- the request classes both flavours share: TBase is the flavour's request class, TApi its
+// binding. A flavour states only what it does beyond decoding, in OnDecoded.
+
+// Ends a complete reply: done, no next page, callback.
+template <class TBase, class TApi>
+class TMarketStatsRequestOf : public TBase {
+ protected:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  static TYuantaApi& Api() { return TApi::Instance(); }
+  void Init(const char* ADSOId, TEvent AResponseEvent) {
+    this->FDSOId = ADSOId;
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+  void Init(const char* ADSOId, TReqType AReqType, TEvent AResponseEvent) {
+    Init(ADSOId, std::move(AResponseEvent));
+    this->FReqType = AReqType;
+  }
+  // What the flavour does with a decoded reply before the callback (its core's values, its logs).
+  virtual void OnDecoded() {}
+  void FinishResponse() {
+    this->FIsReqDone = true;
+    this->FNextReqId = -1;
+    this->DoRequestResponse();
+  }
+};
+
+// AFullRow: the HTS copy keeps the whole row, the trading copy five fields.
+template <class TBase, class TApi, bool AFullRow>
+class TRequest311003Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  TRequest311003Of(hts::TStockMarketType AStockMarketType, typename TSuper::TEvent AResponseEvent)
+      : FStockMarketType(AStockMarketType) {
+    this->Init(Dso311003, TReqType::rtIndex, std::move(AResponseEvent));
+  }
+  std::string ClassName() const override { return "TRequest311003"; }
+  void PrepareRequest() override { Write311003(this->Api(), FStockMarketType); }
+  void ProcessResponse() override {
+    Decode311003(this->Api(), this->FRespJO, AFullRow);
+    this->OnDecoded();
+    this->FinishResponse();
+  }
+  hts::TStockMarketType StockMarketType() const { return FStockMarketType; }
+  bool IsKospi() const { return FStockMarketType == hts::TStockMarketType::smKospi; }
+  bool IsKosdaq() const { return FStockMarketType == hts::TStockMarketType::smKosdaq; }
+
+ private:
+  hts::TStockMarketType FStockMarketType;
+};
+
+template <class TBase, class TApi>
+class TRequest325001Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  TRequest325001Of(hts::TStockMarketType AStockMarketType, typename TSuper::TEvent AResponseEvent)
+      : FStockMarketType(AStockMarketType) {
+    this->Init(Dso325001, TReqType::rtIndex, std::move(AResponseEvent));
+  }
+  std::string ClassName() const override { return "TRequest325001"; }
+  void PrepareRequest() override { Write325001(this->Api(), FStockMarketType, TodayText()); }
+  void ProcessResponse() override {
+    Decode325001(this->Api(), this->FRespJO, FStockMarketType);
+    this->OnDecoded();
+    this->FinishResponse();
+  }
+  hts::TStockMarketType StockMarketType() const { return FStockMarketType; }
+
+ private:
+  hts::TStockMarketType FStockMarketType;
+};
+
+template <class TBase, class TApi>
+class TRequest701001Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  explicit TRequest701001Of(typename TSuper::TEvent AResponseEvent) {
+    this->Init(Dso701001, TReqType::rtIndex, std::move(AResponseEvent));
+  }
+  std::string ClassName() const override { return "TRequest701001"; }
+  void PrepareRequest() override { Write701001(this->Api()); }
+  void ProcessResponse() override {
+    Decode701001(this->Api(), this->FRespJO);
+    this->OnDecoded();
+    this->FinishResponse();
+  }
+};
+
+template <class TBase, class TApi>
+class TRequest306107Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  explicit TRequest306107Of(typename TSuper::TEvent AResponseEvent) {
+    this->Init(Dso306107, TReqType::rtChart, std::move(AResponseEvent));
+  }
+  std::string ClassName() const override { return "TRequest306107"; }
+  void PrepareRequest() override { Write306107(this->Api()); }
+  void ProcessResponse() override {
+    Decode306107(this->Api(), this->FRespJO);
+    this->OnDecoded();
+    this->FinishResponse();
+  }
+};
+
+// The reply's log lines differ per flavour: each states its own ProcessResponse.
+template <class TBase, class TApi>
+class TRequest308005Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  TRequest308005Of(int32_t ASignalType, const std::string& AStockCode,
+                   typename TSuper::TEvent AResponseEvent)
+      : FSignalType(ASignalType) {
+    this->Init(Dso308005, TReqType::rtTodayPick, std::move(AResponseEvent));
+    this->FStockCode = AStockCode;
+  }
+  std::string ClassName() const override { return "TRequest308005"; }
+  void PrepareRequest() override { Write308005(this->Api(), FSignalType, this->FStockCode); }
+  int32_t SignalType() const { return FSignalType; }
+
+ protected:
+  int32_t FSignalType;
+};
+
+// Each flavour dumps the reply its own way (OnDecoded).
+template <class TBase, class TApi>
+class TRequest901015Of : public TMarketStatsRequestOf<TBase, TApi> {
+  using TSuper = TMarketStatsRequestOf<TBase, TApi>;
+
+ public:
+  TRequest901015Of(const std::string& AHtsid, const std::string& ACode,
+                   typename TSuper::TEvent AResponseEvent)
+      : FHtsid(AHtsid), FCode(ACode) {
+    this->Init(Dso901015, std::move(AResponseEvent));
+    this->UpdateReqJO("htsid", FHtsid);
+    this->UpdateReqJO("code", FCode);
+  }
+  // "htsid" and "code" (texts).
+  TRequest901015Of(const boost::json::object& AReqJO, typename TSuper::TEvent AResponseEvent) {
+    this->Init(Dso901015, std::move(AResponseEvent));
+    this->FReqJO = AReqJO;
+    FHtsid = ReadStr(this->FReqJO, "htsid");
+    FCode = ReadStr(this->FReqJO, "code");
+  }
+  std::string ClassName() const override { return "TRequest901015"; }
+  void PrepareRequest() override { Write901015(this->Api(), FHtsid, FCode); }
+  void ProcessResponse() override {
+    FAccntNo = Decode901015(this->Api());
+    FIsValid = !FAccntNo.empty();
+    this->OnDecoded();
+    this->FinishResponse();
+  }
+  const std::string& Htsid() const { return FHtsid; }
+  const std::string& Code() const { return FCode; }
+  bool IsValid() const { return FIsValid; }
+  const std::string& AccntNo() const { return FAccntNo; }
+
+ private:
+  std::string FHtsid;
+  std::string FCode;
+  bool FIsValid = false;
+  std::string FAccntNo;
+};
 
 }  // namespace vantora::yuanta

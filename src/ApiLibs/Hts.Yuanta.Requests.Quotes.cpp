@@ -55,12 +55,11 @@ void Done(TRequest& ARequest) {
 
 }  // namespace
 
-// --- 300001
+// --- 300001 and 300008
 
-TRequest300001::TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
-                               const std::string& ATSFlag, TRequestResponseEvent AResponseEvent)
-    : FOutFlag(AOutFlag), FTSFlag(ATSFlag) {
-  FDSOId = "300001";
+TStockQuoteRequest::TStockQuoteRequest(const char* ADSOId, const std::string& AStockCode,
+                                       TRequestResponseEvent AResponseEvent) {
+  FDSOId = ADSOId;
   FReqType = TReqType::rtSise;
   FStockCode = AStockCode;
   FStockName = TStocks::Instance().StockName(AStockCode);
@@ -69,6 +68,12 @@ TRequest300001::TRequest300001(const std::string& AStockCode, const std::string&
   FStockData.Clear();
   OnRequestResponse = std::move(AResponseEvent);
 }
+
+TRequest300001::TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
+                               const std::string& ATSFlag, TRequestResponseEvent AResponseEvent)
+    : TStockQuoteRequest("300001", AStockCode, std::move(AResponseEvent)),
+      FOutFlag(AOutFlag),
+      FTSFlag(ATSFlag) {}
 
 void TRequest300001::PrepareRequest() {
   yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
@@ -206,16 +211,8 @@ void TRequest300002::ProcessResponse() {
 // --- 300008
 
 TRequest300008::TRequest300008(const std::string& AStockCode,
-                               TRequestResponseEvent AResponseEvent) {
-  FDSOId = "300008";
-  FReqType = TReqType::rtSise;
-  FStockCode = AStockCode;
-  FStockName = TStocks::Instance().StockName(AStockCode);
-  FJangGubun = TYuantaLib::Instance().GetJang(AStockCode);
-  FDisableDup = true;
-  FStockData.Clear();
-  OnRequestResponse = std::move(AResponseEvent);
-}
+                               TRequestResponseEvent AResponseEvent)
+    : TStockQuoteRequest("300008", AStockCode, std::move(AResponseEvent)) {}
 
 void TRequest300008::PrepareRequest() {
   yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,

@@ -11,7 +11,24 @@
 
 namespace vantora::hts {
 
-class TRequest300001 : public TRequest {
+// A stock's price request whose reply becomes TStockData (300001, 300008).
+class TStockQuoteRequest : public TRequest {
+ public:
+  const std::string& JangGubun() const { return FJangGubun; }
+  const std::string& StockName() const { return FStockName; }
+  bool IsCandleValid() const { return FIsCandleValid; }
+
+ protected:
+  TStockQuoteRequest(const char* ADSOId, const std::string& AStockCode,
+                     TRequestResponseEvent AResponseEvent);
+
+  std::string FJangGubun;
+  std::string FStockName;
+  TStockData FStockData;
+  bool FIsCandleValid = false;
+};
+
+class TRequest300001 : public TStockQuoteRequest {
  public:
   TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
                  const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
@@ -23,20 +40,13 @@ class TRequest300001 : public TRequest {
 
   const std::string& OutFlag() const { return FOutFlag; }
   const std::string& TSFlag() const { return FTSFlag; }
-  const std::string& JangGubun() const { return FJangGubun; }
-  const std::string& StockName() const { return FStockName; }
   const TStockData& StockData() const { return FStockData; }
   const TStockExtra& StockExtra() const { return FStockExtra; }
-  bool IsCandleValid() const { return FIsCandleValid; }
 
  private:
   std::string FOutFlag;
   std::string FTSFlag;
-  std::string FJangGubun;
-  std::string FStockName;
-  TStockData FStockData;
   TStockExtra FStockExtra;
-  bool FIsCandleValid = false;
 };
 
 // No callback: the decoded book and ticks live only as long as the request.
@@ -60,23 +70,14 @@ class TRequest300002 : public TRequest {
   std::string FStockName;
 };
 
-class TRequest300008 : public TRequest {
+class TRequest300008 : public TStockQuoteRequest {
  public:
   TRequest300008(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest300008"; }
   void PrepareRequest() override;
   void ProcessResponse() override;
 
-  const std::string& JangGubun() const { return FJangGubun; }
-  const std::string& StockName() const { return FStockName; }
   const TStockData& SiseData() const { return FStockData; }
-  bool IsCandleValid() const { return FIsCandleValid; }
-
- private:
-  std::string FJangGubun;
-  std::string FStockName;
-  TStockData FStockData;
-  bool FIsCandleValid = false;
 };
 
 class TRequest309002 : public yuanta::TRequest309002Of<TRequest, TYuantaApi> {

@@ -29,22 +29,27 @@ TBlockReader Block(const std::string& ADSOId, const char* ABlock, int32_t ARow =
 
 }  // namespace
 
-// --- 300001
+// --- 300001 and 300002
 
-TRequest300001::TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
-                               const std::string& ATSFlag, TRequestResponseEvent AResponseEvent)
+TFlagQuoteRequest::TFlagQuoteRequest(const char* ADSOId, const std::string& AStockCode,
+                                     const std::string& AOutFlag, const std::string& ATSFlag,
+                                     TRequestResponseEvent AResponseEvent)
     : FOutFlag(AOutFlag), FTSFlag(ATSFlag), FJangGubun(QuoteJang(AStockCode)) {
-  FDSOId = "300001";
+  FDSOId = ADSOId;
   FReqType = TReqType::rtSise;
   FStockCode = AStockCode;
   OnRequestResponse = std::move(AResponseEvent);
 }
 
-void TRequest300001::PrepareRequest() {
+void TFlagQuoteRequest::PrepareRequest() {
   yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
                        yuanta::InBlock300001(TInField::Byte("jang", FJangGubun), FStockCode,
                                              FOutFlag, FTSFlag));
 }
+
+TRequest300001::TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
+                               const std::string& ATSFlag, TRequestResponseEvent AResponseEvent)
+    : TFlagQuoteRequest("300001", AStockCode, AOutFlag, ATSFlag, std::move(AResponseEvent)) {}
 
 void TRequest300001::ProcessResponse() {
   for (const char* f : {"curjuka", "debi", "medohoka", "mesuhoka"})
@@ -56,22 +61,9 @@ void TRequest300001::ProcessResponse() {
   DoRequestResponse();
 }
 
-// --- 300002
-
 TRequest300002::TRequest300002(const std::string& AStockCode, const std::string& AOutFlag,
                                const std::string& ATSFlag, TRequestResponseEvent AResponseEvent)
-    : FOutFlag(AOutFlag), FTSFlag(ATSFlag), FJangGubun(QuoteJang(AStockCode)) {
-  FDSOId = "300002";
-  FReqType = TReqType::rtSise;
-  FStockCode = AStockCode;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest300002::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       yuanta::InBlock300001(TInField::Byte("jang", FJangGubun), FStockCode,
-                                             FOutFlag, FTSFlag));
-}
+    : TFlagQuoteRequest("300002", AStockCode, AOutFlag, ATSFlag, std::move(AResponseEvent)) {}
 
 void TRequest300002::ProcessResponse() {
   FIsReqDone = true;

@@ -10,38 +10,39 @@
 
 namespace vantora::oalib {
 
-class TRequest300001 : public TRequest {
+// A stock's price request sent with the 300001 in-block (300001, 300002).
+class TFlagQuoteRequest : public TRequest {
  public:
-  TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
-                 const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest300001"; }
   void PrepareRequest() override;
-  void ProcessResponse() override;
 
   const std::string& OutFlag() const { return FOutFlag; }
   const std::string& TSFlag() const { return FTSFlag; }
   uint8_t JangGubun() const { return FJangGubun; }
 
- private:
+ protected:
+  TFlagQuoteRequest(const char* ADSOId, const std::string& AStockCode,
+                    const std::string& AOutFlag, const std::string& ATSFlag,
+                    TRequestResponseEvent AResponseEvent);
+
   std::string FOutFlag;
   std::string FTSFlag;
   uint8_t FJangGubun = 0;
 };
 
-class TRequest300002 : public TRequest {
+class TRequest300001 : public TFlagQuoteRequest {
+ public:
+  TRequest300001(const std::string& AStockCode, const std::string& AOutFlag,
+                 const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
+  std::string ClassName() const override { return "TRequest300001"; }
+  void ProcessResponse() override;
+};
+
+class TRequest300002 : public TFlagQuoteRequest {
  public:
   TRequest300002(const std::string& AStockCode, const std::string& AOutFlag,
                  const std::string& ATSFlag, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest300002"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
-
-  uint8_t JangGubun() const { return FJangGubun; }
-
- private:
-  std::string FOutFlag;
-  std::string FTSFlag;
-  uint8_t FJangGubun = 0;
 };
 
 class TRequest300008 : public TRequest {

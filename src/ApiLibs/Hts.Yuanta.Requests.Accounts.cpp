@@ -16,13 +16,6 @@ namespace {
 const char* const TagTrade = "DSO_TRADE_RAW";
 const char* const TagAccount = "DSO_ACCOUNT";
 
-yuanta::TYuantaApi& Api() { return TYuantaApi::Instance(); }
-
-void CopyInto(boost::json::object& ATarget, const boost::json::object* ASource) {
-  if (ASource)
-    for (const auto& [k, v] : *ASource) ATarget[k] = v;
-}
-
 // "@": the HTS stock store's name of the row's code.
 bool AddStockName(boost::json::object& ARow, int32_t) {
   ARow["@"] = TStocks::Instance().StockName(ReadStr(ARow, "#"));
@@ -32,27 +25,6 @@ bool AddStockName(boost::json::object& ARow, int32_t) {
 }  // namespace
 
 // ---- 201001 ------------------------------------------------------------------------------------
-
-TRequest201001::TRequest201001(const std::string& AAccId, const std::string& AAccPwd,
-                               TDateTime AQDate, uint8_t AOrderGubun, uint8_t ASearchGubun,
-                               const std::string& AStockCode, const boost::json::object* AReqJO,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FSearchGubun(ASearchGubun),
-      FQDate(AQDate),
-      FOrderGubun(AOrderGubun) {
-  FDSOId = "201001";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-  CopyInto(FReqJO, AReqJO);
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest201001::PrepareRequest() {
-  yuanta::Write201001InBlock(Api(), FDSOId, FAccId, FAccPwd, FOrderGubun, FSearchGubun,
-                             FStockCode, FQDate);
-}
 
 void TRequest201001::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header201001(), FRespJO, TagTrade);
@@ -66,18 +38,6 @@ void TRequest201001::ProcessResponse() {
 
 // ---- 201007 ------------------------------------------------------------------------------------
 
-TRequest201007::TRequest201007(const std::string& AAccId, TDateTime ADestDate,
-                               const std::string& AQryTp, const std::string& AStockCode)
-    : FAccId(AAccId), FDestDate(ADestDate), FQryTp(AQryTp) {
-  FDSOId = "201007";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-}
-
-void TRequest201007::PrepareRequest() {
-  yuanta::Write201007InBlock(Api(), FAccId, FDestDate, FQryTp, FStockCode);
-}
-
 void TRequest201007::ProcessResponse() {
   yuanta::Decode201007Rows(Api(), false, FRespJO, TagTrade, AddStockName);
   FIsReqDone = true;
@@ -87,16 +47,6 @@ void TRequest201007::ProcessResponse() {
 }
 
 // ---- 202021 ------------------------------------------------------------------------------------
-
-TRequest202021::TRequest202021(const std::string& AAccId, const std::string& AAccPwd,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FAccPwd(AAccPwd) {
-  FDSOId = "202021";
-  FReqType = TReqType::rtAccount;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest202021::PrepareRequest() { yuanta::Write202021InBlock(Api(), FAccId, 0, 1); }
 
 void TRequest202021::ProcessResponse() {
   auto& balance = TAccBalance::Instance();
@@ -121,12 +71,6 @@ void TRequest202021::ProcessResponse() {
 
 // ---- 204006 ------------------------------------------------------------------------------------
 
-TRequest204006::TRequest204006(const std::string& AAccId, const std::string& AAccPwd)
-    : FAccId(AAccId), FAccPwd(AAccPwd) {
-  FDSOId = "204006";
-  FReqType = TReqType::rtAccount;
-}
-
 void TRequest204006::PrepareRequest() { yuanta::Write204006InBlock(Api(), FAccId, FAccPwd); }
 
 void TRequest204006::ProcessResponse() {
@@ -147,17 +91,6 @@ void TRequest204006::ProcessResponse() {
 
 // ---- 205020 ------------------------------------------------------------------------------------
 
-TRequest205020::TRequest205020(const std::string& AAccId, const std::string& AAccPwd,
-                               TDateTime AStartDate, TDateTime AEndDate)
-    : FAccId(AAccId), FAccPwd(AAccPwd), FEndDate(AEndDate), FStartDate(AStartDate) {
-  FDSOId = "205020";
-  FReqType = TReqType::rtAccount;
-}
-
-void TRequest205020::PrepareRequest() {
-  yuanta::Write205020InBlock(Api(), FAccId, FAccPwd, FStartDate, FEndDate);
-}
-
 void TRequest205020::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header205020(), FRespJO, TagAccount);
   yuanta::DecodeRows(Api(), FDSOId, yuanta::Rows205020(), yuanta::RowCount(Api(), FDSOId),
@@ -170,16 +103,6 @@ void TRequest205020::ProcessResponse() {
 }
 
 // ---- 210006 ------------------------------------------------------------------------------------
-
-TRequest210006::TRequest210006(const std::string& AAccId, const std::string& AAccPwd,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FAccPwd(AAccPwd) {
-  FDSOId = "210006";
-  FReqType = TReqType::rtAccount;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest210006::PrepareRequest() { yuanta::Write210006InBlock(Api(), FAccId, FAccPwd); }
 
 void TRequest210006::ProcessResponse() {
   yuanta::Decode210006Rows(Api(), FRespJO, nullptr);
@@ -198,23 +121,9 @@ TRequest210016::TRequest210016(const std::string& AAccId, const std::string& AAc
                                uint8_t AOrderGubun, uint8_t ASearchGubun,
                                const std::string& AStockCode, TDateTime AQDate,
                                const boost::json::object* AReqJO)
-    : FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FSearchGubun(ASearchGubun),
-      FQDate(AQDate),
-      FOrderGubun(AOrderGubun),
-      FStockName(TStocks::Instance().StockName(AStockCode)) {
-  FDSOId = "210016";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-  ClearReqJO();
-  CopyInto(FReqJO, AReqJO);
-}
-
-void TRequest210016::PrepareRequest() {
-  yuanta::Write201001InBlock(Api(), FDSOId, FAccId, FAccPwd, FOrderGubun, FSearchGubun,
-                             FStockCode, FQDate);
-}
+    : TRequest210016Of(AAccId, AAccPwd, AOrderGubun, ASearchGubun, AStockCode, AQDate, AReqJO,
+                       nullptr),
+      FStockName(TStocks::Instance().StockName(AStockCode)) {}
 
 void TRequest210016::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header210016(), FRespJO, TagTrade);

@@ -9,38 +9,9 @@ namespace {
 
 const char* const Tag = "유안타";
 
-yuanta::TYuantaApi& Api() { return TYuantaApi::Instance(); }
-
-void CopyInto(boost::json::object& ATarget, const boost::json::object* ASource) {
-  if (ASource)
-    for (const auto& [k, v] : *ASource) ATarget[k] = v;
-}
-
 }  // namespace
 
 // ---- 201001 ------------------------------------------------------------------------------------
-
-TRequest201001::TRequest201001(const std::string& AAccId, const std::string& AAccPwd,
-                               TDateTime AQDate, uint8_t AOrderGubun, uint8_t ASearchGubun,
-                               const std::string& AStockCode, const boost::json::object* AReqJO,
-                               int32_t ATargetOrderNo, TRequestResponseEvent AEvent)
-    : FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FSearchGubun(ASearchGubun),
-      FQDate(AQDate),
-      FOrderGubun(AOrderGubun),
-      FTargetOrderNo(ATargetOrderNo) {
-  FDSOId = "201001";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-  CopyInto(FReqJO, AReqJO);
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest201001::PrepareRequest() {
-  yuanta::Write201001InBlock(Api(), FDSOId, FAccId, FAccPwd, FOrderGubun, FSearchGubun,
-                             FStockCode, FQDate);
-}
 
 void TRequest201001::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header201001(), FRespJO, Tag);
@@ -61,20 +32,6 @@ void TRequest201001::ProcessResponse() {
 
 // ---- 201007 ------------------------------------------------------------------------------------
 
-TRequest201007::TRequest201007(const std::string& AAccId, TDateTime ADestDate,
-                               const std::string& AQryTp, const std::string& AStockCode,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FDestDate(ADestDate), FQryTp(AQryTp) {
-  FDSOId = "201007";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest201007::PrepareRequest() {
-  yuanta::Write201007InBlock(Api(), FAccId, FDestDate, FQryTp, FStockCode);
-}
-
 void TRequest201007::ProcessResponse() {
   yuanta::Decode201007Rows(Api(), true, FRespJO, Tag, nullptr);
   FIsReqDone = true;
@@ -83,18 +40,6 @@ void TRequest201007::ProcessResponse() {
 }
 
 // ---- 202021 ------------------------------------------------------------------------------------
-
-TRequest202021::TRequest202021(const std::string& AAccId, const std::string& AAccPwd,
-                               bool AIncludeFree, TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FAccPwd(AAccPwd), FIncludeFee(AIncludeFree) {
-  FDSOId = "202021";
-  FReqType = TReqType::rtAccount;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest202021::PrepareRequest() {
-  yuanta::Write202021InBlock(Api(), FAccId, FIncludeFee ? 0 : 1, FIncludeFee ? 1 : 0);
-}
 
 void TRequest202021::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header202021(), FRespJO, Tag);
@@ -106,19 +51,6 @@ void TRequest202021::ProcessResponse() {
 
 // ---- 205020 ------------------------------------------------------------------------------------
 
-TRequest205020::TRequest205020(const std::string& AAccId, const std::string& AAccPwd,
-                               TDateTime AStartDate, TDateTime AEndDate,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FAccPwd(AAccPwd), FEndDate(AEndDate), FStartDate(AStartDate) {
-  FDSOId = "205020";
-  FReqType = TReqType::rtAccount;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest205020::PrepareRequest() {
-  yuanta::Write205020InBlock(Api(), FAccId, FAccPwd, FStartDate, FEndDate);
-}
-
 void TRequest205020::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header205020(), FRespJO, Tag);
   FIsReqDone = true;
@@ -129,16 +61,6 @@ void TRequest205020::ProcessResponse() {
 
 // ---- 210006 ------------------------------------------------------------------------------------
 
-TRequest210006::TRequest210006(const std::string& AAccId, const std::string& AAccPwd,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId), FAccPwd(AAccPwd) {
-  FDSOId = "210006";
-  FReqType = TReqType::rtAccount;
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest210006::PrepareRequest() { yuanta::Write210006InBlock(Api(), FAccId, FAccPwd); }
-
 void TRequest210006::ProcessResponse() {
   yuanta::Decode210006Rows(Api(), FRespJO, nullptr);
   FIsReqDone = true;
@@ -147,29 +69,6 @@ void TRequest210006::ProcessResponse() {
 }
 
 // ---- 210016 ------------------------------------------------------------------------------------
-
-TRequest210016::TRequest210016(const std::string& AAccId, const std::string& AAccPwd,
-                               uint8_t AOrderGubun, uint8_t ASearchGubun,
-                               const std::string& AStockCode, TDateTime AQDate,
-                               int32_t ATargetOrderNo, const boost::json::object* AReqJO,
-                               TRequestResponseEvent AEvent)
-    : FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FSearchGubun(ASearchGubun),
-      FQDate(AQDate),
-      FOrderGubun(AOrderGubun),
-      FTargetOrderNo(ATargetOrderNo) {
-  FDSOId = "210016";
-  FReqType = TReqType::rtAccount;
-  FStockCode = AStockCode;
-  CopyInto(FReqJO, AReqJO);
-  OnRequestResponse = std::move(AEvent);
-}
-
-void TRequest210016::PrepareRequest() {
-  yuanta::Write201001InBlock(Api(), FDSOId, FAccId, FAccPwd, FOrderGubun, FSearchGubun,
-                             FStockCode, FQDate);
-}
 
 void TRequest210016::ProcessResponse() {
   yuanta::ReadHeader(Api(), FDSOId, yuanta::Header210016(), FRespJO, Tag);

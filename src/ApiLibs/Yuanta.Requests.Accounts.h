@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Hts.Yuanta.Requests.Common.h"
 #include "Platform.Types.h"
 #include "Yuanta.Dll.Api.h"
 #include "Yuanta.Requests.Orders.h"
@@ -86,5 +88,159 @@ int32_t Decode210016Rows(TYuantaApi& AApi, boost::json::object& ARespJO, const T
 
 // A number read from a reply text; 0 when it is not one.
 int32_t TextToIntDef0(std::string_view AText);
+
+// --- the request classes both flavours share: TBase is the flavour's request class, TApi its
+// binding. They hold the query and write its in-block; each flavour decodes the reply itself
+// (its stores, logs and call-backs differ).
+
+template <class TBase, class TApi>
+class TAccountRequestOf : public TBase {
+ protected:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  TAccountRequestOf(const char* ADSOId, const std::string& AAccId, const std::string& AAccPwd,
+                    const std::string& AStockCode, const boost::json::object* AReqJO,
+                    TEvent AEvent)
+      : FAccId(AAccId), FAccPwd(AAccPwd) {
+    this->FDSOId = ADSOId;
+    this->FReqType = TReqType::rtAccount;
+    this->FStockCode = AStockCode;
+    if (AReqJO)
+      for (const auto& [k, v] : *AReqJO) this->FReqJO[k] = v;
+    this->OnRequestResponse = std::move(AEvent);
+  }
+  static TYuantaApi& Api() { return TApi::Instance(); }
+
+  std::string FAccId;
+  std::string FAccPwd;
+};
+
+// Today's orders and executions: per order (201001) or detailed (210016), the same in-block.
+template <class TBase, class TApi>
+class TOrderHistoryRequestOf : public TAccountRequestOf<TBase, TApi> {
+  using TSuper = TAccountRequestOf<TBase, TApi>;
+
+ public:
+  void PrepareRequest() override {
+    Write201001InBlock(this->Api(), this->FDSOId, this->FAccId, this->FAccPwd, FOrderGubun,
+                       FSearchGubun, this->FStockCode, FQDate);
+  }
+
+ protected:
+  TOrderHistoryRequestOf(const char* ADSOId, const std::string& AAccId, const std::string& AAccPwd,
+                         TDateTime AQDate, uint8_t AOrderGubun, uint8_t ASearchGubun,
+                         const std::string& AStockCode, const boost::json::object* AReqJO,
+                         typename TSuper::TEvent AEvent)
+      : TSuper(ADSOId, AAccId, AAccPwd, AStockCode, AReqJO, std::move(AEvent)),
+        FSearchGubun(ASearchGubun),
+        FQDate(AQDate),
+        FOrderGubun(AOrderGubun) {}
+
+  uint8_t FSearchGubun;
+  TDateTime FQDate;
+  uint8_t FOrderGubun;
+};
+
+template <class TBase, class TApi>
+class TRequest201001Of : public TOrderHistoryRequestOf<TBase, TApi> {
+  using TSuper = TOrderHistoryRequestOf<TBase, TApi>;
+
+ public:
+  TRequest201001Of(const std::string& AAccId, const std::string& AAccPwd, TDateTime AQDate,
+                   uint8_t AOrderGubun, uint8_t ASearchGubun, const std::string& AStockCode,
+                   const boost::json::object* AReqJO, typename TSuper::TEvent AEvent)
+      : TSuper("201001", AAccId, AAccPwd, AQDate, AOrderGubun, ASearchGubun, AStockCode, AReqJO,
+               std::move(AEvent)) {}
+  std::string ClassName() const override { return "TRequest201001"; }
+};
+
+template <class TBase, class TApi>
+class TRequest210016Of : public TOrderHistoryRequestOf<TBase, TApi> {
+  using TSuper = TOrderHistoryRequestOf<TBase, TApi>;
+
+ public:
+  TRequest210016Of(const std::string& AAccId, const std::string& AAccPwd, uint8_t AOrderGubun,
+                   uint8_t ASearchGubun, const std::string& AStockCode, TDateTime AQDate,
+                   const boost::json::object* AReqJO, typename TSuper::TEvent AEvent)
+      : TSuper("210016", AAccId, AAccPwd, AQDate, AOrderGubun, ASearchGubun, AStockCode, AReqJO,
+               std::move(AEvent)) {}
+  std::string ClassName() const override { return "TRequest210016"; }
+};
+
+// Executed trades of a day.
+template <class TBase, class TApi>
+class TRequest201007Of : public TAccountRequestOf<TBase, TApi> {
+  using TSuper = TAccountRequestOf<TBase, TApi>;
+
+ public:
+  TRequest201007Of(const std::string& AAccId, TDateTime ADestDate, const std::string& AQryTp,
+                   const std::string& AStockCode, typename TSuper::TEvent AEvent)
+      : TSuper("201007", AAccId, "", AStockCode, nullptr, std::move(AEvent)),
+        FDestDate(ADestDate),
+        FQryTp(AQryTp) {}
+  std::string ClassName() const override { return "TRequest201007"; }
+  void PrepareRequest() override {
+    Write201007InBlock(this->Api(), this->FAccId, FDestDate, FQryTp, this->FStockCode);
+  }
+
+ private:
+  TDateTime FDestDate;
+  std::string FQryTp;
+};
+
+// Balance: deposits, totals and holdings, with or without fees.
+template <class TBase, class TApi>
+class TRequest202021Of : public TAccountRequestOf<TBase, TApi> {
+  using TSuper = TAccountRequestOf<TBase, TApi>;
+
+ public:
+  TRequest202021Of(const std::string& AAccId, const std::string& AAccPwd, bool AIncludeFee,
+                   typename TSuper::TEvent AEvent)
+      : TSuper("202021", AAccId, AAccPwd, "", nullptr, std::move(AEvent)),
+        FIncludeFee(AIncludeFee) {}
+  std::string ClassName() const override { return "TRequest202021"; }
+  void PrepareRequest() override {
+    Write202021InBlock(this->Api(), this->FAccId, FIncludeFee ? 0 : 1, FIncludeFee ? 1 : 0);
+  }
+
+ private:
+  bool FIncludeFee;
+};
+
+// Trading profit over a date range.
+template <class TBase, class TApi>
+class TRequest205020Of : public TAccountRequestOf<TBase, TApi> {
+  using TSuper = TAccountRequestOf<TBase, TApi>;
+
+ public:
+  TRequest205020Of(const std::string& AAccId, const std::string& AAccPwd, TDateTime AStartDate,
+                   TDateTime AEndDate, typename TSuper::TEvent AEvent)
+      : TSuper("205020", AAccId, AAccPwd, "", nullptr, std::move(AEvent)),
+        FEndDate(AEndDate),
+        FStartDate(AStartDate) {}
+  std::string ClassName() const override { return "TRequest205020"; }
+  void PrepareRequest() override {
+    Write205020InBlock(this->Api(), this->FAccId, this->FAccPwd, FStartDate, FEndDate);
+  }
+
+ private:
+  TDateTime FEndDate;
+  TDateTime FStartDate;
+};
+
+// Open (unfilled) orders.
+template <class TBase, class TApi>
+class TRequest210006Of : public TAccountRequestOf<TBase, TApi> {
+  using TSuper = TAccountRequestOf<TBase, TApi>;
+
+ public:
+  TRequest210006Of(const std::string& AAccId, const std::string& AAccPwd,
+                   typename TSuper::TEvent AEvent)
+      : TSuper("210006", AAccId, AAccPwd, "", nullptr, std::move(AEvent)) {}
+  std::string ClassName() const override { return "TRequest210006"; }
+  void PrepareRequest() override {
+    Write210006InBlock(this->Api(), this->FAccId, this->FAccPwd);
+  }
+};
 
 }  // namespace vantora::yuanta

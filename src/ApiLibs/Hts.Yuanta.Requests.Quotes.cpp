@@ -242,17 +242,10 @@ void TRequest300008::ProcessResponse() {
 // --- 313001
 
 TRequest313001::TRequest313001(const std::string& AStockCode,
-                               TRequestResponseEvent AResponseEvent) {
-  FDSOId = "313001";
-  FStockCode = AStockCode;
-  FJangGubun = yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0);
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest313001::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       yuanta::InBlock313001(FJangGubun, FStockCode));
-}
+                               TRequestResponseEvent AResponseEvent)
+    : TRequest313001Of(AStockCode,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 0),
+                       std::move(AResponseEvent)) {}
 
 void TRequest313001::ProcessResponse() {
   const TBlockReader b1 = Block(FDSOId, "OutBlock1");

@@ -85,17 +85,10 @@ class TRequest309002 : public yuanta::TRequest309002Of<TRequest, TYuantaApi> {
   using TRequest309002Of::TRequest309002Of;
 };
 
-class TRequest313001 : public TRequest {
+class TRequest313001 : public yuanta::TRequest313001Of<TRequest, TYuantaApi> {
  public:
   TRequest313001(const std::string& AStockCode, TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest313001"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
-
-  uint8_t JangGubun() const { return FJangGubun; }
-
- private:
-  uint8_t FJangGubun = 0;
 };
 
 }  // namespace vantora::hts

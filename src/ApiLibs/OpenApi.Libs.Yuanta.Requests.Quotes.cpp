@@ -179,16 +179,9 @@ void TRequest300008::ProcessResponse() {
 
 TRequest313001::TRequest313001(const std::string& AStockCode,
                                TRequestResponseEvent AResponseEvent)
-    : FJangGubun(yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 1)) {
-  FDSOId = "313001";
-  FStockCode = AStockCode;
-  OnRequestResponse = std::move(AResponseEvent);
-}
-
-void TRequest313001::PrepareRequest() {
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       yuanta::InBlock313001(FJangGubun, FStockCode));
-}
+    : TRequest313001Of(AStockCode,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 1),
+                       std::move(AResponseEvent)) {}
 
 // --- catalogue
 

@@ -114,4 +114,29 @@ class TRequest309002Of : public TBase {
   std::string FJongcodelist;
 };
 
+// The three-day traded value request (313001) is sent alike by both flavours: TBase is the
+// flavour's request class, TApi its binding; each flavour reads the reply its own way.
+template <class TBase, class TApi>
+class TRequest313001Of : public TBase {
+ public:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  std::string ClassName() const override { return "TRequest313001"; }
+  void PrepareRequest() override {
+    WriteInBlock(TApi::Instance(), this->FDSOId, InBlock313001(FJangGubun, this->FStockCode));
+  }
+
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ protected:
+  TRequest313001Of(const std::string& AStockCode, uint8_t AJangGubun, TEvent AResponseEvent)
+      : FJangGubun(AJangGubun) {
+    this->FDSOId = "313001";
+    this->FStockCode = AStockCode;
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+
+  uint8_t FJangGubun = 0;
+};
+
 }  // namespace vantora::yuanta

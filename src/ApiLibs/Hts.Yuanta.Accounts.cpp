@@ -1,7 +1,7 @@
 #include "Hts.Yuanta.Accounts.h"
 
-#include "Client.MySettings.h"
 #include "Hts.RunParams.h"
+#include "Yuanta.Dll.Api.h"
 
 namespace vantora::hts {
 
@@ -83,13 +83,7 @@ void TMyAccounts::SetDefaultAccIndex(int32_t AValue) {
   if (AValue < static_cast<int32_t>(FList.size())) FDefaultAccIndex = AValue;
 }
 
-std::string TMyAccounts::SimulAccPwd() {
-  const auto& jo = TMySettings::Instance().JO();
-  const auto* section = jo.if_contains("Yuanta");
-  if (!section || !section->is_object()) return {};
-  const auto* v = section->as_object().if_contains("SimulAccPwd");
-  return v && v->is_string() ? std::string(v->as_string()) : std::string();
-}
+std::string TMyAccounts::SimulAccPwd() { return yuanta::YuantaSettingText("SimulAccPwd"); }
 
 std::string TMyAccounts::DefaultAccPwd() const {
   const auto a = DefaultAccount();

@@ -10,6 +10,8 @@
 #include <climits>
 #include <vector>
 
+#include "Client.MySettings.h"
+#include "Platform.Format.h"
 #include "Utils.MyDebug.h"
 #include "Yuanta.Utils.Str.h"
 
@@ -141,16 +143,25 @@ int32_t TYuantaApi::YOA_Initial(const char16_t* szURL, HWND hWnd, const char16_t
 YOA_EXPORTS_REST(YOA_RAW_DEF)
 #undef YOA_RAW_DEF
 
+std::string YuantaSettingText(const std::string& AKey) {
+  const auto& jo = TMySettings::Instance().JO();
+  const auto* section = jo.if_contains("Yuanta");
+  if (!section || !section->is_object()) return {};
+  const auto* v = section->as_object().if_contains(AKey);
+  return v && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
 void TYuantaApi::YOA_ReStart() {
   FIsRestartReserved = true;
   YOA_UnInitial();
-  if (UpdaterProgram.empty()) {
+  std::string program =
+      UpdaterProgram.empty() ? YuantaSettingText("UpdaterProgram") : UpdaterProgram;
+  if (program.empty()) {
     TMyDebug::Instance().DebugOutput(
         "TYuantaApi.YOA_ReStart|업데이트 프로그램 설정 없음, 재시작 생략", {}, false, true,
         "Warning");
   } else {
     // The updater in the library folder, started directly (never through a shell).
-    std::string program = UpdaterProgram;
     if (program.find('/') == std::string::npos) {
       std::string folder = FDllPath;
       if (FAddDelimiterOnRestart && !folder.empty() && folder.back() != '/') folder += '/';
@@ -158,7 +169,9 @@ void TYuantaApi::YOA_ReStart() {
     }
     const QString self =
         QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    QProcess::startDetached(QString::fromStdString(program), {"/exe=" + self + ";"});
+    if (!QProcess::startDetached(QString::fromStdString(program), {"/exe=" + self + ";"}))
+      TMyDebug::Instance().DebugOutput("TYuantaApi.YOA_ReStart|업데이트 프로그램 실행 실패|%s",
+                                       {LogSafeText(program)}, false, true, "Error");
   }
   if (FHwnd && FHwnd->send) FHwnd->send(FHwnd, WMU_MY_CLOSE, 0, 0);
 }

@@ -17,6 +17,9 @@
 
 namespace vantora::yuanta {
 
+// A text of the settings file's "Yuanta" section; empty when the key is missing or no text.
+std::string YuantaSettingText(const std::string& AKey);
+
 // Side of an order line (both flavours name it alike).
 enum class TOrderType : uint8_t { otBid, otAsk };
 
@@ -50,7 +53,8 @@ class TYuantaApi {
   HWND Hwnd() const { return FHwnd; }
   // The export names the last load did not find.
   const std::vector<std::string>& MissingExports() const { return FMissingExports; }
-  // The broker's updater that a restart starts; empty: the restart is logged and skipped.
+  // The broker's updater that a restart starts: this when set, else the setting "Yuanta" /
+  // "UpdaterProgram"; when both are empty the restart is logged and skipped.
   std::string UpdaterProgram;
 
   // --- raw calls, one per export, the export's parameters in order

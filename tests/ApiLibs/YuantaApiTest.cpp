@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 
+#include "Client.MySettings.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
+#include "Platform.Files.h"
 #include "TestSupport.h"
 #include "Yuanta.Lib.Types.h"
 #include "Yuanta.Utils.Str.h"
@@ -188,6 +191,34 @@ TEST_F(YuantaApiTest, RestartSendsTheCloseMessageOnlyToAWindow) {
   EXPECT_EQ(api.Hwnd(), &sink);
   api.Restart();
   EXPECT_EQ(received, std::vector<uint32_t>{WMU_MY_CLOSE});
+}
+
+TEST_F(YuantaApiTest, RestartStartsTheUpdaterNamedInTheSettingsWithoutAShell) {
+  // A stand-in updater that writes down the arguments it was started with.
+  const auto dir = Base() / "updater";
+  std::filesystem::create_directories(dir);
+  const auto updater = dir / "updater.sh";
+  const auto seen = dir / "args.txt";
+  WriteFileAtomic(updater, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + seen.string() + ".tmp\"\nmv \"" +
+                               seen.string() + ".tmp\" \"" + seen.string() + "\"\n");
+  std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  TMySettings::Instance().JO()["Yuanta"] =
+      boost::json::object{{"UpdaterProgram", updater.string() + "; touch hacked"}};
+
+  TYuantaApi api;
+  api.SetDllPath(FullDir);
+  ASSERT_TRUE(api.CheckLoadLib());
+  api.Restart();  // a name with shell syntax is no program: nothing runs
+  TMySettings::Instance().JO()["Yuanta"] =
+      boost::json::object{{"UpdaterProgram", updater.string()}};
+  api.Restart();
+  ASSERT_TRUE(test::PumpUntil([&] { return std::filesystem::exists(seen); }));
+  const std::string args = test::ReadText(seen);
+  EXPECT_EQ(args.rfind("/exe=", 0), 0u) << args;
+  EXPECT_EQ(std::count(args.begin(), args.end(), '|'), 1) << args;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "hacked"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "hacked"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(FullDir) / "hacked"));
 }
 
 TEST(YuantaTextHelpers, StockAndOrderTexts) {

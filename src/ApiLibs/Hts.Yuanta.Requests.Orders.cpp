@@ -20,18 +20,9 @@ const char* const Tag = "DSO_ORDER";
 TRequestOrder::TRequestOrder(const std::string& AStockCode, const std::string& AAccId,
                              const std::string& AAccPwd, const std::string& AMemeGubun,
                              TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty)
-    : FOrderReqType(AOrderReqType),
-      FPrice(APrice),
-      FQty(AQty),
-      FAccId(AAccId),
-      FMemeGubun(AMemeGubun),
-      FAccPwd(AAccPwd),
-      FJumunCond(yuanta::JumunCondition(AMemeGubun)),
-      FStockName(TStocks::Instance().StockName(AStockCode)) {
-  FDSOId = yuanta::DSOIdAt(OrderDSOIds, static_cast<size_t>(AOrderReqType));
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
-}
+    : TOrderOf(yuanta::DSOIdAt(OrderDSOIds, static_cast<size_t>(AOrderReqType)), AStockCode,
+               AAccId, AAccPwd, AMemeGubun, AOrderReqType, APrice, AQty),
+      FStockName(TStocks::Instance().StockName(AStockCode)) {}
 
 void TRequestOrder::PrepareRequest() {
   TMyDebug::Instance().DebugOutput(
@@ -41,8 +32,7 @@ void TRequestOrder::PrepareRequest() {
        static_cast<double>(FPrice)},
       false, true, Tag);
   // This copy sends the order type text as the caller gave it.
-  yuanta::WriteOrderInBlock(TYuantaApi::Instance(), FDSOId,
-                            {FAccId, FAccPwd, FMemeGubun, FStockCode, FQty, FPrice, FJumunCond});
+  yuanta::WriteOrderInBlock(TYuantaApi::Instance(), FDSOId, InBlock(FMemeGubun));
 }
 
 void TRequestOrder::ProcessResponse() {

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "Hts.Yuanta.Requests.h"
+#include "Yuanta.Requests.Orders.h"
 
 namespace vantora::hts {
 
 // Cash order: "100001" buy, "100002" sell.
-class TRequestOrder : public TRequest {
+class TRequestOrder : public yuanta::TOrderOf<TRequest, TOrderReqType> {
  public:
   TRequestOrder(const std::string& AStockCode, const std::string& AAccId,
                 const std::string& AAccPwd, const std::string& AMemeGubun,
@@ -19,17 +20,7 @@ class TRequestOrder : public TRequest {
   void PrepareRequest() override;
   void ProcessResponse() override;
 
-  TOrderReqType OrderReqType() const { return FOrderReqType; }
-  const std::string& JumunCond() const { return FJumunCond; }
-
  private:
-  TOrderReqType FOrderReqType;
-  int32_t FPrice;
-  int32_t FQty;
-  std::string FAccId;
-  std::string FMemeGubun;
-  std::string FAccPwd;
-  std::string FJumunCond;
   std::string FStockName;
 };
 

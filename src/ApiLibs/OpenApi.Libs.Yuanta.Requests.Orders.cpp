@@ -36,23 +36,13 @@ TRequestOrder::TRequestOrder(const std::string& AStockCode, const std::string& A
                              const std::string& AAccPwd, const std::string& AMemeGubun,
                              TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty,
                              TRequestResponseEvent AEvent)
-    : FOrderReqType(AOrderReqType),
-      FPrice(APrice),
-      FQty(AQty),
-      FAccId(AAccId),
-      FMemeGubun(AMemeGubun),
-      FAccPwd(AAccPwd),
-      FJumunCond(yuanta::JumunCondition(AMemeGubun)),
-      FRealMemeGubun(yuanta::RealMemeGubun(AMemeGubun)) {
-  FDSOId = yuanta::DSOIdAt(OrderDSOIds, static_cast<size_t>(AOrderReqType));
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
+    : TOrderOf(yuanta::DSOIdAt(OrderDSOIds, static_cast<size_t>(AOrderReqType)), AStockCode,
+               AAccId, AAccPwd, AMemeGubun, AOrderReqType, APrice, AQty) {
   OnRequestResponse = std::move(AEvent);
 }
 
 void TRequestOrder::PrepareRequest() {
-  yuanta::WriteOrderInBlock(TYuantaApi::Instance(), FDSOId,
-                            {FAccId, FAccPwd, FRealMemeGubun, FStockCode, FQty, FPrice, FJumunCond});
+  yuanta::WriteOrderInBlock(TYuantaApi::Instance(), FDSOId, InBlock(FRealMemeGubun));
 }
 
 TRequestCancelOrder::TRequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
@@ -108,18 +98,9 @@ TCreditOrderBase::TCreditOrderBase(const std::string& AStockCode, const std::str
                                    const std::string& AAccPwd, const std::string& AMemeGubun,
                                    TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty,
                                    const std::string& ACreditGubun, TRequestResponseEvent AEvent)
-    : FJumunCond(yuanta::JumunCondition(AMemeGubun)),
-      FOrderReqType(AOrderReqType),
-      FPrice(APrice),
-      FQty(AQty),
-      FAccId(AAccId),
-      FMemeGubun(AMemeGubun),
-      FAccPwd(AAccPwd),
-      FRealMemeGubun(yuanta::RealMemeGubun(AMemeGubun)),
+    : TOrderOf(yuanta::DSOIdAt(CreditDSOIds, static_cast<size_t>(AOrderReqType)), AStockCode,
+               AAccId, AAccPwd, AMemeGubun, AOrderReqType, APrice, AQty),
       FCreditGubun(ACreditGubun) {
-  FDSOId = yuanta::DSOIdAt(CreditDSOIds, static_cast<size_t>(AOrderReqType));
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
   OnRequestResponse = std::move(AEvent);
 }
 
@@ -142,8 +123,7 @@ TRequest101001::TRequest101001(const std::string& AStockCode, const std::string&
 
 void TRequest101001::PrepareRequest() {
   yuanta::WriteCreditOrderInBlock(
-      TYuantaApi::Instance(), FDSOId,
-      {FAccId, FAccPwd, FRealMemeGubun, FStockCode, FQty, FPrice, FJumunCond}, FCreditGubun,
+      TYuantaApi::Instance(), FDSOId, InBlock(FRealMemeGubun), FCreditGubun,
       nullptr);
 }
 
@@ -157,8 +137,7 @@ TRequest101002::TRequest101002(const std::string& AStockCode, const std::string&
 
 void TRequest101002::PrepareRequest() {
   yuanta::WriteCreditOrderInBlock(
-      TYuantaApi::Instance(), FDSOId,
-      {FAccId, FAccPwd, FRealMemeGubun, FStockCode, FQty, FPrice, FJumunCond}, FCreditGubun,
+      TYuantaApi::Instance(), FDSOId, InBlock(FRealMemeGubun), FCreditGubun,
       &FLoanDateText);
 }
 

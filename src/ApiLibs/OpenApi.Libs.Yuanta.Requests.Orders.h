@@ -6,6 +6,7 @@
 #include <string>
 
 #include "OpenApi.Libs.Yuanta.Requests.h"
+#include "Yuanta.Requests.Orders.h"
 
 namespace vantora::oalib {
 
@@ -21,7 +22,7 @@ class TOrderRequestBase : public TRequest {
 };
 
 // Cash order: "100001" buy, "100002" sell, "100003" modify.
-class TRequestOrder : public TOrderRequestBase {
+class TRequestOrder : public yuanta::TOrderOf<TOrderRequestBase, TOrderReqType> {
  public:
   TRequestOrder(const std::string& AStockCode, const std::string& AAccId,
                 const std::string& AAccPwd, const std::string& AMemeGubun,
@@ -29,21 +30,6 @@ class TRequestOrder : public TOrderRequestBase {
                 TRequestResponseEvent AEvent);
   std::string ClassName() const override { return "TRequestOrder"; }
   void PrepareRequest() override;
-
-  const std::string& RealMemeGubun() const { return FRealMemeGubun; }
-  const std::string& JumunCond() const { return FJumunCond; }
-
- private:
-  TOrderReqType FOrderReqType;
-  int32_t FPrice;
-  int32_t FQty;
-  std::string FAccId;
-  std::string FMemeGubun;
-  std::string FAccPwd;
-  std::string FJumunCond;
-  std::string FStockName;
-  std::string FOrderNo;
-  std::string FRealMemeGubun;
 };
 
 // Cancel of an order's remaining quantity: "100004".
@@ -90,7 +76,7 @@ class TRequestModifyOrder : public TOrderRequestBase {
 };
 
 // Credit orders: the reply's message row goes into the array "OutBlock1".
-class TCreditOrderBase : public TRequest {
+class TCreditOrderBase : public yuanta::TOrderOf<TRequest, TOrderReqType> {
  public:
   bool IsOrderPlacing() const override { return true; }
   void ProcessResponse() override;
@@ -100,16 +86,6 @@ class TCreditOrderBase : public TRequest {
                    const std::string& AAccPwd, const std::string& AMemeGubun,
                    TOrderReqType AOrderReqType, int32_t APrice, int32_t AQty,
                    const std::string& ACreditGubun, TRequestResponseEvent AEvent);
-  std::string FJumunCond;
-  std::string FStockName;
-  TOrderReqType FOrderReqType;
-  int32_t FPrice;
-  int32_t FQty;
-  std::string FAccId;
-  std::string FOrderNo;
-  std::string FMemeGubun;
-  std::string FAccPwd;
-  std::string FRealMemeGubun;
   std::string FCreditGubun;
 };
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "Hts.Yuanta.Requests.Common.h"
 #include "Yuanta.Dll.Api.h"
 
 namespace vantora::yuanta {
@@ -90,5 +92,46 @@ std::string ReadReplyMsg(TYuantaApi& AApi, const std::string& ADSOId, const std:
 
 // Whether a JSON member name holds a password ("passwd", "pwd", "password", any case).
 bool IsPasswordMember(std::string_view AName);
+
+// What a cash or credit order request of either flavour holds: TBase is the flavour's request
+// class, TKind its order-kind enum. The flavours pick the DSO id, the order type text sent and
+// what to do with the reply.
+template <class TBase, class TKind>
+class TOrderOf : public TBase {
+ public:
+  TKind OrderReqType() const { return FOrderReqType; }
+  const std::string& JumunCond() const { return FJumunCond; }
+  const std::string& RealMemeGubun() const { return FRealMemeGubun; }
+
+ protected:
+  TOrderOf(const std::string& ADSOId, const std::string& AStockCode, const std::string& AAccId,
+           const std::string& AAccPwd, const std::string& AMemeGubun, TKind AOrderReqType,
+           int32_t APrice, int32_t AQty)
+      : FOrderReqType(AOrderReqType),
+        FPrice(APrice),
+        FQty(AQty),
+        FAccId(AAccId),
+        FMemeGubun(AMemeGubun),
+        FAccPwd(AAccPwd),
+        FJumunCond(JumunCondition(AMemeGubun)),
+        FRealMemeGubun(yuanta::RealMemeGubun(AMemeGubun)) {
+    this->FDSOId = ADSOId;
+    this->FReqType = TReqType::rtOrder;
+    this->FStockCode = AStockCode;
+  }
+  // The in-block with AMemeGubun as the order type text.
+  TOrderInBlock InBlock(const std::string& AMemeGubun) const {
+    return {FAccId, FAccPwd, AMemeGubun, this->FStockCode, FQty, FPrice, FJumunCond};
+  }
+
+  TKind FOrderReqType;
+  int32_t FPrice;
+  int32_t FQty;
+  std::string FAccId;
+  std::string FMemeGubun;
+  std::string FAccPwd;
+  std::string FJumunCond;
+  std::string FRealMemeGubun;
+};
 
 }  // namespace vantora::yuanta

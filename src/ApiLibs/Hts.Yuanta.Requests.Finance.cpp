@@ -296,44 +296,60 @@ void TRequest333013::ProcessResponse() {
   DoRequestResponse();
 }
 
+// --- jongcode and numbers ---
+
+TJongcodeRequest::TJongcodeRequest(const char* ADSOId, const std::string& AJongcode,
+                                   TRequestResponseEvent AResponseEvent)
+    : FJongCode(AJongcode) {
+  FDSOId = ADSOId;
+  OnRequestResponse = std::move(AResponseEvent);
+}
+
+TJongcodeRequest::TJongcodeRequest(const char* ADSOId, const boost::json::object& AReqJO,
+                                   TRequestResponseEvent AResponseEvent)
+    : FJongCode(ReadStr(AReqJO, "jongcode")) {
+  FDSOId = ADSOId;
+  OnRequestResponse = std::move(AResponseEvent);
+  FReqJO = AReqJO;
+}
+
+void TJongcodeRequest::FillReqJO() {
+  UpdateReqJO("jongcode", FJongCode);
+  for (const auto& f : IntFields()) UpdateReqJO(f.Name, *f.Value);
+}
+
+void TJongcodeRequest::ReadReqJO() {
+  for (const auto& f : IntFields()) *f.Value = ReadInt(FReqJO, f.Name);
+}
+
+void TJongcodeRequest::PrepareRequest() {
+  Api().SetTRFieldString(FDSOId, InBlock, "jongcode", FJongCode, 0);
+  for (const auto& f : IntFields()) Api().SetTRFieldLong(FDSOId, InBlock, f.Name, *f.Value, 0);
+}
+
 // --- 337012 quarterly summary item ---
 
 TRequest337012::TRequest337012(const std::string& AJongcode, int32_t AItemgbn, int32_t ASetlgbn,
                                int32_t ACondgbn, int32_t AExptgbn, TFinanceDetailDicPtr ADic,
                                TRequestResponseEvent AResponseEvent)
-    : FJongCode(AJongcode),
+    : TJongcodeRequest("337012", AJongcode, std::move(AResponseEvent)),
       FItemgbn(AItemgbn),
       FSetlgbn(ASetlgbn),
       FCondgbn(ACondgbn),
       FExptgbn(AExptgbn),
       FDic(std::move(ADic)) {
-  FDSOId = "337012";
-  OnRequestResponse = std::move(AResponseEvent);
-  UpdateReqJO("jongcode", FJongCode);
-  UpdateReqJO("itemgbn", FItemgbn);
-  UpdateReqJO("setlgbn", FSetlgbn);
-  UpdateReqJO("condgbn", FCondgbn);
-  UpdateReqJO("exptgbn", FExptgbn);
+  FillReqJO();
 }
 
 TRequest337012::TRequest337012(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
-    : FJongCode(ReadStr(AReqJO, "jongcode")),
-      FItemgbn(ReadInt(AReqJO, "itemgbn")),
-      FSetlgbn(ReadInt(AReqJO, "setlgbn")),
-      FCondgbn(ReadInt(AReqJO, "condgbn")),
-      FExptgbn(ReadInt(AReqJO, "exptgbn")) {
-  FDSOId = "337012";
-  OnRequestResponse = std::move(AResponseEvent);
-  FReqJO = AReqJO;
+    : TJongcodeRequest("337012", AReqJO, std::move(AResponseEvent)) {
+  ReadReqJO();
 }
 
-void TRequest337012::PrepareRequest() {
-  Api().SetTRFieldString(FDSOId, InBlock, "jongcode", FJongCode, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "itemgbn", FItemgbn, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "setlgbn", FSetlgbn, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "condgbn", FCondgbn, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "exptgbn", FExptgbn, 0);
+std::vector<TJongcodeRequest::TIntRef> TRequest337012::IntFields() {
+  return {{"itemgbn", &FItemgbn}, {"setlgbn", &FSetlgbn}, {"condgbn", &FCondgbn},
+          {"exptgbn", &FExptgbn}};
 }
 
 double TRequest337012::ParseValueText(const std::string& AText, bool& AIsEstimate) {
@@ -419,33 +435,23 @@ void TRequest337012::FreeDic() {
 
 TRequest337021::TRequest337021(const std::string& AJongcode, int32_t ADatagbn, int32_t ASetlgbn,
                                int32_t ACongbn, TRequestResponseEvent AResponseEvent)
-    : FJongCode(AJongcode), FDatagbn(ADatagbn), FSetlgbn(ASetlgbn), FCongbn(ACongbn) {
-  FDSOId = "337021";
+    : TJongcodeRequest("337021", AJongcode, std::move(AResponseEvent)),
+      FDatagbn(ADatagbn),
+      FSetlgbn(ASetlgbn),
+      FCongbn(ACongbn) {
   FStockCode = AJongcode;
-  OnRequestResponse = std::move(AResponseEvent);
   FFinanceData = TFinanceData{};
-  UpdateReqJO("jongcode", FJongCode);
-  UpdateReqJO("datagbn", FDatagbn);
-  UpdateReqJO("setlgbn", FSetlgbn);
-  UpdateReqJO("congbn", FCongbn);
+  FillReqJO();
 }
 
 TRequest337021::TRequest337021(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
-    : FJongCode(ReadStr(AReqJO, "jongcode")),
-      FDatagbn(ReadInt(AReqJO, "datagbn")),
-      FSetlgbn(ReadInt(AReqJO, "setlgbn")),
-      FCongbn(ReadInt(AReqJO, "congbn")) {
-  FDSOId = "337021";
-  OnRequestResponse = std::move(AResponseEvent);
-  FReqJO = AReqJO;
+    : TJongcodeRequest("337021", AReqJO, std::move(AResponseEvent)) {
+  ReadReqJO();
 }
 
-void TRequest337021::PrepareRequest() {
-  Api().SetTRFieldString(FDSOId, InBlock, "jongcode", FJongCode, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "datagbn", FDatagbn, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "setlgbn", FSetlgbn, 0);
-  Api().SetTRFieldLong(FDSOId, InBlock, "congbn", FCongbn, 0);
+std::vector<TJongcodeRequest::TIntRef> TRequest337021::IntFields() {
+  return {{"datagbn", &FDatagbn}, {"setlgbn", &FSetlgbn}, {"congbn", &FCongbn}};
 }
 
 void TRequest337021::ProcessResponse() {

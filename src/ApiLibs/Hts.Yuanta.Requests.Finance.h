@@ -149,16 +149,41 @@ class TRequest333013 : public TRequest {
   TFinanceDetails FResultArrays;
 };
 
+// A stock's finance request whose in-block is "jongcode" and then a few numbers: the numbers
+// are named once (IntFields) and go alike into the request JSON, from a caller's JSON and into
+// the in-block.
+class TJongcodeRequest : public TRequest {
+ public:
+  void PrepareRequest() override;
+
+  const std::string& JongCode() const { return FJongCode; }
+
+ protected:
+  struct TIntRef {
+    const char* Name;
+    int32_t* Value;
+  };
+  TJongcodeRequest(const char* ADSOId, const std::string& AJongcode,
+                   TRequestResponseEvent AResponseEvent);
+  // The caller's parameter object becomes the request JSON; ReadReqJO reads the numbers.
+  TJongcodeRequest(const char* ADSOId, const boost::json::object& AReqJO,
+                   TRequestResponseEvent AResponseEvent);
+  virtual std::vector<TIntRef> IntFields() = 0;
+  void FillReqJO();
+  void ReadReqJO();
+
+  std::string FJongCode;
+};
+
 // One item (0 sales, 1 business profit, 2 net profit) of the quarterly summary, merged by period
 // label into a dictionary the chain shares; a request without a dictionary reads nothing.
-class TRequest337012 : public TRequest {
+class TRequest337012 : public TJongcodeRequest {
  public:
   TRequest337012(const std::string& AJongcode, int32_t AItemgbn, int32_t ASetlgbn,
                  int32_t ACondgbn, int32_t AExptgbn, TFinanceDetailDicPtr ADic,
                  TRequestResponseEvent AResponseEvent);
   TRequest337012(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest337012"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
   // At most ten valid periods, newest first: every actual one when there is no estimate, else
@@ -172,7 +197,6 @@ class TRequest337012 : public TRequest {
   // parentheses (an estimate) and thousands commas removed, / 100, cut to one decimal.
   static double ParseValueText(const std::string& AText, bool& AIsEstimate);
 
-  const std::string& JongCode() const { return FJongCode; }
   int32_t Itemgbn() const { return FItemgbn; }
   int32_t Setlgbn() const { return FSetlgbn; }
   int32_t Condgbn() const { return FCondgbn; }
@@ -180,22 +204,21 @@ class TRequest337012 : public TRequest {
   const TFinanceDetailDicPtr& Dic() const { return FDic; }
 
  private:
-  std::string FJongCode;
+  std::vector<TIntRef> IntFields() override;
+
   int32_t FItemgbn = 0, FSetlgbn = 0, FCondgbn = 0, FExptgbn = 0;
   TFinanceDetailDicPtr FDic;
 };
 
 // The financial statement of a stock: ten periods of sales, business profit and net profit.
-class TRequest337021 : public TRequest {
+class TRequest337021 : public TJongcodeRequest {
  public:
   TRequest337021(const std::string& AJongcode, int32_t ADatagbn, int32_t ASetlgbn,
                  int32_t ACongbn, TRequestResponseEvent AResponseEvent);
   TRequest337021(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest337021"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
-  const std::string& JongCode() const { return FJongCode; }
   int32_t Datagbn() const { return FDatagbn; }
   int32_t Setlgbn() const { return FSetlgbn; }
   int32_t Congbn() const { return FCongbn; }
@@ -203,7 +226,8 @@ class TRequest337021 : public TRequest {
   bool IsValid() const { return FIsValid; }
 
  private:
-  std::string FJongCode;
+  std::vector<TIntRef> IntFields() override;
+
   int32_t FDatagbn = 0, FSetlgbn = 0, FCongbn = 0;
   TFinanceData FFinanceData;
   bool FIsValid = false;

@@ -48,17 +48,10 @@ void TRequestOrder::ProcessResponse() {
 TRequestCancelOrder::TRequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
                                          const std::string& AAccPwd,
                                          const std::string& AOrgOrderNo)
-    : FOrgOrderNo(AOrgOrderNo),
-      FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FTimeGubun("1"),
-      FJangGubun(static_cast<uint8_t>(
-          yuanta::JangCodeOf(TYuantaLib::Instance().GetJang(AStockCode)))),
-      FStockName(TStocks::Instance().StockName(AStockCode)) {
-  FDSOId = "100004";
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
-}
+    : TOrderChangeOf("100004", AStockCode, AAccId, AAccPwd, AOrgOrderNo,
+                     static_cast<uint8_t>(
+                         yuanta::JangCodeOf(TYuantaLib::Instance().GetJang(AStockCode)))),
+      FStockName(TStocks::Instance().StockName(AStockCode)) {}
 
 void TRequestCancelOrder::PrepareRequest() {
   TMyDebug::Instance().DebugOutput(

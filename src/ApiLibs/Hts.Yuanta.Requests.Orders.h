@@ -25,7 +25,7 @@ class TRequestOrder : public yuanta::TOrderOf<TRequest, TOrderReqType> {
 };
 
 // Cancel of an order's remaining quantity: "100004".
-class TRequestCancelOrder : public TRequest {
+class TRequestCancelOrder : public yuanta::TOrderChangeOf<TRequest, std::string> {
  public:
   TRequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
                       const std::string& AAccPwd, const std::string& AOrgOrderNo);
@@ -34,15 +34,7 @@ class TRequestCancelOrder : public TRequest {
   void PrepareRequest() override;
   void ProcessResponse() override;
 
-  uint8_t JangGubun() const { return FJangGubun; }
-
  private:
-  std::string FOrgOrderNo;
-  std::string FAccId;
-  std::string FAccPwd;
-  std::string FModCanGubun;
-  std::string FTimeGubun;
-  uint8_t FJangGubun = 0;
   std::string FStockName;
 };
 

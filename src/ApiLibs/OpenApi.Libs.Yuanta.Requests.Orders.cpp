@@ -48,14 +48,7 @@ void TRequestOrder::PrepareRequest() {
 TRequestCancelOrder::TRequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
                                          const std::string& AAccPwd, int32_t AOrgOrderNo,
                                          TRequestResponseEvent AEvent)
-    : FOrgOrderNo(AOrgOrderNo),
-      FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FTimeGubun("1"),
-      FJangGubun(JangOf(AStockCode)) {
-  FDSOId = "100004";
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
+    : TOrderChangeOf("100004", AStockCode, AAccId, AAccPwd, AOrgOrderNo, JangOf(AStockCode)) {
   OnRequestResponse = std::move(AEvent);
 }
 
@@ -68,18 +61,11 @@ TRequestModifyOrder::TRequestModifyOrder(const std::string& AStockCode, const st
                                          const std::string& AAccPwd, const std::string& AMemeGubun,
                                          int32_t AOrgOrderNo, int32_t AOrderPrice,
                                          int32_t AOrderQty, TRequestResponseEvent AEvent)
-    : FOrgOrderNo(AOrgOrderNo),
-      FAccId(AAccId),
-      FAccPwd(AAccPwd),
-      FTimeGubun("1"),
-      FJangGubun(JangOf(AStockCode)),
+    : TOrderChangeOf("100003", AStockCode, AAccId, AAccPwd, AOrgOrderNo, JangOf(AStockCode)),
       FOrderPrice(AOrderPrice),
       FOrderQty(AOrderQty),
       FMemeGubun(AMemeGubun),
       FJumunCond(yuanta::JumunCondition(AMemeGubun)) {
-  FDSOId = "100003";
-  FReqType = TReqType::rtOrder;
-  FStockCode = AStockCode;
   FShowReplyDebug = true;
   OnRequestResponse = std::move(AEvent);
 }

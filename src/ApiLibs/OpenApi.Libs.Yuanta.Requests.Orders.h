@@ -33,26 +33,17 @@ class TRequestOrder : public yuanta::TOrderOf<TOrderRequestBase, TOrderReqType> 
 };
 
 // Cancel of an order's remaining quantity: "100004".
-class TRequestCancelOrder : public TOrderRequestBase {
+class TRequestCancelOrder : public yuanta::TOrderChangeOf<TOrderRequestBase, int32_t> {
  public:
   TRequestCancelOrder(const std::string& AStockCode, const std::string& AAccId,
                       const std::string& AAccPwd, int32_t AOrgOrderNo,
                       TRequestResponseEvent AEvent);
   std::string ClassName() const override { return "TRequestCancelOrder"; }
   void PrepareRequest() override;
-
- private:
-  int32_t FOrgOrderNo;
-  std::string FAccId;
-  std::string FAccPwd;
-  std::string FModCanGubun;
-  std::string FTimeGubun;
-  uint8_t FJangGubun = 0;
-  std::string FStockName;
 };
 
 // Price and quantity of an order: "100003".
-class TRequestModifyOrder : public TOrderRequestBase {
+class TRequestModifyOrder : public yuanta::TOrderChangeOf<TOrderRequestBase, int32_t> {
  public:
   TRequestModifyOrder(const std::string& AStockCode, const std::string& AAccId,
                       const std::string& AAccPwd, const std::string& AMemeGubun,
@@ -62,13 +53,6 @@ class TRequestModifyOrder : public TOrderRequestBase {
   void PrepareRequest() override;
 
  private:
-  int32_t FOrgOrderNo;
-  std::string FAccId;
-  std::string FAccPwd;
-  std::string FModCanGubun;
-  std::string FTimeGubun;
-  uint8_t FJangGubun = 0;
-  std::string FStockName;
   int32_t FOrderPrice;
   int32_t FOrderQty;
   std::string FMemeGubun;

@@ -134,4 +134,32 @@ class TOrderOf : public TBase {
   std::string FRealMemeGubun;
 };
 
+// What a cancel or modify request of either flavour holds: TOrgNo is the flavour's type of the
+// original order number, AJangGubun the stock's market code from the flavour's core.
+template <class TBase, class TOrgNo>
+class TOrderChangeOf : public TBase {
+ public:
+  uint8_t JangGubun() const { return FJangGubun; }
+
+ protected:
+  TOrderChangeOf(const char* ADSOId, const std::string& AStockCode, const std::string& AAccId,
+                 const std::string& AAccPwd, TOrgNo AOrgOrderNo, uint8_t AJangGubun)
+      : FOrgOrderNo(std::move(AOrgOrderNo)),
+        FAccId(AAccId),
+        FAccPwd(AAccPwd),
+        FTimeGubun("1"),
+        FJangGubun(AJangGubun) {
+    this->FDSOId = ADSOId;
+    this->FReqType = TReqType::rtOrder;
+    this->FStockCode = AStockCode;
+  }
+
+  TOrgNo FOrgOrderNo;
+  std::string FAccId;
+  std::string FAccPwd;
+  std::string FModCanGubun;
+  std::string FTimeGubun;
+  uint8_t FJangGubun = 0;
+};
+
 }  // namespace vantora::yuanta

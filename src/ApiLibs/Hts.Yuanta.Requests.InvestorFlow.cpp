@@ -112,6 +112,35 @@ void TInvestorFlowRequest::SetString(const char* AField, const std::string& AVal
   TYuantaApi::Instance().SetTRFieldString(FDSOId, ABlock, AField, AValue, 0);
 }
 
+void TInvestorFlowRequest::FillReqJO() {
+  for (const auto& f : Fields()) {
+    if (!f.InReqJO) continue;
+    if (f.Byte)
+      UpdateReqJO(f.Name, *f.Byte);
+    else
+      UpdateReqJO(f.Name, *f.Text);
+  }
+}
+
+void TInvestorFlowRequest::ReadFields(const boost::json::object& AReqJO) {
+  FReqJO = AReqJO;
+  for (const auto& f : Fields()) {
+    if (f.Byte)
+      *f.Byte = ReadByte(AReqJO, f.Name);
+    else
+      *f.Text = ReadStr(AReqJO, f.Name);
+  }
+}
+
+void TInvestorFlowRequest::PrepareRequest() {
+  for (const auto& f : Fields()) {
+    if (f.Byte)
+      SetByte(f.Name, *f.Byte);
+    else
+      SetString(f.Name, *f.Text);
+  }
+}
+
 int32_t TInvestorFlowRequest::RowCount(const char* ABlock) const {
   return std::max(TYuantaApi::Instance().GetRowCount(FDSOId, ABlock), 0);
 }
@@ -178,39 +207,20 @@ TRequest323036::TRequest323036(uint8_t AReadCount, uint8_t AJang_gubun,
       FStartDate(AStartDate),
       FEndDate(AEndDate) {
   FStockCode = AJongcode;
-  UpdateReqJO("readcount", FReadCount);
-  UpdateReqJO("jang_gubun", FJang_gubun);
-  UpdateReqJO("jongcode", FJongCode);
-  UpdateReqJO("volmoney_gubun", FVolmoney_gubun);
-  UpdateReqJO("day_gubun", FDay_gubun);
-  UpdateReqJO("meme_gubun", FMeme_gubun);
-  UpdateReqJO("startdate", FStartDate);
-  UpdateReqJO("enddate", FEndDate);
+  FillReqJO();
 }
 
 TRequest323036::TRequest323036(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
     : TInvestorFlowRequest("323036", std::move(AResponseEvent)) {
-  FReqJO = AReqJO;
-  FReadCount = ReadByte(AReqJO, "readcount");
-  FJang_gubun = ReadByte(AReqJO, "jang_gubun");
-  FJongCode = ReadStr(AReqJO, "jongcode");
-  FVolmoney_gubun = ReadByte(AReqJO, "volmoney_gubun");
-  FDay_gubun = ReadByte(AReqJO, "day_gubun");
-  FMeme_gubun = ReadByte(AReqJO, "meme_gubun");
-  FStartDate = ReadStr(AReqJO, "startdate");
-  FEndDate = ReadStr(AReqJO, "enddate");
+  ReadFields(AReqJO);
 }
 
-void TRequest323036::PrepareRequest() {
-  SetByte("readcount", FReadCount);
-  SetByte("jang_gubun", FJang_gubun);
-  SetString("jongcode", FJongCode);
-  SetByte("volmoney_gubun", FVolmoney_gubun);
-  SetByte("day_gubun", FDay_gubun);
-  SetByte("meme_gubun", FMeme_gubun);
-  SetString("startdate", FStartDate);
-  SetString("enddate", FEndDate);
+std::vector<TInvestorFlowRequest::TFieldRef> TRequest323036::Fields() {
+  return {ByteField("readcount", FReadCount),   ByteField("jang_gubun", FJang_gubun),
+          TextField("jongcode", FJongCode),     ByteField("volmoney_gubun", FVolmoney_gubun),
+          ByteField("day_gubun", FDay_gubun),   ByteField("meme_gubun", FMeme_gubun),
+          TextField("startdate", FStartDate),   TextField("enddate", FEndDate)};
 }
 
 void TRequest323036::ProcessResponse() {
@@ -267,11 +277,12 @@ TRequest323037::TRequest323037(const TSPDataDicPtr& /*ATotalDic*/, const std::st
 TRequest323037::TRequest323037(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
     : TInvestorFlowRequest("323037", std::move(AResponseEvent)) {
-  FReqJO = AReqJO;
-  FJang_gubun = ReadByte(AReqJO, "jang_gubun");
-  FJongCode = ReadStr(AReqJO, "jongcode");
-  FVol_gubun = ReadByte(AReqJO, "vol_gubun");
-  FSum_gubun = ReadByte(AReqJO, "sum_gubun");
+  ReadFields(AReqJO);
+}
+
+std::vector<TInvestorFlowRequest::TFieldRef> TRequest323037::Fields() {
+  return {ByteField("jang_gubun", FJang_gubun), TextField("jongcode", FJongCode),
+          ByteField("vol_gubun", FVol_gubun), ByteField("sum_gubun", FSum_gubun)};
 }
 
 void TRequest323037::Init(uint8_t AJang_gubun, const std::string& AJongcode, uint8_t AVol_gubun,
@@ -280,17 +291,7 @@ void TRequest323037::Init(uint8_t AJang_gubun, const std::string& AJongcode, uin
   FJongCode = AJongcode;
   FVol_gubun = AVol_gubun;
   FSum_gubun = ASum_gubun;
-  UpdateReqJO("jang_gubun", FJang_gubun);
-  UpdateReqJO("jongcode", FJongCode);
-  UpdateReqJO("vol_gubun", FVol_gubun);
-  UpdateReqJO("sum_gubun", FSum_gubun);
-}
-
-void TRequest323037::PrepareRequest() {
-  SetByte("jang_gubun", FJang_gubun);
-  SetString("jongcode", FJongCode);
-  SetByte("vol_gubun", FVol_gubun);
-  SetByte("sum_gubun", FSum_gubun);
+  FillReqJO();
 }
 
 void TRequest323037::ProcessResponse() {
@@ -333,14 +334,15 @@ TRequest323038::TRequest323038(uint8_t AReadCount, const std::string& AStockCode
 TRequest323038::TRequest323038(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
     : TInvestorFlowRequest("323038", std::move(AResponseEvent)) {
-  FReqJO = AReqJO;
-  FReadCount = ReadByte(AReqJO, "readcount");
-  FJang_gubun = ReadByte(AReqJO, "jang_gubun");
-  FJongCode = ReadStr(AReqJO, "jongcode");
-  FSun_gubun = ReadByte(AReqJO, "sun_gubun");
-  FDay_gubun = ReadByte(AReqJO, "day_gubun");
-  FStartDate = ReadStr(AReqJO, "startdate");
-  FEndDate = ReadStr(AReqJO, "enddate");
+  ReadFields(AReqJO);
+}
+
+// The start date goes to the library but not into the request JSON.
+std::vector<TInvestorFlowRequest::TFieldRef> TRequest323038::Fields() {
+  return {ByteField("readcount", FReadCount), ByteField("jang_gubun", FJang_gubun),
+          TextField("jongcode", FJongCode),   ByteField("sun_gubun", FSun_gubun),
+          ByteField("day_gubun", FDay_gubun), TextField("startdate", FStartDate, false),
+          TextField("enddate", FEndDate)};
 }
 
 void TRequest323038::Init(uint8_t AReadCount, uint8_t AJang_gubun, const std::string& AJongcode,
@@ -351,22 +353,7 @@ void TRequest323038::Init(uint8_t AReadCount, uint8_t AJang_gubun, const std::st
   FSun_gubun = ASun_gubun;
   FDay_gubun = ADay_gubun;
   FEndDate = AEndDate;
-  UpdateReqJO("readcount", FReadCount);
-  UpdateReqJO("jang_gubun", FJang_gubun);
-  UpdateReqJO("jongcode", FJongCode);
-  UpdateReqJO("sun_gubun", FSun_gubun);
-  UpdateReqJO("day_gubun", FDay_gubun);
-  UpdateReqJO("enddate", FEndDate);
-}
-
-void TRequest323038::PrepareRequest() {
-  SetByte("readcount", FReadCount);
-  SetByte("jang_gubun", FJang_gubun);
-  SetString("jongcode", FJongCode);
-  SetByte("sun_gubun", FSun_gubun);
-  SetByte("day_gubun", FDay_gubun);
-  SetString("startdate", FStartDate);
-  SetString("enddate", FEndDate);
+  FillReqJO();
 }
 
 void TRequest323038::ProcessResponse() {

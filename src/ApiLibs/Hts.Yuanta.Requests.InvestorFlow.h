@@ -31,8 +31,30 @@ class TInvestorFlowRequest : public TRequest {
   TDateTime GetSPDate(const std::string& ADateText, const std::string& AStockCode) const;
   // The date text alone: "2024/05/02", "2024-5-2"; 0 for anything else.
   static TDateTime SPDateTextToDate(const std::string& ADateText);
+  // Writes Fields() into the in-block.
+  void PrepareRequest() override;
 
  protected:
+  // One in-block field, a byte or a text member, in the order the library takes them; the
+  // value constructors leave a field with InReqJO false out of the request JSON.
+  struct TFieldRef {
+    const char* Name;
+    uint8_t* Byte;
+    std::string* Text;
+    bool InReqJO;
+  };
+  static TFieldRef ByteField(const char* AName, uint8_t& AValue, bool AInReqJO = true) {
+    return {AName, &AValue, nullptr, AInReqJO};
+  }
+  static TFieldRef TextField(const char* AName, std::string& AValue, bool AInReqJO = true) {
+    return {AName, nullptr, &AValue, AInReqJO};
+  }
+  virtual std::vector<TFieldRef> Fields() { return {}; }
+  // The fields into the request JSON.
+  void FillReqJO();
+  // A caller's parameter object becomes the request JSON; every field is read from it.
+  void ReadFields(const boost::json::object& AReqJO);
+
   TInvestorFlowRequest(const std::string& ADSOId, TRequestResponseEvent AResponseEvent);
   void SetByte(const char* AField, uint8_t AValue, const char* ABlock = "InBlock1") const;
   void SetLong(const char* AField, int32_t AValue, const char* ABlock = "InBlock1") const;
@@ -55,7 +77,6 @@ class TRequest323036 : public TInvestorFlowRequest {
   // "startdate", "enddate"; StockCode stays empty.
   TRequest323036(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest323036"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
   uint8_t ReadCount() const { return FReadCount; }
@@ -70,6 +91,7 @@ class TRequest323036 : public TInvestorFlowRequest {
   const std::vector<TSPDetail>& ResultArrays() const { return FResultArray; }
 
  private:
+  std::vector<TFieldRef> Fields() override;
   uint8_t FReadCount = 0;
   uint8_t FJang_gubun = 0;
   std::string FJongCode;
@@ -91,7 +113,6 @@ class TRequest323037 : public TInvestorFlowRequest {
                  TRequestResponseEvent AResponseEvent);
   TRequest323037(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest323037"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
   uint8_t Jang_gubun() const { return FJang_gubun; }
@@ -100,6 +121,7 @@ class TRequest323037 : public TInvestorFlowRequest {
   uint8_t Sum_gubun() const { return FSum_gubun; }
 
  private:
+  std::vector<TFieldRef> Fields() override;
   void Init(uint8_t AJang_gubun, const std::string& AJongcode, uint8_t AVol_gubun,
             uint8_t ASum_gubun);
   uint8_t FJang_gubun = 0;
@@ -120,7 +142,6 @@ class TRequest323038 : public TInvestorFlowRequest {
                  TRequestResponseEvent AResponseEvent);
   TRequest323038(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest323038"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
   uint8_t ReadCount() const { return FReadCount; }
@@ -137,6 +158,7 @@ class TRequest323038 : public TInvestorFlowRequest {
   const TSPData& SPData() const { return FSPData; }
 
  private:
+  std::vector<TFieldRef> Fields() override;
   void Init(uint8_t AReadCount, uint8_t AJang_gubun, const std::string& AJongcode,
             uint8_t ASun_gubun, uint8_t ADay_gubun, const std::string& AEndDate);
   uint8_t FReadCount = 0;

@@ -26,22 +26,22 @@ class AccountRequestsTest : public test::TOrdAccTest {
     hts::TStocks::Instance().Stock("005930", "삼성전자");
     hts::TStocks::Instance().Stock("000660", "SK하이닉스");
   }
-  // Sends AReq through the HTS queue and answers it; the reply object as called back.
-  template <class TReq>
-  boost::json::object AnswerHts(std::shared_ptr<TReq> AReq) {
+  // Sends AReq through AQueue and answers it; the reply object as called back.
+  template <class TQueue, class TReq>
+  static boost::json::object Answer(TQueue& AQueue, std::shared_ptr<TReq> AReq) {
     boost::json::object got{{"not", "called"}};
-    AReq->OnRequestResponse = [&](hts::TRequest& R) { got = R.RespJO(); };
-    HQ().Request(AReq);
-    HQ().ProcessResponse(AReq->ReqId());
+    AReq->OnRequestResponse = [&](auto& R) { got = R.RespJO(); };
+    AQueue.Request(AReq);
+    AQueue.ProcessResponse(AReq->ReqId());
     return got;
   }
   template <class TReq>
+  boost::json::object AnswerHts(std::shared_ptr<TReq> AReq) {
+    return Answer(HQ(), std::move(AReq));
+  }
+  template <class TReq>
   boost::json::object AnswerTrading(std::shared_ptr<TReq> AReq) {
-    boost::json::object got{{"not", "called"}};
-    AReq->OnRequestResponse = [&](oalib::TRequest& R) { got = R.RespJO(); };
-    TQ().Request(AReq);
-    TQ().ProcessResponse(AReq->ReqId());
-    return got;
+    return Answer(TQ(), std::move(AReq));
   }
   void Holding(int ARow, const std::string& ACode, const std::string& AName) {
     Field("202021", "OutBlock4", "stk_code", ARow, ACode);

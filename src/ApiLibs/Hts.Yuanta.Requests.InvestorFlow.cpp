@@ -117,6 +117,8 @@ void TInvestorFlowRequest::FillReqJO() {
     if (!f.InReqJO) continue;
     if (f.Byte)
       UpdateReqJO(f.Name, *f.Byte);
+    else if (f.Long)
+      UpdateReqJO(f.Name, *f.Long);
     else
       UpdateReqJO(f.Name, *f.Text);
   }
@@ -127,6 +129,8 @@ void TInvestorFlowRequest::ReadFields(const boost::json::object& AReqJO) {
   for (const auto& f : Fields()) {
     if (f.Byte)
       *f.Byte = ReadByte(AReqJO, f.Name);
+    else if (f.Long)
+      *f.Long = ReadInt(AReqJO, f.Name);
     else
       *f.Text = ReadStr(AReqJO, f.Name);
   }
@@ -134,10 +138,17 @@ void TInvestorFlowRequest::ReadFields(const boost::json::object& AReqJO) {
 
 void TInvestorFlowRequest::PrepareRequest() {
   for (const auto& f : Fields()) {
-    if (f.Byte)
+    if (f.Byte) {
       SetByte(f.Name, *f.Byte);
-    else
+    } else if (f.Long) {
+      SetLong(f.Name, *f.Long);
+    } else if (f.TextSentAsLong) {
+      int32_t value = -1;
+      if (!TryTextToInt(*f.Text, value)) value = -1;
+      SetLong(f.Name, value);
+    } else {
       SetString(f.Name, *f.Text);
+    }
   }
 }
 
@@ -568,16 +579,20 @@ TRequest324008::TRequest324008(uint8_t AJang, const std::string& AUpCode,
 TRequest324008::TRequest324008(const boost::json::object& AReqJO,
                                TRequestResponseEvent AResponseEvent)
     : TInvestorFlowRequest("324008", std::move(AResponseEvent)) {
-  FReqJO = AReqJO;
-  FJang = ReadByte(AReqJO, "jang");
-  FUpCode = ReadStr(AReqJO, "upcode");
-  FFutcode = ReadStr(AReqJO, "futcode");
-  FBasedate = ReadStr(AReqJO, "basedate");
-  FVolmoneygubun = ReadByte(AReqJO, "volmoneygubun");
-  FReadCount = ReadInt(AReqJO, "readcount");
-  FMgubun = ReadInt(AReqJO, "mgubun");
-  FDaygubun = ReadInt(AReqJO, "daygubun");
-  FStartDate = ReadStr(AReqJO, "startdate");
+  ReadFields(AReqJO);
+}
+
+// The sector code is kept as text and sent as a number.
+std::vector<TInvestorFlowRequest::TFieldRef> TRequest324008::Fields() {
+  return {ByteField("jang", FJang),
+          NumberTextField("upcode", FUpCode),
+          TextField("futcode", FFutcode),
+          TextField("basedate", FBasedate),
+          ByteField("volmoneygubun", FVolmoneygubun),
+          LongField("readcount", FReadCount),
+          LongField("mgubun", FMgubun),
+          LongField("daygubun", FDaygubun),
+          TextField("startdate", FStartDate)};
 }
 
 void TRequest324008::Init(uint8_t AJang, const std::string& AUpCode, const std::string& AFutcode,
@@ -592,29 +607,7 @@ void TRequest324008::Init(uint8_t AJang, const std::string& AUpCode, const std::
   FMgubun = AMgubun;
   FDaygubun = ADaygubun;
   FStartDate = AStartDate;
-  UpdateReqJO("jang", FJang);
-  UpdateReqJO("upcode", FUpCode);
-  UpdateReqJO("futcode", FFutcode);
-  UpdateReqJO("basedate", FBasedate);
-  UpdateReqJO("volmoneygubun", FVolmoneygubun);
-  UpdateReqJO("readcount", FReadCount);
-  UpdateReqJO("mgubun", FMgubun);
-  UpdateReqJO("daygubun", FDaygubun);
-  UpdateReqJO("startdate", FStartDate);
-}
-
-void TRequest324008::PrepareRequest() {
-  int32_t upcode = -1;
-  if (!TryTextToInt(FUpCode, upcode)) upcode = -1;
-  SetByte("jang", FJang);
-  SetLong("upcode", upcode);
-  SetString("futcode", FFutcode);
-  SetString("basedate", FBasedate);
-  SetByte("volmoneygubun", FVolmoneygubun);
-  SetLong("readcount", FReadCount);
-  SetLong("mgubun", FMgubun);
-  SetLong("daygubun", FDaygubun);
-  SetString("startdate", FStartDate);
+  FillReqJO();
 }
 
 void TRequest324008::ProcessResponse() {

@@ -35,19 +35,28 @@ class TInvestorFlowRequest : public TRequest {
   void PrepareRequest() override;
 
  protected:
-  // One in-block field, a byte or a text member, in the order the library takes them; the
-  // value constructors leave a field with InReqJO false out of the request JSON.
+  // One in-block field, a byte, number or text member, in the order the library takes them;
+  // the value constructors leave a field with InReqJO false out of the request JSON.
   struct TFieldRef {
     const char* Name;
-    uint8_t* Byte;
-    std::string* Text;
-    bool InReqJO;
+    uint8_t* Byte = nullptr;
+    int32_t* Long = nullptr;
+    std::string* Text = nullptr;
+    bool InReqJO = true;
+    bool TextSentAsLong = false;
   };
-  static TFieldRef ByteField(const char* AName, uint8_t& AValue, bool AInReqJO = true) {
-    return {AName, &AValue, nullptr, AInReqJO};
+  static TFieldRef ByteField(const char* AName, uint8_t& AValue) {
+    return {.Name = AName, .Byte = &AValue};
+  }
+  static TFieldRef LongField(const char* AName, int32_t& AValue) {
+    return {.Name = AName, .Long = &AValue};
   }
   static TFieldRef TextField(const char* AName, std::string& AValue, bool AInReqJO = true) {
-    return {AName, nullptr, &AValue, AInReqJO};
+    return {.Name = AName, .Text = &AValue, .InReqJO = AInReqJO};
+  }
+  // A number kept as text: sent as a Long, -1 when the text is no number.
+  static TFieldRef NumberTextField(const char* AName, std::string& AValue) {
+    return {.Name = AName, .Text = &AValue, .TextSentAsLong = true};
   }
   virtual std::vector<TFieldRef> Fields() { return {}; }
   // The fields into the request JSON.
@@ -243,7 +252,6 @@ class TRequest324008 : public TInvestorFlowRequest {
   // "daygubun", "startdate".
   TRequest324008(const boost::json::object& AReqJO, TRequestResponseEvent AResponseEvent);
   std::string ClassName() const override { return "TRequest324008"; }
-  void PrepareRequest() override;
   void ProcessResponse() override;
 
   uint8_t Jang() const { return FJang; }
@@ -262,6 +270,7 @@ class TRequest324008 : public TInvestorFlowRequest {
   static constexpr const char* DateStockCode = "005930";
 
  private:
+  std::vector<TFieldRef> Fields() override;
   void Init(uint8_t AJang, const std::string& AUpCode, const std::string& AFutcode,
             const std::string& ABasedate, uint8_t AVolmoneygubun, int32_t AReadCount,
             int32_t AMgubun, int32_t ADaygubun, const std::string& AStartDate);

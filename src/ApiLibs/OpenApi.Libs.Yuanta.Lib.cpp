@@ -16,6 +16,7 @@
 #include "Platform.JsonWriter.h"
 #include "Utils.MyDebug.h"
 #include "Yuanta.Lib.BlockReader.h"
+#include "Yuanta.Requests.Quotes.h"
 #include "Yuanta.Utils.Str.h"
 
 namespace vantora::oalib {
@@ -270,24 +271,7 @@ void TYuantaLib::UpdateHtsUserId() {
   }
 }
 
-namespace {
-
 using yuanta::TBlockReader;
-
-// "hhmmss" or "hh:mm:ss" as a time of day; 0 when it does not read.
-TDateTime TimeOfText(const std::string& AText) {
-  std::string t;
-  for (char c : AText)
-    if (c != ':') t += c;
-  if (t.size() != 6 || t.find_first_not_of("0123456789") != std::string::npos) return 0;
-  TDateTime v = 0;
-  return TryEncodeTime(std::stoi(t.substr(0, 2)), std::stoi(t.substr(2, 2)),
-                       std::stoi(t.substr(4, 2)), 0, v)
-             ? v
-             : 0;
-}
-
-}  // namespace
 
 void TYuantaLib::ProcessAuto11(const std::string& ADsoId) {
   FLastRealtimeChekyeolTime = Now();
@@ -340,7 +324,7 @@ void TYuantaLib::ProcessAuto12(const std::string& ADsoId) {
     auto& d = lines->Data;
     d.ItemCode = code;
     d.TimeStamp = Now();
-    d.Time = TimeOfText(time);
+    d.Time = yuanta::TimeOfDayText(time);
     d.VIType = GetVIType(static_cast<int32_t>(r1.I("vigubun")));
     d.TotalVolSell = r3.I("medotot");
     d.TotalVolBuy = r3.I("mesutot");

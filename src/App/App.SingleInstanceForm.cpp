@@ -1,5 +1,6 @@
 #include "App.SingleInstanceForm.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace vantora {
@@ -11,6 +12,13 @@ void ShowOrRaiseForm(QWidget* AForm, bool AExisted) {
   } else {
     AForm->show();
   }
+}
+
+bool CloseOnEscape(QWidget* AForm, QKeyEvent* AEvent) {
+  if (AEvent->key() != Qt::Key_Escape) return false;
+  AEvent->accept();
+  AForm->close();
+  return true;
 }
 
 }  // namespace vantora

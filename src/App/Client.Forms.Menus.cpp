@@ -131,12 +131,7 @@ void TMenusForm::ApplyProdTypeUI() {
 }
 
 void TMenusForm::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_Escape) {
-    AEvent->accept();
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
+  if (!CloseOnEscape(this, AEvent)) QWidget::keyPressEvent(AEvent);
 }
 
 }  // namespace vantora

@@ -404,12 +404,7 @@ void TMyPageForm::closeEvent(QCloseEvent* AEvent) {
 }
 
 void TMyPageForm::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_Escape) {
-    AEvent->accept();
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
+  if (!CloseOnEscape(this, AEvent)) QWidget::keyPressEvent(AEvent);
 }
 
 }  // namespace vantora

@@ -139,12 +139,7 @@ void TPushNoticeForm::ShowForm(const std::string& ATitle, const std::string& ABo
 }
 
 void TPushNoticeForm::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_Escape) {
-    AEvent->accept();
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
+  if (!CloseOnEscape(this, AEvent)) QWidget::keyPressEvent(AEvent);
 }
 
 bool TPushNoticeForm::eventFilter(QObject* AWatched, QEvent* AEvent) {

@@ -5,18 +5,11 @@
 
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 
 namespace vantora::oalib {
 
 namespace {
-
-std::string Trim(const std::string& AText) {
-  size_t b = 0;
-  size_t e = AText.size();
-  while (b < e && static_cast<unsigned char>(AText[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= ' ') --e;
-  return AText.substr(b, e - b);
-}
 
 bool ReadNumber(const std::string& AText, size_t APos, size_t ALen, int& AValue) {
   if (APos + ALen > AText.size()) return false;
@@ -53,7 +46,7 @@ boost::json::object TNewsData::Add(bool AAddFirst, const std::string& ADateText,
                                    const std::string&, const std::string& ATitle,
                                    const std::string& APressName, uint16_t AShKind) {
   const std::string time = ATimeText.size() == 5 ? "0" + ATimeText : ATimeText;
-  std::string title = Trim(ATitle);
+  std::string title = text::Trim(ATitle);
   if (!title.empty() && title.back() == '?') title.pop_back();
   const TDateTime at = ReadDateTime(ADateText, time);
   boost::json::object item;
@@ -63,7 +56,7 @@ boost::json::object TNewsData::Add(bool AAddFirst, const std::string& ADateText,
   item["t"] = ATimeText;
   item["#"] = AStockCode;
   item["s"] = title;
-  item["p"] = Trim(APressName);
+  item["p"] = text::Trim(APressName);
   item["k"] = AShKind;
   auto& list = Items(AStockCode);
   const size_t capacity = AStockCode == MarketCode ? MarketCapacity : StockCapacity;

@@ -11,6 +11,7 @@
 #include "Data.Items.h"
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
+#include "Platform.Text.h"
 #include "Shared.ExpertItems.h"
 #include "Utils.Http.h"
 #include "Utils.MyDebug.h"
@@ -24,15 +25,6 @@ std::string_view TrimView(std::string_view AText) {
   if (b == std::string_view::npos) return {};
   const auto e = AText.find_last_not_of(" \t\r\n");
   return AText.substr(b, e - b + 1);
-}
-
-bool SameTextAscii(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(A[i])) !=
-        std::tolower(static_cast<unsigned char>(B[i])))
-      return false;
-  return true;
 }
 
 // Lines ended by CR LF, CR or LF.
@@ -120,7 +112,7 @@ std::string TExtDataCore::ValueOf(std::string_view AText, std::string_view AName
   for (std::string_view line : SplitLines(AText)) {
     std::string_view name, value;
     SplitNameValue(line, name, value);
-    if (line.find('=') != std::string_view::npos && SameTextAscii(name, AName))
+    if (line.find('=') != std::string_view::npos && text::SameNoCase(name, AName))
       return std::string(value);
   }
   return {};
@@ -269,22 +261,22 @@ void TExtDataCore::ParseStockComp(std::string_view AText) {
     }
     std::string_view n, v;
     SplitNameValue(line, n, v);
-    if (SameTextAscii(n, "ExpertsCodes")) {
+    if (text::SameNoCase(n, "ExpertsCodes")) {
       code = v;
       if (prevCode.empty()) prevCode = code;
-    } else if (SameTextAscii(n, "ID")) {
+    } else if (text::SameNoCase(n, "ID")) {
       id = v;
       if (prevId.empty()) prevId = id;
-    } else if (SameTextAscii(n, "NAME")) {
+    } else if (text::SameNoCase(n, "NAME")) {
       name = v;
       if (prevName.empty()) prevName = name;
     }
     if (code == prevCode) {
-      if (SameTextAscii(n, "Title")) {
+      if (text::SameNoCase(n, "Title")) {
         title = v;
-      } else if (SameTextAscii(n, "Date")) {
+      } else if (text::SameNoCase(n, "Date")) {
         date = v;
-      } else if (SameTextAscii(n, "JCode")) {
+      } else if (text::SameNoCase(n, "JCode")) {
         for (const std::string& item : CommaText(v)) {
           TExpertStockCompData d;
           d.Title = title;

@@ -99,29 +99,8 @@ void TYuantaLib::ProcessLoggedIn() {
   Log("로그인 성공-완료", {});
 }
 
-void TYuantaLib::AutoRegisterRequested(const std::string&, const std::string& AStockCode) {
-  // The check watches the per-stock feeds, so it starts with the first of them.
-  if (!AStockCode.empty() && !FStaleRealtimeCheckTimer->isActive())
-    FStaleRealtimeCheckTimer->start();
-}
-
 bool TYuantaLib::IsAuto74TimerActive() const { return FAuto74Timer->isActive(); }
 bool TYuantaLib::IsAuto74DeferTimerActive() const { return FAuto74DeferTimer->isActive(); }
-bool TYuantaLib::IsStaleRealtimeCheckActive() const { return FStaleRealtimeCheckTimer->isActive(); }
-
-void TYuantaLib::CheckStaleRealtime() {
-  if (FMarketStatus != TMarketStatus::msOpened && FMarketStatus != TMarketStatus::msSHogaTime)
-    return;
-  const TDateTime now = Now();
-  const auto check = [&](TDateTime ALast, const char* ALine) {
-    const TDateTime from = ALast > 0 ? ALast : FRegAutoTime;
-    if (from <= 0) return;
-    const int64_t minutes = MinutesBetween(now, from);
-    if (minutes >= 30) Log(ALine, {static_cast<double>(minutes)}, "Warning");
-  };
-  check(FLastRealtimeChekyeolTime, "=======>실시간지연|체결|지연시간(분)=%.0n");
-  check(FLastRealtimeHogaTime, "=======>실시간지연|호가|지연시간(분)=%.0n");
-}
 
 void TYuantaLib::DispatchAuto(const std::string& AAutoId) {
   if (AAutoId == "11")

@@ -16,8 +16,7 @@ TYuantaLib::TYuantaLib()
     : TYuantaLibBase(hts::TYuantaApi::Instance()),
       FCheckLoginTimer(std::make_unique<QTimer>()),
       FAuto74Timer(std::make_unique<QTimer>()),
-      FAuto74DeferTimer(std::make_unique<QTimer>()),
-      FStaleRealtimeCheckTimer(std::make_unique<QTimer>()) {
+      FAuto74DeferTimer(std::make_unique<QTimer>()) {
   FCheckLoginTimer->setSingleShot(true);
   QObject::connect(FCheckLoginTimer.get(), &QTimer::timeout, [this] {
     Guarded("TYuantaLib.OnCheckLoginTimer", [this] {
@@ -49,17 +48,12 @@ TYuantaLib::TYuantaLib()
       RequestDeferredBalance();
     });
   });
-  FStaleRealtimeCheckTimer->setInterval(60000);
-  QObject::connect(FStaleRealtimeCheckTimer.get(), &QTimer::timeout, [this] {
-    Guarded("TYuantaLib.OnStaleRealtimeCheckTimer", [this] { CheckStaleRealtime(); });
-  });
 }
 
 TYuantaLib::~TYuantaLib() {
   FCheckLoginTimer.reset();
   FAuto74Timer.reset();
   FAuto74DeferTimer.reset();
-  FStaleRealtimeCheckTimer.reset();
 }
 
 bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,

@@ -54,7 +54,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
       std::function<void(TMarketStatus AStatus, int32_t ADelta, bool AFromServer)>;
   using TCompositeIndexChartEvent = std::function<void(const boost::json::object& AJO)>;
 
-  TMarketStatus MarketStatus() const { return FMarketStatus; }
   void SetMarketStatusValue(TMarketStatus AValue) { FMarketStatus = AValue; }
   bool TradeDisabled = false;
   // Experimental logic trades only while open and not disabled; release logic also during
@@ -90,10 +89,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void SetSelectedStockCodeForWeb(const std::string& AValue) { FSelectedStockCodeForWeb = AValue; }
   const boost::json::object& HogaJO() const { return FHogaJO; }
   bool HogaChanged = false;
-  TDateTime LastRealtimeChekyeolTime() const { return FLastRealtimeChekyeolTime; }
-  TDateTime LastRealtimeHogaTime() const { return FLastRealtimeHogaTime; }
-  TDateTime LastAuto70Time() const { return FLastAuto70Time; }
-  TDateTime LastAuto74Time() const { return FLastAuto74Time; }
   bool KospiFuture60MStrengthRealtimeReceived = false;
   TDateTime KospiFuture60MStrengthRealtimeTime = 0;
   // Set by the futures-strength and program-trading replies; the setters fire the events.
@@ -113,8 +108,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   int Auto74SettleMs = 5000;
   bool IsAuto74TimerActive() const;
   bool IsAuto74DeferTimerActive() const;
-  bool IsStaleRealtimeCheckActive() const;
-  void CheckStaleRealtime();
 
   // Real-time time texts ("93015", "093015", "09:30:15", "09301500") as a time; with
   // AIsRealtime (and always for the index chart) plus today's date; 0 when unreadable.
@@ -161,7 +154,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool HandlesTerminateNotice() const override { return true; }
   std::string AutoIdDesc(const std::string& AAutoId) const override;
   void ProcessLoggedIn() override;
-  void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void DispatchAuto(const std::string& AAutoId) override;
   yuanta::IRequestQueue& Requests() override;
   const yuanta::TDSOIdManBase& DSOIds() const override;
@@ -186,15 +178,9 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
 
  private:
   std::unique_ptr<QTimer> FCheckLoginTimer;
-  TMarketStatus FMarketStatus = TMarketStatus::msNone;
   bool FMarketStatusFromServerReceived = false;
   std::unique_ptr<QTimer> FAuto74Timer;
   std::unique_ptr<QTimer> FAuto74DeferTimer;
-  std::unique_ptr<QTimer> FStaleRealtimeCheckTimer;
-  TDateTime FLastRealtimeChekyeolTime = 0;
-  TDateTime FLastRealtimeHogaTime = 0;
-  TDateTime FLastAuto70Time = 0;
-  TDateTime FLastAuto74Time = 0;
   TDateTime FDeferAuto74Time = 0;
   std::string GetCodeInfoText(int32_t AInfoType, const std::string& AStockCode, int32_t ASize);
   std::map<std::string, uint8_t> FJangGubunCodeDic;

@@ -36,36 +36,9 @@ std::string Field(const char* ABuf, size_t AFrom, size_t ATo) {
 }  // namespace
 
 TYuantaLib::TYuantaLib()
-    : TYuantaLibBase(oalib::TYuantaApi::Instance()),
-      FStaleRealtimeCheckTimer(std::make_unique<QTimer>()) {
+    : TYuantaLibBase(oalib::TYuantaApi::Instance()) {
   FMarketStatus = GetMarketStatusByLocalTime();
   FAutoRegTimer->start();
-  FStaleRealtimeCheckTimer->setInterval(60000);
-  QObject::connect(FStaleRealtimeCheckTimer.get(), &QTimer::timeout, [this] {
-    Guarded("TYuantaLib.OnStaleRealtimeCheckTimer", [this] { CheckStaleRealtime(); });
-  });
-}
-
-void TYuantaLib::AutoRegisterRequested(const std::string&, const std::string& AStockCode) {
-  if (!AStockCode.empty() && !FStaleRealtimeCheckTimer->isActive())
-    FStaleRealtimeCheckTimer->start();
-}
-
-bool TYuantaLib::IsStaleRealtimeCheckActive() const { return FStaleRealtimeCheckTimer->isActive(); }
-
-void TYuantaLib::CheckStaleRealtime() {
-  if (FMarketStatus != TMarketStatus::msOpened && FMarketStatus != TMarketStatus::msSHogaTime)
-    return;
-  const TDateTime now = Now();
-  const auto check = [&](TDateTime ALast, const char* ALine) {
-    const TDateTime from = ALast > 0 ? ALast : FRegAutoTime;
-    if (from <= 0) return;
-    const int64_t minutes = MinutesBetween(now, from);
-    if (minutes >= 30)
-      TMyDebug::Instance().DebugOutput(ALine, {static_cast<double>(minutes)}, false, true, "");
-  };
-  check(FLastRealtimeChekyeolTime, "=======>실시간지연|체결|지연시간(분)=%.0n");
-  check(FLastRealtimeHogaTime, "=======>실시간지연|호가|지연시간(분)=%.0n");
 }
 
 bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,

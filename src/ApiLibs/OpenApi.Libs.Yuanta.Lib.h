@@ -74,7 +74,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool IsETF(const std::string& AItemCode);
 
   static TMarketStatus GetMarketStatusByLocalTime();
-  TMarketStatus MarketStatus() const { return FMarketStatus; }
   void SetMarketStatus(TMarketStatus AValue);
   void CheckUpdateMarketStatusByLocalTime();
   bool MarketStatusFromServerReceived = false;
@@ -95,12 +94,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool RegisterAuto31(const std::string& ACode) { return RegisterAuto("31", ACode); }
   bool RegisterAuto32(const std::string& ACode) { return RegisterAuto("32", ACode); }
   const std::string& UserIdByHTS() const { return FUserIdByHTS; }
-  // Warns when trades or order books have not come for 30 minutes or more while the market
-  // runs; ticks every 60 s from the first per-stock registration on.
-  void CheckStaleRealtime();
-  bool IsStaleRealtimeCheckActive() const;
-  TDateTime LastAuto70Time() const { return FLastAuto70Time; }
-  TDateTime LastAuto74Time() const { return FLastAuto74Time; }
   bool IsNewsAllEnabled = false;
   // The stock the web page shows; a price-table reply for it sets ChegyeolChanged.
   std::string SelectedStockCodeFoWeb;
@@ -131,6 +124,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   bool HandlesTerminateNotice() const override { return false; }
   std::string AutoIdDesc(const std::string& AAutoId) const override;
   std::string AutoFailTag() const override { return ""; }
+  std::string StaleRealtimeTag() const override { return ""; }
   void DispatchAuto(const std::string& AAutoId) override;
   yuanta::IRequestQueue& Requests() override;
   const yuanta::TDSOIdManBase& DSOIds() const override;
@@ -138,7 +132,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void AfterRequestError() override;
   std::vector<std::string> RequestErrorTags() const override { return {"유안타_DSO_FAIL"}; }
   void ProcessLoggedIn() override;
-  void AutoRegisterRequested(const std::string& AAutoId, const std::string& AStockCode) override;
   void RunTestAuto11() override { ProcessAuto11("11"); }
   void RunTestAuto74() override { ProcessAuto74(); }
   // The 1b parser of this copy is empty.
@@ -151,17 +144,11 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void UpdateHtsUserId();
 
  private:
-  TMarketStatus FMarketStatus = TMarketStatus::msNone;
   std::map<std::string, std::string> FStockNameDic;
   std::map<std::string, std::string> FJangGubunDic;
   std::map<std::string, uint8_t> FJangGubunCodeDic;
   int32_t FLibCompCode = 0;
   std::string FUserIdByHTS;
-  TDateTime FLastAuto70Time = 0;
-  TDateTime FLastAuto74Time = 0;
-  TDateTime FLastRealtimeChekyeolTime = 0;
-  TDateTime FLastRealtimeHogaTime = 0;
-  std::unique_ptr<QTimer> FStaleRealtimeCheckTimer;
 };
 
 }  // namespace vantora::oalib

@@ -54,7 +54,8 @@ TYuantaLibBase::TYuantaLibBase(TYuantaApi& AApi)
             return ApiWndProc(AMsg, AWParam, ALParam);
           })),
       FExitProgramTimer(std::make_unique<QTimer>()),
-      FAutoRegTimer(std::make_unique<QTimer>()) {
+      FAutoRegTimer(std::make_unique<QTimer>()),
+      FStaleRealtimeCheckTimer(std::make_unique<QTimer>()) {
   FExitProgramTimer->setInterval(1000);
   QObject::connect(FExitProgramTimer.get(), &QTimer::timeout, [this] {
     Guarded("TYuantaLib.OnExitProgramTimer", [this] {
@@ -66,10 +67,15 @@ TYuantaLibBase::TYuantaLibBase(TYuantaApi& AApi)
   QObject::connect(FAutoRegTimer.get(), &QTimer::timeout, [this] {
     Guarded("TYuantaLib.OnAutoRegTimer", [this] { RetryAutoRegistrations(); });
   });
+  FStaleRealtimeCheckTimer->setInterval(60000);
+  QObject::connect(FStaleRealtimeCheckTimer.get(), &QTimer::timeout, [this] {
+    Guarded("TYuantaLib.OnStaleRealtimeCheckTimer", [this] { CheckStaleRealtime(); });
+  });
 }
 
 TYuantaLibBase::~TYuantaLibBase() {
   FIsDestroying = true;
+  FStaleRealtimeCheckTimer.reset();
   FExitProgramTimer.reset();
   FAutoRegTimer.reset();
   UnloadLib();
@@ -430,6 +436,27 @@ bool TYuantaLibBase::IsAutoRegTimerActive() const {
   return FAutoRegTimer && FAutoRegTimer->isActive();
 }
 
+bool TYuantaLibBase::IsStaleRealtimeCheckActive() const {
+  return FStaleRealtimeCheckTimer->isActive();
+}
+
+void TYuantaLibBase::CheckStaleRealtime() {
+  if (FMarketStatus != hts::TMarketStatus::msOpened &&
+      FMarketStatus != hts::TMarketStatus::msSHogaTime)
+    return;
+  const TDateTime now = Now();
+  const auto check = [&](TDateTime ALast, const char* ALine) {
+    const TDateTime from = ALast > 0 ? ALast : FRegAutoTime;
+    if (from <= 0) return;
+    const int64_t minutes = MinutesBetween(now, from);
+    if (minutes >= 30)
+      TMyDebug::Instance().DebugOutput(ALine, {static_cast<double>(minutes)}, false, true,
+                                       StaleRealtimeTag());
+  };
+  check(FLastRealtimeChekyeolTime, "=======>실시간지연|체결|지연시간(분)=%.0n");
+  check(FLastRealtimeHogaTime, "=======>실시간지연|호가|지연시간(분)=%.0n");
+}
+
 bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string& AStockCode) {
   if (FRegAutoTime == 0) FRegAutoTime = Now();
   const std::string key = AutoKey(AAutoId, AStockCode);
@@ -448,7 +475,9 @@ bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string&
           {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, AutoFailTag());
     }
   }
-  AutoRegisterRequested(AAutoId, AStockCode);
+  // The stale check watches the per-stock feeds, so it starts with the first of them.
+  if (!AStockCode.empty() && !FStaleRealtimeCheckTimer->isActive())
+    FStaleRealtimeCheckTimer->start();
   const bool live = IsAutoLive(key);
   if (!FAutoRegDic.empty() && FAutoRegTimer && !FAutoRegTimer->isActive()) FAutoRegTimer->start();
   return live;

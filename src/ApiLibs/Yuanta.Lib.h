@@ -133,6 +133,16 @@ class TYuantaLibBase {
   // to its first zero byte, trimmed.
   static std::string ReadAutoId(const void* ARecord);
 
+  hts::TMarketStatus MarketStatus() const { return FMarketStatus; }
+  TDateTime LastRealtimeChekyeolTime() const { return FLastRealtimeChekyeolTime; }
+  TDateTime LastRealtimeHogaTime() const { return FLastRealtimeHogaTime; }
+  TDateTime LastAuto70Time() const { return FLastAuto70Time; }
+  TDateTime LastAuto74Time() const { return FLastAuto74Time; }
+  // Warns when trades or order books have not come for 30 minutes or more while the market
+  // runs; ticks every 60 s from the first per-stock registration on.
+  void CheckStaleRealtime();
+  bool IsStaleRealtimeCheckActive() const;
+
   // --- debug aids: run a parser with made-up values. The trade and account hooks run on the
   // calling thread, the signal hooks on the main thread (the caller waits).
   void TestAuto11(const std::string& AStockCode, int32_t APrice);
@@ -176,9 +186,8 @@ class TYuantaLibBase {
   virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
   // The tag of the registration-failure line ("Error"; the trading copy logs untagged).
   virtual std::string AutoFailTag() const { return "Error"; }
-  // A registration was asked for (whatever its outcome).
-  virtual void AutoRegisterRequested(const std::string& /*AAutoId*/,
-                                     const std::string& /*AStockCode*/) {}
+  // The tag of the stale real-time warning ("Warning"; the trading copy logs untagged).
+  virtual std::string StaleRealtimeTag() const { return "Warning"; }
   // A real-time record of that auto id arrived; the parsers plug in here.
   virtual void DispatchAuto(const std::string& /*AAutoId*/) {}
   void ProcessApiMsgRealtime(intptr_t ARecord);
@@ -203,6 +212,12 @@ class TYuantaLibBase {
   bool FIsHtsConnected = false;
   std::unique_ptr<QTimer> FExitProgramTimer;
   std::unique_ptr<QTimer> FAutoRegTimer;
+  std::unique_ptr<QTimer> FStaleRealtimeCheckTimer;
+  hts::TMarketStatus FMarketStatus = hts::TMarketStatus::msNone;
+  TDateTime FLastRealtimeChekyeolTime = 0;
+  TDateTime FLastRealtimeHogaTime = 0;
+  TDateTime FLastAuto70Time = 0;
+  TDateTime FLastAuto74Time = 0;
   std::vector<std::string> FAutoList;
   std::map<std::string, TAutoRegInfo> FAutoRegDic;
   TDateTime FRegAutoTime = 0;

@@ -176,8 +176,8 @@ void TYuantaLib::UpdateAccounts() {
     if (FApi.GetAccountInfo(1, acct, name, 1024) != yuanta::YOA_OK) continue;
     name = text::Trim(name);
     if (accounts.NewAccount(acct, name))
-      TMyDebug::Instance().DebugOutput("UpdateAccounts|AccId:%s|AccName:%s", {acct, name}, false,
-                                       true, "");
+      TMyDebug::Instance().DebugOutput("UpdateAccounts|AccId:%s|AccName:%s",
+                                       {LogSafeText(acct), LogSafeText(name)}, false, true, "");
   }
 }
 
@@ -219,11 +219,11 @@ void TYuantaLib::UpdateStocks() {
     stock->IsStopped = stock->MasterData.IsSuspended;
     FJangGubunCodeDic[code] = jangCode;
     if (stock->IsManaged)
-      TMyDebug::Instance().DebugOutput("관리종목|%s|%s", {name, code}, false, true,
-                                       "이상종목_관리종목");
+      TMyDebug::Instance().DebugOutput("관리종목|%s|%s", {LogSafeText(name), LogSafeText(code)},
+                                       false, true, "이상종목_관리종목");
     if (stock->IsStopped)
-      TMyDebug::Instance().DebugOutput("거래정지|%s|%s", {name, code}, false, true,
-                                       "이상종목_거래정지");
+      TMyDebug::Instance().DebugOutput("거래정지|%s|%s", {LogSafeText(name), LogSafeText(code)},
+                                       false, true, "이상종목_거래정지");
   }
   stocks.DebugStocks();
 }

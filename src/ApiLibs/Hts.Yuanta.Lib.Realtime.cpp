@@ -223,7 +223,7 @@ void TYuantaLib::ProcessAuto74() {
   const TBlockReader r{FApi, "74"};
   const std::string acct = text::Trim(r.S("custseq"));
   if (acct.empty() || acct != TMyAccounts::Instance().DefaultAccId()) return;
-  Log("[계좌번호:%s] 실시간계좌를 수신하였습니다.", {acct});
+  Log("[계좌번호:%s] 실시간계좌를 수신하였습니다.", {LogSafeText(acct)});
   const TDateTime now = Now();
   if (MilliSecondsBetween(now, FLastAuto74Time) >= Auto74DelayMs) {
     FLastAuto74Time = now;
@@ -284,11 +284,13 @@ void TYuantaLib::ProcessAuto78() {
   const int32_t o = static_cast<int32_t>(FMarketStatus);
   Log("ProcessAuto78|장운영상태| 서버수신후변경전|신규상태=%d|이전상태=%d Date:%s, Time:%s, "
       "Id:%d, Type:%s, Msg:%s",
-      {n, o, date, time, static_cast<int32_t>(id), type, msg});
+      {n, o, LogSafeText(date), time, static_cast<int32_t>(id), LogSafeText(type),
+       LogSafeText(msg)});
   if (status == TMarketStatus::msNone) return;
   Log("ProcessAuto78|장운영상태|서버수신후변경|신규상태=%d|이전상태=%d Date:%s, Time:%s, "
       "Id:%d, Type:%s, Msg:%s",
-      {n, o, date, time, static_cast<int32_t>(id), type, msg});
+      {n, o, LogSafeText(date), time, static_cast<int32_t>(id), LogSafeText(type),
+       LogSafeText(msg)});
   FMarketStatusFromServerReceived = true;
   FMarketStatus = status;
   if (OnMarketStatus) OnMarketStatus(status, delta, true);
@@ -328,20 +330,25 @@ void TYuantaLib::ProcessAuto1B() {
       return;
     if (AKind == 0)
       Log("실시간매도|신호종류=0|종목코드=%s|종목명=%s|시간=%s|매도가=%.0n",
-          {code, name, time, static_cast<double>(valueBef)}, "REALTIME");
+          {LogSafeText(code), LogSafeText(name), LogSafeText(time), static_cast<double>(valueBef)},
+          "REALTIME");
     else
       Log("실시간매도|신호종류=%d|종목코드=%s|종목명=%s|시간=%s|매도가=%.0n",
-          {AKind, code, name, time, static_cast<double>(valueBef)}, "REALTIME");
+          {AKind, LogSafeText(code), LogSafeText(name), LogSafeText(time),
+           static_cast<double>(valueBef)},
+          "REALTIME");
   };
   const auto buy = [&] {
     const std::string json = JsonWrite(jo, false);
     if (stock->Chegyulrate > 0 && stock->IsSiseRegistered) {
       Log("실시간매수신호|기존체결강도|종목코드=%s|종목명=%s|체결강도=%.2n|Json=%s",
-          {code, name, stock->Chegyulrate, json}, "REALTIME");
+          {LogSafeText(code), LogSafeText(name), stock->Chegyulrate, LogSafeText(json, 2000)},
+          "REALTIME");
       return;
     }
     Log("실시간매수신호|체결강도조회전|종목코드=%s|종목명=%s|체결강도=%.2n|Json=%s",
-        {code, name, stock->Chegyulrate, json}, "REALTIME");
+        {LogSafeText(code), LogSafeText(name), stock->Chegyulrate, LogSafeText(json, 2000)},
+        "REALTIME");
     RequestChegyulrate(code);
   };
   if (is("2") && fullCode.starts_with("F000")) {

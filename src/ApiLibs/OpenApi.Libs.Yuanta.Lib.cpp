@@ -79,7 +79,8 @@ void TYuantaLib::LoadAccounts(const TYuantaLibIterateAccounts& AIter) {
     name = TrimU8(name);
     nick = TrimU8(nick);
     TMyDebug::Instance().DebugOutput("UpdateAdccounts|AccId:%s|AccName:%s|AccNickName:%s",
-                                     {acct, name, nick}, false, true, "");
+                                     {LogSafeText(acct), LogSafeText(name), LogSafeText(nick)},
+                                     false, true, "");
     AIter(acct, name, nick);
   }
 }
@@ -239,7 +240,8 @@ void TYuantaLib::UpdateHtsUserId() {
     FApi.GetAccountInfo(2, acct, nick, 1024);
     if (FApi.GetAccountInfo(4, acct, userId, 256) != yuanta::YOA_OK) continue;
     FUserIdByHTS = TrimU8(userId);
-    TMyDebug::Instance().DebugOutput("UpdateHtsUserId|UserId=%s", {FUserIdByHTS}, false, true, "");
+    TMyDebug::Instance().DebugOutput("UpdateHtsUserId|UserId=%s", {LogSafeText(FUserIdByHTS)},
+                                     false, true, "");
     return;
   }
 }
@@ -358,7 +360,8 @@ void TYuantaLib::ProcessAuto70() {
   FLastAuto70Time = Now();
   const std::string code = yuanta::TYuantaApi::MyStkNameToStocCode(r.S("stkcode"));
   TMyDebug::Instance().DebugOutput("[주문번호: %d] %s 체결통보가 수신되었습니다.|%s",
-                                   {orderNo, kind, JsonWrite(jo, false)}, false, true, "유안타");
+                                   {orderNo, kind, LogSafeText(JsonWrite(jo, false), 2000)}, false,
+                                   true, "유안타");
   if (OnRealtimeAcctCheChanged)
     OnRealtimeAcctCheChanged(orderNo, static_cast<unsigned char>(gubun), kind, jo);
   if (OnRealtimeMyChekyeol) OnRealtimeMyChekyeol(code, jo);
@@ -368,8 +371,8 @@ void TYuantaLib::ProcessAuto74() {
   const TBlockReader r{FApi, "74"};
   const std::string acct = r.S("custseq");
   const std::string gubun = r.S("gubun");
-  TMyDebug::Instance().DebugOutput("[계좌번호:%s] 실시간계좌를 수신하였습니다.", {acct}, false,
-                                   true, "유안타");
+  TMyDebug::Instance().DebugOutput("[계좌번호:%s] 실시간계좌를 수신하였습니다.",
+                                   {LogSafeText(acct)}, false, true, "유안타");
   // This copy queues no account request; the refresh only stamps the time.
   FLastAuto74Time = Now();
   if (OnRealtimeAcctChanged) OnRealtimeAcctChanged(acct, gubun);
@@ -393,14 +396,15 @@ void TYuantaLib::ProcessAuto78() {
       status = TMarketStatus::msSHogaTime;
     else if (has("정규장") && has("장종료"))
       status = TMarketStatus::msClosed;
-    TMyDebug::Instance().DebugOutput("유안타|장운영상태|Date:%s, Time:%s, Id:%d, Type:%s, Msg:%s",
-                                     {date, time, id, type, msg}, false, true, "장상태");
+    TMyDebug::Instance().DebugOutput(
+        "유안타|장운영상태|Date:%s, Time:%s, Id:%d, Type:%s, Msg:%s",
+        {LogSafeText(date), time, id, LogSafeText(type), LogSafeText(msg)}, false, true, "장상태");
     if (status != TMarketStatus::msNone && status != FMarketStatus) {
       TMyDebug::Instance().DebugOutput(
           "유안타|장운영상태|서버수신후변경|신규상태=%d|이전상태=%d Date:%s, Time:%s, Id:%d, "
           "Type:%s, Msg:%s",
-          {static_cast<int32_t>(status), static_cast<int32_t>(FMarketStatus), date, time, id, type,
-           msg},
+          {static_cast<int32_t>(status), static_cast<int32_t>(FMarketStatus), LogSafeText(date),
+           time, id, LogSafeText(type), LogSafeText(msg)},
           false, true, "장상태");
       MarketStatusFromServerReceived = true;
       SetMarketStatus(status);

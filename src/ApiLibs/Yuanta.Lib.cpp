@@ -147,8 +147,8 @@ bool TYuantaLibBase::DoLogin(const std::string& AUserId, const std::string& AUse
   std::string text;
   FApi.GetErrorMessage(code, text, 2048);
   if (!text.empty()) ReportLoginRefused(code, text);
-  TMyDebug::Instance().DebugOutput("TYuantaLib.Login|ErrNo=%d|ErrMsg=%s", {code, text}, false, true,
-                                   "");
+  TMyDebug::Instance().DebugOutput("TYuantaLib.Login|ErrNo=%d|ErrMsg=%s", {code, LogSafeText(text)},
+                                   false, true, "");
   return code == YOA_OK;
 }
 
@@ -158,8 +158,8 @@ bool TYuantaLibBase::ExecRelogin() {
   CheckInit(false);
   // Stored credentials; the flavour's Login is reached through DoLogin.
   const bool sent = DoLogin(user.UserId, user.UserPwd, user.CertPwd, user.IsSimul, false);
-  TMyDebug::Instance().DebugOutput("====> Login|Result=%d|Msg=%s", {sent ? 1 : 0, LastErrMsg()},
-                                   false, true, "");
+  TMyDebug::Instance().DebugOutput("====> Login|Result=%d|Msg=%s",
+                                   {sent ? 1 : 0, LogSafeText(LastErrMsg())}, false, true, "");
   // Bounded: a login that fails would otherwise keep the caller here for ever.
   QElapsedTimer waited;
   waited.start();
@@ -472,7 +472,7 @@ bool TYuantaLibBase::RegisterAuto(const std::string& AAutoId, const std::string&
       FAutoRegDic.emplace(key, TAutoRegInfo{AAutoId, AStockCode});
       TMyDebug::Instance().DebugOutput(
           "%s Auto 등록이 실패하였습니다.(AutoId:%s, StockCode:%s, ErrCode:%d, ErrMsg:%s)",
-          {AutoIdDesc(AAutoId), AAutoId, key, code, text}, false, true, AutoFailTag());
+          {AutoIdDesc(AAutoId), AAutoId, key, code, LogSafeText(text)}, false, true, AutoFailTag());
     }
   }
   // The stale check watches the per-stock feeds, so it starts with the first of them.
@@ -490,8 +490,8 @@ void TYuantaLibBase::UnRegisterAuto(const std::string& AAutoId, const std::strin
     TMyDebug::Instance().DebugOutput("UnRegisterAuto|%s|%s|주식 실시간 조회가 해지되었습니다. ",
                                      {AAutoId, key}, false, true, "REALTIME");
   else
-    TMyDebug::Instance().DebugOutput("UnRegisterAuto|Error:%s", {LastErrMsg()}, false, true,
-                                     "REALTIME");
+    TMyDebug::Instance().DebugOutput("UnRegisterAuto|Error:%s", {LogSafeText(LastErrMsg())}, false,
+                                     true, "REALTIME");
 }
 
 void TYuantaLibBase::RetryAutoRegistrations() {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "FakeYuantaLibrary.h"
+#include "StandInFixtures.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Requests.Finance.h"
 #include "Yuanta.Lib.h"
@@ -50,17 +50,9 @@ struct TFakeLib : test::TFakeYuanta {
   }
 };
 
-class HtsFinanceRequestsTest : public test::TRequestsFixture<TRequests, TScriptedSender> {
+class HtsFinanceRequestsTest
+    : public test::TStandInRequestsFixture<TRequests, TScriptedSender, TFakeLib> {
  protected:
-  void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<TFakeLib>();
-    ASSERT_NE(Fake->H, nullptr);
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
-  }
   // The request the library was last handed.
   TRequestPtr LastSent() {
     return Q().ActiveList().Count() ? Q().ActiveList().Items().back() : nullptr;
@@ -72,7 +64,6 @@ class HtsFinanceRequestsTest : public test::TRequestsFixture<TRequests, TScripte
     if (r) Q().ProcessResponse(r->ReqId());
     return r;
   }
-  std::unique_ptr<TFakeLib> Fake;
 };
 
 std::vector<std::string> Longs(const std::vector<std::pair<std::string, int>>& AFields) {

@@ -6,7 +6,7 @@
 
 #include "Data.DayCandles.h"
 #include "Data.StockItems.h"
-#include "FakeYuantaLibrary.h"
+#include "StandInFixtures.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Lib.h"
 #include "Hts.Yuanta.Requests.InvestorFlow.h"
@@ -79,12 +79,12 @@ std::vector<std::string> InBlock323040(const TRequest323040Genral::TConditions& 
   return v;
 }
 
-class HtsInvestorFlowTest : public test::TRequestsFixture<TRequests, TScriptedSender> {
+class HtsInvestorFlowTest
+    : public test::TStandInRequestsFixture<TRequests, TScriptedSender, TFakeLib> {
  protected:
   void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<TFakeLib>();
-    ASSERT_NE(Fake->H, nullptr);
+    TStandInRequestsFixture::SetUp();
+    if (HasFatalFailure()) return;
     // "035720" is listed on KOSDAQ (market code 2); every other stock has the default 1.
     Fake->Set("codecount.3", "1");
     Fake->Set("codeindex.3.0.0", "035720");
@@ -92,10 +92,6 @@ class HtsInvestorFlowTest : public test::TRequestsFixture<TRequests, TScriptedSe
     Fake->Set("codeindex.3.4.0", "11");
     TYuantaLib::Instance().UpdateStocks();
     Fake->Reset();
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
   }
   // The request the queue sent last.
   TRequestPtr LastActive() const {
@@ -110,7 +106,6 @@ class HtsInvestorFlowTest : public test::TRequestsFixture<TRequests, TScriptedSe
     stocks.Add(item);
     return item;
   }
-  std::unique_ptr<TFakeLib> Fake;
 };
 
 TEST_F(HtsInvestorFlowTest, InBlockFieldsInOrder) {

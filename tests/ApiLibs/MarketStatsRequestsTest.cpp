@@ -18,7 +18,9 @@
 #include "OpenApi.Libs.Yuanta.Requests.MarketStats.h"
 #include "Platform.Application.h"
 #include "Platform.JsonWriter.h"
+#include "StandInFixtures.h"
 #include "TestSupport.h"
+#include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
 namespace vantora {
@@ -27,39 +29,7 @@ namespace {
 namespace json = boost::json;
 
 // The stand-in library both bindings load: scripted reply fields and the recorded in-block calls.
-struct TFakeLib {
-  void* H = nullptr;
-  TFakeLib() {
-    for (yuanta::TYuantaApi* api : {static_cast<yuanta::TYuantaApi*>(&hts::TYuantaApi::Instance()),
-                                    static_cast<yuanta::TYuantaApi*>(&oalib::TYuantaApi::Instance())}) {
-      api->SetDllPath(yuanta::DefaultYuantaDllPath());
-      api->CheckLoadLib();
-    }
-    H = dlopen((yuanta::DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(),
-               RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TFakeLib() {
-    if (!H) return;
-    Reset();
-    dlclose(H);
-  }
-  void Reset() { reinterpret_cast<void (*)()>(dlsym(H, "FakeYOA_Reset"))(); }
-  void SetResult(const std::string& k, int32_t v) {
-    reinterpret_cast<void (*)(const char*, int32_t)>(dlsym(H, "FakeYOA_SetResult"))(k.c_str(), v);
-  }
-  // A library message to the core's window, from the library's own thread when asked.
-  void Send(uint32_t AMsg, uintptr_t AW, intptr_t AL, bool AFromThread) {
-    reinterpret_cast<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>(dlsym(H, "FakeYOA_Send"))(
-        AMsg, AW, AL, AFromThread ? 1 : 0);
-  }
-  void Set(const std::string& k, const std::string& v) {
-    reinterpret_cast<void (*)(const char*, const char*)>(dlsym(H, "FakeYOA_SetText"))(k.c_str(),
-                                                                                      v.c_str());
-  }
-  void Rows(const std::string& ADso, const std::string& ABlock, int ACount) {
-    Set("rows." + ADso + "." + ABlock, std::to_string(ACount));
-  }
+struct TFakeLib : test::TFakeYuantaBoth {
   // One row's fields: "name=value" pairs.
   void Row(const std::string& ADso, const std::string& ABlock, int ARow,
            std::initializer_list<std::pair<std::string, std::string>> AFields) {
@@ -67,36 +37,14 @@ struct TFakeLib {
       Set("field." + ADso + "." + ABlock + "." + k + "." + std::to_string(ARow), v);
   }
   // The in-block writes since the last reset, one per line.
-  std::vector<std::string> InBlockCalls() {
-    std::istringstream in(reinterpret_cast<const char* (*)()>(dlsym(H, "FakeYOA_Calls"))());
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("SetTRField", 0) == 0) out.push_back(line);
-    return out;
-  }
+  std::vector<std::string> InBlockCalls() { return SetCalls(); }
 };
 
-class THtsSender : public hts::IRequestSender, public test::TScriptedAnswers {
- public:
-  THtsSender() : TScriptedAnswers(2001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(hts::TRequest& ARequest, bool, int32_t ANextReqId,
-                      hts::TSendErrType& AErrType) override {
-    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
+struct THtsSender : test::THtsOrdAccSender {
+  THtsSender() : THtsOrdAccSender(2001) {}
 };
-
-class TTradingSender : public oalib::IRequestSender, public test::TScriptedAnswers {
- public:
-  TTradingSender() : TScriptedAnswers(3001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(oalib::TRequest& ARequest, int32_t ANextReqId,
-                      hts::TSendErrType& AErrType) override {
-    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
-  void SetMarketClosed() override {}
+struct TTradingSender : test::TTradingOrdAccSender {
+  TTradingSender() : TTradingOrdAccSender(3001) {}
 };
 
 // One catalogue method: what it queues (classes in order), and the in-block writes of all of it.
@@ -109,17 +57,9 @@ struct TCatalogueCase {
 };
 
 template <class TQueue, class TSender>
-class TMarketStatsFixture : public test::TRequestsFixture<TQueue, TSender> {
+class TMarketStatsFixture : public test::TStandInRequestsFixture<TQueue, TSender, TFakeLib> {
  protected:
-  void SetUp() override {
-    test::TRequestsFixture<TQueue, TSender>::SetUp();
-    Fake = std::make_unique<TFakeLib>();
-    ASSERT_NE(Fake->H, nullptr);
-  }
-  void TearDown() override {
-    Fake.reset();
-    test::TRequestsFixture<TQueue, TSender>::TearDown();
-  }
+  using test::TStandInRequestsFixture<TQueue, TSender, TFakeLib>::Fake;
   // The request the last send pass made active.
   auto LastActive() { return this->Q().ActiveList().Items().back(); }
   void RunCatalogue(const std::vector<TCatalogueCase>& ACases) {
@@ -137,7 +77,6 @@ class TMarketStatsFixture : public test::TRequestsFixture<TQueue, TSender> {
       EXPECT_EQ(Fake->InBlockCalls(), c.InBlock);
     }
   }
-  std::unique_ptr<TFakeLib> Fake;
 };
 
 using HtsMarketStatsTest = TMarketStatsFixture<hts::TRequests, THtsSender>;
@@ -634,26 +573,7 @@ TEST_F(HtsInterruptionChainTest, AChainWaitingForALoginIsDroppedAfterTwentySecon
 
 // The chain through the HTS core as the library drives it: replies and errors arrive as the
 // library's messages, partly from its own thread.
-class HtsInterruptionChainThroughTheCoreTest : public test::TVantoraTest {
- protected:
-  void SetUp() override {
-    TVantoraTest::SetUp();
-    SetApplicationTerminateHook([] {});
-    yuanta::TYuantaLibBase::SetServerHosts("real.example", "simul.example");
-    Fake = std::make_unique<TFakeLib>();
-    ASSERT_NE(Fake->H, nullptr);
-    auto& lib = hts::TYuantaLib::Instance();
-    lib.Init("simul.example", yuanta::DefaultYuantaDllPath());
-    lib.SetIsLoggedin(true);
-  }
-  void TearDown() override {
-    TSingletonRegistry::DestroyAll();  // core and queue first, while the stand-in is loaded
-    Fake.reset();
-    SetApplicationTerminateHook(nullptr);
-    TVantoraTest::TearDown();
-  }
-  std::unique_ptr<TFakeLib> Fake;
-};
+using HtsInterruptionChainThroughTheCoreTest = test::THtsCoreOnStandIn<TFakeLib>;
 
 TEST_F(HtsInterruptionChainThroughTheCoreTest, ReplyThenLibraryErrorEndsTheChain) {
   auto& q = hts::TRequests::Instance();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FakeYuantaLibrary.h"
-#include "YuantaRequestsFixture.h"
+#include "StandInFixtures.h"
 
 namespace vantora::test {
 
@@ -57,18 +57,14 @@ struct TCatalogueCase {
 // The stand-in library on top of the flavour's queue fixture; LoadStocks scripts the library's
 // code tables and has the flavour's core read them.
 template <class TQueue, class TSender>
-class TQuoteChartFixture : public TRequestsFixture<TQueue, TSender> {
+class TQuoteChartFixture : public TStandInRequestsFixture<TQueue, TSender, TFakeLibrary> {
  protected:
-  using TBase = TRequestsFixture<TQueue, TSender>;
+  using TBase = TStandInRequestsFixture<TQueue, TSender, TFakeLibrary>;
+  using TBase::Fake;
   void SetUp() override {
     TBase::SetUp();
-    Fake = std::make_unique<TFakeLibrary>();
-    ASSERT_TRUE(Fake->Loaded());
+    if (this->HasFatalFailure()) return;
     LoadStocks();
-  }
-  void TearDown() override {
-    Fake.reset();
-    TBase::TearDown();
   }
   virtual void LoadStocks() = 0;
   // Each case on a fresh call record; AAfterReset scripts what the case needs again.
@@ -85,7 +81,6 @@ class TQuoteChartFixture : public TRequestsFixture<TQueue, TSender> {
       EXPECT_EQ(Fake->InBlock(dso), c.InBlock);
     }
   }
-  std::unique_ptr<TFakeLibrary> Fake;
 };
 
 }  // namespace vantora::test

@@ -14,6 +14,8 @@
 #include "OpenApi.Libs.Yuanta.Requests.Rankings.h"
 #include "Platform.Application.h"
 #include "TestSupport.h"
+#include "StandInFixtures.h"
+#include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
 namespace vantora {
@@ -26,38 +28,9 @@ void PrintTo(const TRequest334001::TNextData& AData, std::ostream* AOut) {
 namespace {
 
 // The stand-in library, loaded by both bindings (one shared state).
-struct TStandIn {
-  void* H = nullptr;
-  TStandIn() {
-    for (yuanta::TYuantaApi* api :
-         {static_cast<yuanta::TYuantaApi*>(&hts::TYuantaApi::Instance()),
-          static_cast<yuanta::TYuantaApi*>(&oalib::TYuantaApi::Instance())}) {
-      api->SetDllPath(yuanta::DefaultYuantaDllPath());
-      api->CheckLoadLib();
-    }
-    H = dlopen((yuanta::DefaultYuantaDllPath() + "libYuantaAPI.so").c_str(),
-               RTLD_NOW | RTLD_NOLOAD);
-    if (H) Reset();
-  }
-  ~TStandIn() {
-    if (H) {
-      Reset();
-      dlclose(H);
-    }
-  }
-  void Reset() { reinterpret_cast<void (*)()>(dlsym(H, "FakeYOA_Reset"))(); }
-  void Set(const std::string& AKey, const std::string& AValue) {
-    reinterpret_cast<void (*)(const char*, const char*)>(dlsym(H, "FakeYOA_SetText"))(
-        AKey.c_str(), AValue.c_str());
-  }
+struct TStandIn : test::TFakeYuantaBoth {
   // The in-block writes recorded since the last reset, one a line.
-  std::vector<std::string> Writes() {
-    std::vector<std::string> out;
-    std::istringstream in(reinterpret_cast<const char* (*)()>(dlsym(H, "FakeYOA_Calls"))());
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("SetTRField", 0) == 0) out.push_back(line);
-    return out;
-  }
+  std::vector<std::string> Writes() { return SetCalls(); }
 };
 
 std::string Byte(const std::string& ADso, const std::string& AField, int AValue) {
@@ -118,17 +91,9 @@ class THtsSender : public hts::IRequestSender, public test::TScriptedAnswers {
   void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
 };
 
-class HtsRankingTest : public test::TRequestsFixture<hts::TRequests, THtsSender> {
+class HtsRankingTest
+    : public test::TStandInRequestsFixture<hts::TRequests, THtsSender, TStandIn> {
  protected:
-  void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<TStandIn>();
-    ASSERT_NE(Fake->H, nullptr);
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
-  }
   // The request the last send put into the active list.
   hts::TRequestPtr Last() const {
     const auto& items = hts::TRequests::Instance().ActiveList().Items();
@@ -154,7 +119,6 @@ class HtsRankingTest : public test::TRequestsFixture<hts::TRequests, THtsSender>
     Fake->Set("field.334001.NextBlock1.gubunreate.0", std::to_string(ARate));
     Fake->Set("field.334001.NextBlock1.gubunrate.0", "999");
   }
-  std::unique_ptr<TStandIn> Fake;
 };
 
 // A receiver that asks for the next page while the page says there is one.
@@ -504,36 +468,11 @@ TEST_F(HtsRankingTest, OneStocksRatios) {
 // The whole road through the HTS core and the stand-in library: the library is asked for each
 // page with the release flag off and the previous page's id, and only the last page's data is
 // released.
-class HtsRankingCoreTest : public test::TVantoraTest {
+class HtsRankingCoreTest : public test::THtsCoreOnStandIn<TStandIn> {
  protected:
-  void SetUp() override {
-    TVantoraTest::SetUp();
-    SetApplicationTerminateHook([] {});
-    yuanta::TYuantaLibBase::SetServerHosts("real.example", "simul.example");
-    Fake = std::make_unique<TStandIn>();
-    ASSERT_NE(Fake->H, nullptr);
-    auto& lib = hts::TYuantaLib::Instance();
-    lib.Init("simul.example", yuanta::DefaultYuantaDllPath());
-    lib.SetIsLoggedin(true);
-  }
-  void TearDown() override {
-    TSingletonRegistry::DestroyAll();  // core and queue first, while the stand-in is loaded
-    Fake.reset();
-    SetApplicationTerminateHook(nullptr);
-    TVantoraTest::TearDown();
-  }
-  std::string Calls() {
-    return reinterpret_cast<const char* (*)()>(dlsym(Fake->H, "FakeYOA_Calls"))();
-  }
-  void SetResult(const char* AName, int32_t AValue) {
-    reinterpret_cast<void (*)(const char*, int32_t)>(dlsym(Fake->H, "FakeYOA_SetResult"))(AName,
-                                                                                          AValue);
-  }
-  void Deliver(int32_t AReqId) {
-    reinterpret_cast<intptr_t (*)(uint32_t, uintptr_t, intptr_t, int32_t)>(
-        dlsym(Fake->H, "FakeYOA_Send"))(yuanta::WMU_RECEIVE_DATA, AReqId, 0, 0);
-  }
-  std::unique_ptr<TStandIn> Fake;
+  std::string Calls() { return Fake->Calls(); }
+  void SetResult(const char* AName, int32_t AValue) { Fake->SetResult(AName, AValue); }
+  void Deliver(int32_t AReqId) { Fake->Send(yuanta::WMU_RECEIVE_DATA, AReqId, 0, false); }
 };
 
 TEST_F(HtsRankingCoreTest, PagesGoThroughTheLibrary) {
@@ -688,31 +627,12 @@ TEST_F(HtsRankingTest, ConditionSearchReplies) {
 // ---------------------------------------------------------------------------------------------
 // Trading flavour
 
-class TTradingSender : public oalib::IRequestSender, public test::TScriptedAnswers {
- public:
-  TTradingSender() : TScriptedAnswers(2001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(oalib::TRequest& ARequest, int32_t ANextReqId,
-                      oalib::TSendErrType& AErrType) override {
-    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
-  void SetMarketClosed() override {}
+struct TTradingSender : test::TTradingOrdAccSender {
+  TTradingSender() : TTradingOrdAccSender(2001) {}
 };
 
-class TradingRankingTest : public test::TRequestsFixture<oalib::TRequests, TTradingSender> {
- protected:
-  void SetUp() override {
-    TRequestsFixture::SetUp();
-    Fake = std::make_unique<TStandIn>();
-    ASSERT_NE(Fake->H, nullptr);
-  }
-  void TearDown() override {
-    Fake.reset();
-    TRequestsFixture::TearDown();
-  }
-  std::unique_ptr<TStandIn> Fake;
-};
+using TradingRankingTest =
+    test::TStandInRequestsFixture<oalib::TRequests, TTradingSender, TStandIn>;
 
 TEST_F(TradingRankingTest, CatalogueMethodsBuildSendAndRead) {
   auto& q = oalib::TRequests::Instance();

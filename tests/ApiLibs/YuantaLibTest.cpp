@@ -935,19 +935,6 @@ TEST(HtsTimeTexts, RealtimeAndIndexTimes) {
 
 // ---- HTS stock and account loading ------------------------------------------------------------
 
-std::string ToCp949Bytes(const std::string& AUtf8) {
-  iconv_t cd = iconv_open("CP949", "UTF-8");
-  std::string out(AUtf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(AUtf8.data());
-  size_t inLeft = AUtf8.size();
-  char* o = out.data();
-  size_t oLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &oLeft);
-  iconv_close(cd);
-  out.resize(out.size() - oLeft);
-  return out;
-}
-
 // A master-table line: market, code at 8, name at 26, managed/stopped flags at 117/118.
 std::string MasterLine(const std::string& AMarket, const std::string& ACode,
                        const std::string& ACp949Name, char AManaged, char AStopped) {
@@ -1016,7 +1003,7 @@ TEST_F(HtsLoadingTest, LoginLoadsAccountsStocksAndTheUserId) {
   Code(2, "069500", "KODEX 200", "1");    // a fund brand
   Code(3, "123450", "코넥스종목", "16");  // a market the program does not keep
   Code(4, "000087", "하이트진로2우B", "1");
-  std::string master = MasterLine("01", "000087", ToCp949Bytes("하이트진로2우B"), 'Y', 'N');
+  std::string master = MasterLine("01", "000087", ToCp949("하이트진로2우B"), 'Y', 'N');
   master.replace(80, 8, "00018000");  // standard price (the table's full record)
   WriteMaster(master + "\r\n");
 
@@ -1048,7 +1035,7 @@ TEST_F(HtsLoadingTest, MasterTableFlagsAndBadLines) {
   // The name as UTF-8 in the file, padded so that its code page 949 form fills the field.
   const auto utf8Line = [](const std::string& code, const std::string& name, char m, char s) {
     const std::string l = MasterLine("01", code, "", m, s);
-    return l.substr(0, 26) + name + std::string(27 - ToCp949Bytes(name).size(), ' ') + l.substr(53);
+    return l.substr(0, 26) + name + std::string(27 - ToCp949(name).size(), ' ') + l.substr(53);
   };
   content += utf8Line("111110", "가나다", 'y', 'N') + "\n";
   content +=

@@ -20,9 +20,11 @@
 
 namespace vantora::test {
 
+// Scripted senders noting "<dso>|<next id>" of every taken request; other queue tests start
+// them at their own first id.
 class THtsOrdAccSender : public hts::IRequestSender, public TScriptedAnswers {
  public:
-  THtsOrdAccSender() : TScriptedAnswers(1001) {}
+  explicit THtsOrdAccSender(int32_t AFirstId = 1001) : TScriptedAnswers(AFirstId) {}
   bool IsLoggedin() override { return LoggedIn; }
   int32_t SendRequest(hts::TRequest& ARequest, bool, int32_t ANextReqId,
                       hts::TSendErrType& AErrType) override {
@@ -33,7 +35,7 @@ class THtsOrdAccSender : public hts::IRequestSender, public TScriptedAnswers {
 
 class TTradingOrdAccSender : public oalib::IRequestSender, public TScriptedAnswers {
  public:
-  TTradingOrdAccSender() : TScriptedAnswers(5001) {}
+  explicit TTradingOrdAccSender(int32_t AFirstId = 5001) : TScriptedAnswers(AFirstId) {}
   bool IsLoggedin() override { return LoggedIn; }
   int32_t SendRequest(oalib::TRequest& ARequest, int32_t ANextReqId,
                       oalib::TSendErrType& AErrType) override {

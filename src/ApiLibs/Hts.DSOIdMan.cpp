@@ -4,8 +4,8 @@
 
 namespace vantora::hts {
 
-TDSOIdMan::TDSOIdMan()
-    : TDSOIdManBase({
+yuanta::TDSOIdManBase::TTable THtsDSOIds::Table() {
+  return {
       {"100001", "현금매수"},
       {"100002", "현금매도"},
       {"100004", "주문취소"},
@@ -52,9 +52,10 @@ TDSOIdMan::TDSOIdMan()
       {"333007", "재무종합_대주주현황(333007)"},
       {"332008", "VI단일가종목(332008)"},
       {"312009", "증시지표_NEW(312009)"},
-      }) {}
+  };
+}
 
-void TDSOIdMan::LogMiss(const std::string& ASafeId) const {
+void THtsDSOIds::LogMiss(const std::string& ASafeId) {
   TMyDebug::Instance().DebugOutput("[%s.Desc] ===================> \"%s\" DSO not found.",
                                    {"TDSOIdMan", ASafeId}, true, true, "Warning");
 }

@@ -2,20 +2,18 @@
 // Fixed table from the broker's data-service (DSO) ids to their descriptions, written into
 // every log line about a request.
 
-#include "Platform.Singletons.h"
+#include <string>
+
 #include "Yuanta.DSOIdMan.h"
 
 namespace vantora::hts {
 
-class TDSOIdMan : public yuanta::TDSOIdManBase {
-  friend class TSingleton<TDSOIdMan>;
-
- public:
-  static TDSOIdMan& Instance() { return TSingleton<TDSOIdMan>::Instance(); }
-  TDSOIdMan();
-
- private:
-  void LogMiss(const std::string& ASafeId) const override;
+// This flavour's table and miss log line.
+struct THtsDSOIds {
+  static yuanta::TDSOIdManBase::TTable Table();
+  static void LogMiss(const std::string& ASafeId);
 };
+
+using TDSOIdMan = yuanta::TDSOIdMan<THtsDSOIds>;
 
 }  // namespace vantora::hts

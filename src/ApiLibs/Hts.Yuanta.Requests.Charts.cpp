@@ -119,24 +119,13 @@ void TRequest301004::ProcessResponse() {
 
 TRequest401001::TRequest401001(const std::string& AStockCode, TDateTime AEndDate,
                                int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FEndDate(AEndDate), FReadCount(AReadCount) {
-  FDSOId = "401001";
-  FReqType = TReqType::rtChart;
-  FStockCode = AStockCode;
-  FLinkGB = 0;
-  FJangGubun = KospiOr2(AStockCode);
-  FStockName = TStocks::Instance().StockName(AStockCode);
-  OnRequestResponse = std::move(AResponseEvent);
-}
+    : TRequest401001Of(AStockCode, AEndDate, AReadCount, KospiOr2(AStockCode),
+                       std::move(AResponseEvent)),
+      FStockName(TStocks::Instance().StockName(AStockCode)) {}
 
 void TRequest401001::PrepareRequest() {
   FJangGubun = KospiOr2(FStockCode);
-  yuanta::WriteInBlock(
-      TYuantaApi::Instance(), FDSOId,
-      {TInField::Long("janggubun", FJangGubun),
-       TInField::Str("jongcode", yuanta::ChartJongcode(FStockCode)),
-       TInField::Long("linkgb", FLinkGB), TInField::Long("startdate", 0),
-       TInField::Str("enddate", yuanta::DayText(FEndDate)), TInField::Long("readcount", FReadCount)});
+  WriteInBlock401001(yuanta::ChartJongcode(FStockCode), FLinkGB, FEndDate);
 }
 
 void TRequest401001::ProcessResponse() {

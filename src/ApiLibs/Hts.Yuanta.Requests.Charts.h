@@ -33,25 +33,19 @@ class TRequest301004 : public yuanta::TRequest301004Of<TRequest, TYuantaApi> {
   std::vector<TCandle> FCandles;
 };
 
-class TRequest401001 : public TRequest {
+class TRequest401001 : public yuanta::TRequest401001Of<TRequest, TYuantaApi> {
  public:
   TRequest401001(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
                  TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest401001"; }
   void PrepareRequest() override;
   void ProcessResponse() override;
 
-  TDateTime EndDate() const { return FEndDate; }
-  int32_t JangGubun() const { return FJangGubun; }
   int32_t LinkGB() const { return FLinkGB; }
   const std::string& StockName() const { return FStockName; }
   // Oldest first while the callback runs; emptied right after it.
   const std::vector<std::shared_ptr<TDayCandle>>& DayCandleList() const { return FDayCandleList; }
 
  private:
-  TDateTime FEndDate = 0;
-  int32_t FReadCount = 0;
-  int32_t FJangGubun = 0;
   int32_t FLinkGB = 0;
   std::string FStockName;
   std::vector<std::shared_ptr<TDayCandle>> FDayCandleList;

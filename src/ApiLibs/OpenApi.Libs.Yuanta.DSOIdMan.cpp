@@ -4,8 +4,8 @@
 
 namespace vantora::oalib {
 
-TDSOIdMan::TDSOIdMan()
-    : TDSOIdManBase({
+yuanta::TDSOIdManBase::TTable TTradingDSOIds::Table() {
+  return {
       {"100001", "현금매수"},
       {"100002", "현금매도"},
       {"100004", "주문취소"},
@@ -35,9 +35,10 @@ TDSOIdMan::TDSOIdMan()
       {"710001", "신시황종합정보"},
       {"912308", "시뮬레이션_매매내역2"},
       {"901015", "증권전문가메뉴"},
-      }) {}
+  };
+}
 
-void TDSOIdMan::LogMiss(const std::string& ASafeId) const {
+void TTradingDSOIds::LogMiss(const std::string& ASafeId) {
   TMyDebug::Instance().DebugOutput("\"%s\" DSO 없음", {ASafeId}, true, false, "");
 }
 

@@ -24,23 +24,13 @@ TRequest301004::TRequest301004(const std::string& AStockCode, TDateTime ADestDat
 
 TRequest401001::TRequest401001(const std::string& AStockCode, TDateTime AEndDate,
                                int32_t AReadCount, TRequestResponseEvent AResponseEvent)
-    : FEndDate(AEndDate),
-      FReadCount(AReadCount),
-      FJangGubun(yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 1)) {
-  FDSOId = "401001";
-  FReqType = TReqType::rtChart;
-  FStockCode = AStockCode;
-  OnRequestResponse = std::move(AResponseEvent);
-}
+    : TRequest401001Of(AStockCode, AEndDate, AReadCount,
+                       yuanta::MarketTextNumber(TYuantaLib::Instance().GetJang(AStockCode), 1),
+                       std::move(AResponseEvent)) {}
 
 void TRequest401001::PrepareRequest() {
   // Always up to today, whatever EndDate says.
-  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
-                       {TInField::Long("janggubun", FJangGubun),
-                        TInField::Str("jongcode", "000000" + FStockCode),
-                        TInField::Long("linkgb", 0), TInField::Long("startdate", 0),
-                        TInField::Str("enddate", yuanta::DayText(Date())),
-                        TInField::Long("readcount", FReadCount)});
+  WriteInBlock401001("000000" + FStockCode, 0, Date());
 }
 
 void TRequest401001::ProcessResponse() {

@@ -17,21 +17,12 @@ class TRequest301004 : public yuanta::TRequest301004Of<TRequest, TYuantaApi> {
   void ProcessResponse() override {}
 };
 
-class TRequest401001 : public TRequest {
+class TRequest401001 : public yuanta::TRequest401001Of<TRequest, TYuantaApi> {
  public:
   TRequest401001(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
                  TRequestResponseEvent AResponseEvent);
-  std::string ClassName() const override { return "TRequest401001"; }
   void PrepareRequest() override;
   void ProcessResponse() override;
-
-  TDateTime EndDate() const { return FEndDate; }
-  int32_t JangGubun() const { return FJangGubun; }
-
- private:
-  TDateTime FEndDate = 0;
-  int32_t FReadCount = 0;
-  int32_t FJangGubun = 0;
 };
 
 }  // namespace vantora::oalib

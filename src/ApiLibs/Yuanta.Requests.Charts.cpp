@@ -48,6 +48,13 @@ TInFields InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDate
           TInField::Byte("querygubun", 0), TInField::Long("bpquery", 1)};
 }
 
+TInFields InBlock401001(int32_t AJangGubun, const std::string& AJongcode, int32_t ALinkGB,
+                        TDateTime AEndDate, int32_t AReadCount) {
+  return {TInField::Long("janggubun", AJangGubun), TInField::Str("jongcode", AJongcode),
+          TInField::Long("linkgb", ALinkGB), TInField::Long("startdate", 0),
+          TInField::Str("enddate", DayText(AEndDate)), TInField::Long("readcount", AReadCount)};
+}
+
 std::string ChartJongcode(const std::string& AStockCode) {
   return AStockCode.size() == 6 ? "000000" + AStockCode : AStockCode;
 }

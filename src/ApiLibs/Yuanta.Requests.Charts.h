@@ -25,6 +25,10 @@ TDateTime MinuteRowDateTime(const std::string& ADate, const std::string& ATime);
 int64_t TruncToInt64(double AValue);
 
 TInFields InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate);
+// The daily-candle in-block (401001): market, chart code, link flag, start date 0, end date
+// ("YYYYMMDD") and row count.
+TInFields InBlock401001(int32_t AJangGubun, const std::string& AJongcode, int32_t ALinkGB,
+                        TDateTime AEndDate, int32_t AReadCount);
 // "000000" + the code for a six-character code, else the code.
 std::string ChartJongcode(const std::string& AStockCode);
 
@@ -77,6 +81,39 @@ class TRequest301004Of : public TBase {
   uint8_t FJangGubun = 0;
   TDateTime FDestDate = 0;
   int32_t FReadCount = 0;
+};
+
+// The daily-candle request of a stock (401001) holds the same fields in both flavours: TBase
+// is the flavour's request class, TApi its binding. Each flavour picks the market number, the
+// chart code and end date it sends, and reads the reply its own way.
+template <class TBase, class TApi>
+class TRequest401001Of : public TBase {
+ public:
+  using TEvent = decltype(std::declval<TBase&>().OnRequestResponse);
+
+  std::string ClassName() const override { return "TRequest401001"; }
+
+  TDateTime EndDate() const { return FEndDate; }
+  int32_t JangGubun() const { return FJangGubun; }
+
+ protected:
+  TRequest401001Of(const std::string& AStockCode, TDateTime AEndDate, int32_t AReadCount,
+                   int32_t AJangGubun, TEvent AResponseEvent)
+      : FEndDate(AEndDate), FReadCount(AReadCount), FJangGubun(AJangGubun) {
+    this->FDSOId = "401001";
+    this->FReqType = TReqType::rtChart;
+    this->FStockCode = AStockCode;
+    this->OnRequestResponse = std::move(AResponseEvent);
+  }
+
+  void WriteInBlock401001(const std::string& AJongcode, int32_t ALinkGB, TDateTime AEndDate) {
+    WriteInBlock(TApi::Instance(), this->FDSOId,
+                 InBlock401001(FJangGubun, AJongcode, ALinkGB, AEndDate, FReadCount));
+  }
+
+  TDateTime FEndDate = 0;
+  int32_t FReadCount = 0;
+  int32_t FJangGubun = 0;
 };
 
 }  // namespace vantora::yuanta

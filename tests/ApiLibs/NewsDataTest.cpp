@@ -27,6 +27,13 @@ TEST_F(NewsDataTest, ItemsAndTheirFields) {
   EXPECT_EQ(item.at("k").to_number<int64_t>(), 3);
   EXPECT_EQ(item.at("z").as_string(),
             DateTimeToIsoText(LocalToUTC(EncodeDateTime(2026, 3, 5, 9, 30, 15, 0))));
+  // The stamp is the local date and time written as UTC, under the named zone and the fixed rule.
+  for (const char* zone : test::TestTimeZones) {
+    SCOPED_TRACE(zone);
+    test::TScopedTimeZone tz(zone);
+    EXPECT_EQ(news.Add(true, "20260305", "93015", "005930", "", "z", "", 0).at("z").as_string(),
+              "2026-03-05T00:30:15.000Z");
+  }
   EXPECT_EQ(item.count("SN"), 0u);
   EXPECT_EQ(news.Add(true, "2026", "x", "005930", "", "두 개??", "", 0).at("s").as_string(),
             "두 개?");

@@ -210,13 +210,8 @@ void TYuantaLib::ProcessAuto70() {
   const auto orderNo = static_cast<int32_t>(r.I("ordno"));
   const std::string gubun = r.S("gubun48", 2);
   const char g = gubun.empty() ? '\0' : gubun[0];
-  const char* kind = g == '4'   ? "매수"
-                     : g == '5' ? "매도(차입체결)"
-                     : g == '8' ? "매도"
-                     : g == '9' ? "매도(대여체결)"
-                                : "비체결통보";
   FLastAuto70Time = Now();
-  Log("[주문번호: %d] %s 체결통보가 수신되었습니다.", {orderNo, std::string(kind)});
+  Log("[주문번호: %d] %s 체결통보가 수신되었습니다.", {orderNo, FillNoticeKind(g)});
 }
 
 void TYuantaLib::ProcessAuto74() {
@@ -262,13 +257,7 @@ void TYuantaLib::ProcessAuto78() {
   const std::string time = std::to_string(r.I("time"));
   if (id != 6 || (type != "100000000000" && type != "200000000000")) return;
   const auto has = [&](const char* AText) { return msg.find(AText) != std::string::npos; };
-  TMarketStatus status = TMarketStatus::msNone;
-  if (has("정규장") && has("장시작"))
-    status = TMarketStatus::msOpened;
-  else if (has("단일가격 호가접수") && has("시작"))
-    status = TMarketStatus::msSHogaTime;
-  else if (has("정규장") && has("장종료"))
-    status = TMarketStatus::msClosed;
+  const TMarketStatus status = MarketStatusOfNotice(msg);
   int32_t delta = 0;
   for (const auto& [t, d] : {std::pair{"20분전", -20},
                              {"10분전", -10},

@@ -94,13 +94,8 @@ void TYuantaLib::ReportLoginResult(bool ASuccess, bool ATimeOut, const std::stri
 }
 
 std::string TYuantaLib::AutoIdDesc(const std::string& AAutoId) const {
-  static const std::pair<const char*, const char*> captions[] = {
-      {"11", "[11] 주식 실시간체결"}, {"12", "[12] 주식 실시간호가"}, {"1b", "[1b] 기타 실시간"},
-      {"70", "[70] 주식 실시간체결"}, {"74", "[74] 주식 실시간잔고"}, {"78", "[78] 실시간 장운영"},
-      {"19", "[19] 실시간업종지수"}};
-  for (const auto& [id, caption] : captions)
-    if (AAutoId == id) return caption;
-  return {};
+  if (AAutoId == "19") return "[19] 실시간업종지수";  // the sector index feed is this copy's own
+  return TYuantaLibBase::AutoIdDesc(AAutoId);
 }
 
 void TYuantaLib::ConnectedChanged(bool AConnected) {

@@ -200,16 +200,6 @@ oa::TDongsiType TYuantaLib::GetDongsiType(int32_t AValue) {
 
 // ---- real-time feeds of the trading copy ---------------------------------------------------
 
-std::string TYuantaLib::AutoIdDesc(const std::string& AAutoId) const {
-  static const std::pair<const char*, const char*> captions[] = {
-      {"11", "[11] 주식 실시간체결"}, {"12", "[12] 주식 실시간호가"},
-      {"70", "[70] 주식 실시간체결"}, {"74", "[74] 주식 실시간잔고"},
-      {"78", "[78] 실시간 장운영"},   {"1b", "[1b] 기타 실시간"}};
-  for (const auto& [id, caption] : captions)
-    if (AAutoId == id) return caption;
-  return {};
-}
-
 void TYuantaLib::DispatchAuto(const std::string& AAutoId) {
   if (AAutoId == "11" || AAutoId == "31")
     ProcessAuto11(AAutoId);
@@ -348,15 +338,7 @@ void TYuantaLib::ProcessAuto70() {
   const int32_t orderNo = static_cast<int32_t>(r.I("ordno"));
   const std::string gubunText = r.S("gubun48", 2);
   const char gubun = gubunText.empty() ? '\0' : gubunText[0];
-  std::string kind = "비체결통보";
-  if (gubun == '4')
-    kind = "매수";
-  else if (gubun == '5')
-    kind = "매도(차입체결)";
-  else if (gubun == '8')
-    kind = "매도";
-  else if (gubun == '9')
-    kind = "매도(대여체결)";
+  const std::string kind = FillNoticeKind(gubun);
   FLastAuto70Time = Now();
   const std::string code = yuanta::TYuantaApi::MyStkNameToStocCode(r.S("stkcode"));
   TMyDebug::Instance().DebugOutput("[주문번호: %d] %s 체결통보가 수신되었습니다.|%s",
@@ -388,14 +370,7 @@ void TYuantaLib::ProcessAuto78() {
   const std::string time = std::to_string(r.I("time"));
   const std::string fill2 = r.S("fill2");
   if (id == 6 && (type == "100000000000" || type == "200000000000")) {
-    const auto has = [&](const char* AText) { return msg.find(AText) != std::string::npos; };
-    TMarketStatus status = TMarketStatus::msNone;
-    if (has("정규장") && has("장시작"))
-      status = TMarketStatus::msOpened;
-    else if (has("단일가격 호가접수") && has("시작"))
-      status = TMarketStatus::msSHogaTime;
-    else if (has("정규장") && has("장종료"))
-      status = TMarketStatus::msClosed;
+    const TMarketStatus status = MarketStatusOfNotice(msg);
     TMyDebug::Instance().DebugOutput(
         "유안타|장운영상태|Date:%s, Time:%s, Id:%d, Type:%s, Msg:%s",
         {LogSafeText(date), time, id, LogSafeText(type), LogSafeText(msg)}, false, true, "장상태");

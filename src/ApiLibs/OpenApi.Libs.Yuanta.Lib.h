@@ -122,7 +122,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void ReportLoginResult(bool, bool, const std::string&) override {}
   void ConnectedChanged(bool AConnected) override;
   bool HandlesTerminateNotice() const override { return false; }
-  std::string AutoIdDesc(const std::string& AAutoId) const override;
   std::string AutoFailTag() const override { return ""; }
   std::string StaleRealtimeTag() const override { return ""; }
   void DispatchAuto(const std::string& AAutoId) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
@@ -434,6 +435,39 @@ bool TYuantaLibBase::IsAutoLive(const std::string& AKey) const {
 
 bool TYuantaLibBase::IsAutoRegTimerActive() const {
   return FAutoRegTimer && FAutoRegTimer->isActive();
+}
+
+std::string TYuantaLibBase::FillNoticeKind(char AGubun) {
+  switch (AGubun) {
+    case '4':
+      return "매수";
+    case '5':
+      return "매도(차입체결)";
+    case '8':
+      return "매도";
+    case '9':
+      return "매도(대여체결)";
+    default:
+      return "비체결통보";
+  }
+}
+
+hts::TMarketStatus TYuantaLibBase::MarketStatusOfNotice(const std::string& AMsg) {
+  const auto has = [&](const char* AText) { return AMsg.find(AText) != std::string::npos; };
+  if (has("정규장") && has("장시작")) return hts::TMarketStatus::msOpened;
+  if (has("단일가격 호가접수") && has("시작")) return hts::TMarketStatus::msSHogaTime;
+  if (has("정규장") && has("장종료")) return hts::TMarketStatus::msClosed;
+  return hts::TMarketStatus::msNone;
+}
+
+std::string TYuantaLibBase::AutoIdDesc(const std::string& AAutoId) const {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"11", "[11] 주식 실시간체결"}, {"12", "[12] 주식 실시간호가"},
+      {"70", "[70] 주식 실시간체결"}, {"74", "[74] 주식 실시간잔고"},
+      {"78", "[78] 실시간 장운영"},   {"1b", "[1b] 기타 실시간"}};
+  for (const auto& [id, caption] : captions)
+    if (AAutoId == id) return caption;
+  return {};
 }
 
 bool TYuantaLibBase::IsStaleRealtimeCheckActive() const {

@@ -133,6 +133,12 @@ class TYuantaLibBase {
   // to its first zero byte, trimmed.
   static std::string ReadAutoId(const void* ARecord);
 
+  // The kind of a fill notice (feed 70) by the first character of its gubun48 field.
+  static std::string FillNoticeKind(char AGubun);
+  // The market status a market-operation notice's text (feed 78) announces; msNone when the
+  // text announces none.
+  static hts::TMarketStatus MarketStatusOfNotice(const std::string& AMsg);
+
   hts::TMarketStatus MarketStatus() const { return FMarketStatus; }
   TDateTime LastRealtimeChekyeolTime() const { return FLastRealtimeChekyeolTime; }
   TDateTime LastRealtimeHogaTime() const { return FLastRealtimeHogaTime; }
@@ -182,8 +188,9 @@ class TYuantaLibBase {
   virtual void AfterRequestError() {}
   // The tags of the request error line ("" = the untagged line).
   virtual std::vector<std::string> RequestErrorTags() const = 0;
-  // The auto id's caption for log lines ("" for an id the flavour does not know).
-  virtual std::string AutoIdDesc(const std::string& /*AAutoId*/) const { return {}; }
+  // The auto id's caption for log lines ("" for an id the flavour does not know); the
+  // feeds both flavours register.
+  virtual std::string AutoIdDesc(const std::string& AAutoId) const;
   // The tag of the registration-failure line ("Error"; the trading copy logs untagged).
   virtual std::string AutoFailTag() const { return "Error"; }
   // The tag of the stale real-time warning ("Warning"; the trading copy logs untagged).

@@ -154,7 +154,8 @@ void TStocks::Clear() {
 }
 
 void TStocks::DebugStocks() const {
-  IterateSorted([](const std::shared_ptr<TStock>& AStock) { AStock->DebugOutput(); });
+  // A stock's own debug line is empty in this build: sorting every stock after each login
+  // to write nothing would only slow the start.
 }
 
 std::string TStocks::JongNameToStockName(const std::string& AJongName) {

@@ -8,24 +8,18 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "StandInFixtures.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Requests.Finance.h"
+#include "StandInFixtures.h"
 #include "Yuanta.Lib.h"
+#include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
 namespace vantora::hts {
 namespace {
 
-class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
- public:
-  TScriptedSender() : TScriptedAnswers(2001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(TRequest& ARequest, bool, int32_t ANextReqId,
-                      TSendErrType& AErrType) override {
-    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
+struct TScriptedSender : test::THtsOrdAccSender {
+  TScriptedSender() : THtsOrdAccSender(2001) {}
 };
 
 // The stand-in library: reply fields scripted per DSO id, every in-block write recorded.

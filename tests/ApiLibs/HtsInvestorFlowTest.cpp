@@ -6,29 +6,19 @@
 
 #include "Data.DayCandles.h"
 #include "Data.StockItems.h"
-#include "StandInFixtures.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Lib.h"
 #include "Hts.Yuanta.Requests.InvestorFlow.h"
+#include "StandInFixtures.h"
 #include "Utils.JsonHelper.h"
+#include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
 namespace vantora::hts {
 namespace {
 
 // The queue's session: taken requests get increasing ids; "dso|release|next" is recorded.
-class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
- public:
-  TScriptedSender() : TScriptedAnswers(1001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(TRequest& ARequest, bool AReleaseData, int32_t ANextReqId,
-                      TSendErrType& AErrType) override {
-    return Answer(
-        ARequest, AErrType,
-        ARequest.DSOId() + "|" + std::to_string(AReleaseData) + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
-};
+using TScriptedSender = test::THtsReleaseNotingSender;
 
 // The stand-in library: scripted reply fields and the recorded in-block calls.
 struct TFakeLib : test::TFakeYuanta {

@@ -8,21 +8,13 @@
 #include "Hts.Yuanta.Requests.h"
 #include "OpenApi.Libs.Yuanta.DSOIdMan.h"
 #include "TestSupport.h"
+#include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
 namespace vantora::hts {
 namespace {
 
-class TScriptedSender : public IRequestSender, public test::TScriptedAnswers {
- public:
-  TScriptedSender() : TScriptedAnswers(1001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(TRequest& ARequest, bool, int32_t ANextReqId,
-                      TSendErrType& AErrType) override {
-    return Answer(ARequest, AErrType, ARequest.DSOId() + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
-};
+using TScriptedSender = test::THtsOrdAccSender;
 
 struct TCallLog {
   std::vector<std::string> Lines;

@@ -13,8 +13,8 @@
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "OpenApi.Libs.Yuanta.Requests.Rankings.h"
 #include "Platform.Application.h"
-#include "TestSupport.h"
 #include "StandInFixtures.h"
+#include "TestSupport.h"
 #include "YuantaOrdAccFixture.h"
 #include "YuantaRequestsFixture.h"
 
@@ -78,18 +78,7 @@ std::vector<std::string> CondSearchWrites(const std::string& ADso) {
 // ---------------------------------------------------------------------------------------------
 // HTS flavour
 
-class THtsSender : public hts::IRequestSender, public test::TScriptedAnswers {
- public:
-  THtsSender() : TScriptedAnswers(1001) {}
-  bool IsLoggedin() override { return LoggedIn; }
-  int32_t SendRequest(hts::TRequest& ARequest, bool AReleaseData, int32_t ANextReqId,
-                      hts::TSendErrType& AErrType) override {
-    return Answer(
-        ARequest, AErrType,
-        ARequest.DSOId() + "|" + std::to_string(AReleaseData) + "|" + std::to_string(ANextReqId));
-  }
-  void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
-};
+using THtsSender = test::THtsReleaseNotingSender;
 
 class HtsRankingTest
     : public test::TStandInRequestsFixture<hts::TRequests, THtsSender, TStandIn> {

@@ -33,6 +33,18 @@ class THtsOrdAccSender : public hts::IRequestSender, public TScriptedAnswers {
   void ReleaseData(int32_t AReqId) override { Released.push_back(AReqId); }
 };
 
+// Like THtsOrdAccSender, noting the release flag too: "<dso>|<release>|<next id>".
+class THtsReleaseNotingSender : public THtsOrdAccSender {
+ public:
+  using THtsOrdAccSender::THtsOrdAccSender;
+  int32_t SendRequest(hts::TRequest& ARequest, bool AReleaseData, int32_t ANextReqId,
+                      hts::TSendErrType& AErrType) override {
+    return Answer(
+        ARequest, AErrType,
+        ARequest.DSOId() + "|" + std::to_string(AReleaseData) + "|" + std::to_string(ANextReqId));
+  }
+};
+
 class TTradingOrdAccSender : public oalib::IRequestSender, public TScriptedAnswers {
  public:
   explicit TTradingOrdAccSender(int32_t AFirstId = 5001) : TScriptedAnswers(AFirstId) {}

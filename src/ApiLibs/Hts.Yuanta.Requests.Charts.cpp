@@ -167,12 +167,9 @@ TRequest401004Up::TRequest401004Up(TMarketType AMarketType, const std::string& A
 }
 
 void TRequest401004Up::PrepareRequest() {
-  yuanta::WriteInBlock(
-      TYuantaApi::Instance(), FDSOId,
-      {TInField::Long("janggubun", FMarketType == TMarketType::mtKOSDAQ ? 4 : 3),
-       TInField::Str("jongcode", FUpCode), TInField::Long("linkgb", FLinkGB),
-       TInField::Long("startdate", 0), TInField::Str("enddate", yuanta::DayText(FEndDate)),
-       TInField::Long("readcount", FReadCount)});
+  yuanta::WriteInBlock(TYuantaApi::Instance(), FDSOId,
+                       yuanta::InBlock401001(FMarketType == TMarketType::mtKOSDAQ ? 4 : 3, FUpCode,
+                                             FLinkGB, FEndDate, FReadCount));
 }
 
 void TRequest401004Up::ProcessResponse() {

@@ -25,7 +25,7 @@ TDateTime MinuteRowDateTime(const std::string& ADate, const std::string& ATime);
 int64_t TruncToInt64(double AValue);
 
 TInFields InBlock301004(const std::string& AStockCode, uint8_t AJangGubun, TDateTime ADestDate);
-// The daily-candle in-block (401001): market, chart code, link flag, start date 0, end date
+// The daily-candle in-block (401001, and 401004 for a sector or index): market, chart code, link flag, start date 0, end date
 // ("YYYYMMDD") and row count.
 TInFields InBlock401001(int32_t AJangGubun, const std::string& AJongcode, int32_t ALinkGB,
                         TDateTime AEndDate, int32_t AReadCount);

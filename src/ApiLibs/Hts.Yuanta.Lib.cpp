@@ -56,11 +56,6 @@ TYuantaLib::~TYuantaLib() {
   FAuto74DeferTimer.reset();
 }
 
-bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,
-                       const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin) {
-  return DoLogin(AUserId, AUserPwd, ACertiPwd, AIsSimul, AIsCertLogin);
-}
-
 bool TYuantaLib::LoginByCert() {
   return Login(yuanta::CertLoginUserId, "    ", "        ", false, true);
 }

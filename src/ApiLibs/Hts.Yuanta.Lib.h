@@ -46,8 +46,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   static TYuantaLib& Instance() { return TSingleton<TYuantaLib>::Instance(); }
   ~TYuantaLib() override;
 
-  bool Login(const std::string& AUserId, const std::string& AUserPwd, const std::string& ACertiPwd,
-             bool AIsSimul, bool AIsCertLogin);
   bool LoginByCert();
 
   using TMarketStatusEvent =

@@ -41,11 +41,6 @@ TYuantaLib::TYuantaLib()
   FAutoRegTimer->start();
 }
 
-bool TYuantaLib::Login(const std::string& AUserId, const std::string& AUserPwd,
-                       const std::string& ACertiPwd, bool AIsSimul, bool ACertLoginEnabled) {
-  return DoLogin(AUserId, AUserPwd, ACertiPwd, AIsSimul, ACertLoginEnabled);
-}
-
 void TYuantaLib::ReportSystemNotice(const std::string& AText) {
   TMyDebug::Instance().DebugOutput("[ProcessApiMsgSystemMessage] %s", {AText}, false, true,
                                    "유안타");

@@ -53,8 +53,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
 
   static TYuantaLib& Instance() { return TSingleton<TYuantaLib>::Instance(); }
 
-  bool Login(const std::string& AUserId, const std::string& AUserPwd, const std::string& ACertiPwd,
-             bool AIsSimul, bool ACertLoginEnabled);
   void InitLibCompCode(int32_t ALibCompCode) { FLibCompCode = ALibCompCode; }
   // The library always releases this copy's request data after delivery.
   bool SendRequest(yuanta::TRequestBase* ARequest, int32_t ANextReqId,

@@ -124,8 +124,8 @@ void TYuantaLibBase::UnloadLib() {
   FIsLoggedin = false;
 }
 
-bool TYuantaLibBase::DoLogin(const std::string& AUserId, const std::string& AUserPwd,
-                             const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin) {
+bool TYuantaLibBase::Login(const std::string& AUserId, const std::string& AUserPwd,
+                           const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin) {
   const bool simul = !AIsCertLogin && (AIsSimul || ACertiPwd.empty());
   FInitInfo.DllPath = DefaultYuantaDllPath();
   const std::string host = simul ? SimulServerHost() : RealServerHost();
@@ -157,8 +157,8 @@ bool TYuantaLibBase::ExecRelogin() {
   const TUserInfo user = FUserInfo;
   UnloadLib();
   CheckInit(false);
-  // Stored credentials; the flavour's Login is reached through DoLogin.
-  const bool sent = DoLogin(user.UserId, user.UserPwd, user.CertPwd, user.IsSimul, false);
+  // Stored credentials.
+  const bool sent = Login(user.UserId, user.UserPwd, user.CertPwd, user.IsSimul, false);
   TMyDebug::Instance().DebugOutput("====> Login|Result=%d|Msg=%s",
                                    {sent ? 1 : 0, LogSafeText(LastErrMsg())}, false, true, "");
   // Bounded: a login that fails would otherwise keep the caller here for ever.

@@ -77,6 +77,10 @@ class TYuantaLibBase {
   void Init(const std::string& AHtsServerUrl, const std::string& ADllPath);
   void Init();
   bool CheckInit(bool AForce);
+  // Both flavours log in alike; the flavour's hooks add its watchdog and configuration.
+  // False when the library cannot be initialised.
+  bool Login(const std::string& AUserId, const std::string& AUserPwd,
+             const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin);
   void UnloadLib();
   // Logs in again with the stored credentials and waits, processing events, until the login
   // succeeds, a restart is reserved, or ReloginWaitMs passed; true when logged in.
@@ -164,9 +168,6 @@ class TYuantaLibBase {
   void TestAuto1B_TP_Sell(const std::string& /*AStockCode*/, int32_t /*APrice*/) {}
 
  protected:
-  // Steps shared by both flavours' Login; false when the library cannot be initialised.
-  bool DoLogin(const std::string& AUserId, const std::string& AUserPwd,
-               const std::string& ACertiPwd, bool AIsSimul, bool AIsCertLogin);
   virtual std::string ClassName() const = 0;
   virtual void BeforeLibraryLogin() = 0;  // watchdog, configuration
   virtual void ReportLoginRefused(int32_t ACode, const std::string& AText) = 0;

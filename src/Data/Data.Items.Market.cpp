@@ -133,7 +133,7 @@ TDailyJisuSPData DailyJisuSPFromJA(const json::array& A) {
     D.FDataArray = std::move(read);
   } catch (const std::exception& E) {
     TMyDebug::Instance().DebugOutput("TDailyJisuSPItems.DoItemFromJAFunc|Exception=%s|JA=%s",
-                                     {LogSafeText(E.what()), JsonWrite(A)}, true, true,
+                                     {LogSafeText(E.what()), LogSafeText(JsonWrite(A))}, true, true,
                                      "Exception");
   }
   return D;

@@ -94,8 +94,8 @@ TDailySPData DailySPFromJA(const json::array& A) {
     } catch (const std::exception& E) {
       D.FSPArray.clear();
       TMyDebug::Instance().DebugOutput("TDailySPItems.DoItemFromJAFunc|Exception=%s|%s",
-                                       {LogSafeText(E.what()), JsonWrite(days)}, true, true,
-                                       "Exception");
+                                       {LogSafeText(E.what()), LogSafeText(JsonWrite(days))}, true,
+                                       true, "Exception");
     }
   }
   bool changed = false;

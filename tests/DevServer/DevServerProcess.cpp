@@ -12,6 +12,15 @@ TDevServerProcess::TDevServerProcess() = default;
 TDevServerProcess::~TDevServerProcess() { Stop(); }
 
 bool TDevServerProcess::Start(const std::vector<std::string>& AExtraArgs, bool AWithBroker) {
+  // A port found free can be taken by another test process before the server binds it; such a
+  // start is tried again on fresh ports.
+  for (int attempt = 0;; ++attempt) {
+    if (StartOnce(AExtraArgs, AWithBroker)) return true;
+    if (attempt == 2 || FOutput.find("already in use") == std::string::npos) return false;
+  }
+}
+
+bool TDevServerProcess::StartOnce(const std::vector<std::string>& AExtraArgs, bool AWithBroker) {
   FMarketPort = FreeLoopbackPort();
   FAccountPort = FreeLoopbackPort();
   FWebPort = FreeLoopbackPort();

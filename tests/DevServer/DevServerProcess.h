@@ -36,6 +36,7 @@ class TDevServerProcess {
   static constexpr int StockCount = 300;
 
  private:
+  bool StartOnce(const std::vector<std::string>& AExtraArgs, bool AWithBroker);
   std::unique_ptr<QProcess> FProcess;
   std::string FOutput;
   uint16_t FMarketPort = 0, FAccountPort = 0, FWebPort = 0, FPushPort = 0;

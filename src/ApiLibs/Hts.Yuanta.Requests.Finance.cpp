@@ -40,16 +40,10 @@ double ReadD(const std::string& ADso, const char* ABlock, const std::string& AFi
              int32_t ARow) {
   return Block(ADso, ABlock, ARow).D(AField.c_str());
 }
-// A single-precision field as the decimal it stands for: 0.29f widened as it is would be
-// 0.28999999 and cut to two decimals as 0.28.
+// A single-precision field as the decimal the library sent.
 double ReadF(const std::string& ADso, const char* ABlock, const std::string& AField,
              int32_t ARow) {
-  const float f = static_cast<float>(Block(ADso, ABlock, ARow).F(AField.c_str()));
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof(buf), f);
-  double d = f;
-  if (r.ec == std::errc()) std::from_chars(buf, r.ptr, d);
-  return d;
+  return Block(ADso, ABlock, ARow).Single(AField.c_str());
 }
 
 void Log(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs,

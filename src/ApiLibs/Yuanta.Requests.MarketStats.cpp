@@ -10,6 +10,7 @@
 #include "Platform.Text.h"
 #include "Utils.MyDebug.h"
 #include "Utils.SysUtils.h"
+#include "Yuanta.Lib.BlockReader.h"
 
 namespace vantora::yuanta {
 namespace {
@@ -56,18 +57,9 @@ constexpr TOutField Fields308005[] = {
     {"signal", 'S'},   {"selltype", 'S'},  {"sellrate", 'F'},  {"currate", 'F'},
     {"rightgb", 'S'},  {"rightdt", 'S'}};
 
-// A single as the decimal the library sent: 0.29f widened is 0.28999999, which would cut to 0.28.
-double Decimal(float AValue) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, AValue);
-  double d = AValue;
-  if (ec == std::errc()) std::from_chars(buf, end, d);
-  return d;
-}
-
 double ReadSingle(TYuantaApi& AApi, const char* ADso, const char* ABlock, const char* AField,
-                 int32_t ARow) {
-  return Decimal(AApi.GetTRFieldFloatEx(ADso, ABlock, AField, ARow));
+                  int32_t ARow) {
+  return TBlockReader{AApi, ADso, ABlock, ARow}.Single(AField);
 }
 
 int32_t Rows(TYuantaApi& AApi, const char* ADso, const char* ABlock) {

@@ -47,15 +47,6 @@ void Log(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs,
   TMyDebug::Instance().DebugOutput(AFormat, AArgs, false, true, ATag);
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(A[i])) !=
-        std::tolower(static_cast<unsigned char>(B[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 TDateTime TYuantaLib::GetCheTime(const std::string& ATimeText, bool AIsRealtime) {
@@ -113,7 +104,7 @@ void TYuantaLib::DispatchAuto(const std::string& AAutoId) {
     ProcessAuto74();
   else if (AAutoId == "78")
     ProcessAuto78();
-  else if (SameText(AAutoId, "1b"))
+  else if (text::SameNoCase(AAutoId, "1b"))
     ProcessAuto1B();
   else if (AAutoId == "19")
     ProcessAuto19();
@@ -311,7 +302,7 @@ void TYuantaLib::ProcessAuto1B() {
                          {"#", code},
                          {"@", name}};
   const auto stock = stocks.Stock(code, name);
-  const auto is = [&](const char* AType) { return SameText(type, AType); };
+  const auto is = [&](const char* AType) { return text::SameNoCase(type, AType); };
   const bool signal = fullCode.starts_with("000000");
   const auto sell = [&](int32_t AKind) {
     if (code.empty() || name.empty() || valueBef <= 0 || !TRunParams::Instance().IsExptLogic() ||

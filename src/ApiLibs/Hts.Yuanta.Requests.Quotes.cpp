@@ -22,13 +22,6 @@ bool Contains(const std::string& AText, std::string_view APart) {
   return AText.find(APart) != std::string::npos;
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 TMarketType MarketOf(const std::string& AStockCode) {
   switch (TYuantaLib::Instance().GetJangCode(AStockCode)) {
     case 1:
@@ -118,7 +111,7 @@ void TRequest300001::ProcessResponse() {
   d.SetCandle(candle);
 
   if (TStocks::Instance().IsETF(FStockCode) || TYuantaLib::Instance().IsETF(FStockCode) ||
-      Contains(kwunbae, "ETF") || Contains(kwunbae, "ETN") || SameText(buname, "ETF"))
+      Contains(kwunbae, "ETF") || Contains(kwunbae, "ETN") || text::SameNoCase(buname, "ETF"))
     d.IE = true;
   else if (Contains(buname, "ETF") || Contains(buname, "ETN") || Contains(upname, "ETF") ||
            Contains(upname, "ETN"))
@@ -128,7 +121,7 @@ void TRequest300001::ProcessResponse() {
   d.IM = buname == "관리";
   d.IH = Contains(kwunbae, "정지");
   d.IP = !d.IE && !FStockCode.ends_with("0");
-  d.IC = SameText(buname, "기업인수목적회사");
+  d.IC = text::SameNoCase(buname, "기업인수목적회사");
 
   TStockExtra& x = FStockExtra;
   x.CS = b1.I("cntstocks");

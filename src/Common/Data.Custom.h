@@ -9,10 +9,11 @@
 // collection has dropped it. Every operation that touches the dictionary or the list takes
 // the collection's re-entrant lock; callbacks of iterations run outside it.
 //
-// Costs: the list is a vector of slots in insertion order; each item knows its slot, and a
-// removal leaves an empty slot that is squeezed out once empty slots outnumber items, so
-// removing by key, dropping the oldest item of a bounded collection and sweeping a
-// resynchronisation cost O(1) per item.
+// Costs: the list is a vector of slots in insertion order; the index gives each key its list
+// slot, and a removal leaves an empty slot that is squeezed out once empty slots outnumber
+// items, so removing by key, dropping the oldest item of a bounded collection and sweeping
+// a resynchronisation cost O(1) per item. A resynchronisation pass is a number: starting one
+// touches no item.
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,7 @@
 #include "Platform.DateTime.h"
 #include "Platform.JsonRead.h"
 #include "Platform.MessageManager.h"
+#include "Platform.Prefetch.h"
 
 namespace vantora {
 
@@ -84,12 +86,15 @@ template <class T>
 class TCustomItem {
  public:
   using TProc = std::function<void()>;
+  // Made by a collection with the time stamp of the running operation.
+  struct TStamped {};
 
   explicit TCustomItem(TProc ACreateProc = {}, TProc ADestroyProc = {})
-      : FData{}, FTimeStamp(Now()) {
+      : FTimeStamp(Now()), FData{} {
     if (ACreateProc || ADestroyProc)
       FProcs = std::make_unique<TProcs>(TProcs{std::move(ACreateProc), std::move(ADestroyProc)});
   }
+  TCustomItem(TStamped, TDateTime ATimeStamp) : FTimeStamp(ATimeStamp), FData{} {}
 
   const T& Data() const { return FData; }
   T& Data() { return FData; }
@@ -102,18 +107,20 @@ class TCustomItem {
   friend class TCustomItems<T>;
   friend class TCustomItemsWithMsg<T>;
 
-  T FData;
-  // Mark of the resynchronisation passes: 0 = not confirmed in the current pass.
-  TDateTime FInternalTimeStamp = 0;
+  // What a lookup compares and a resynchronisation marks comes first, next to the shared
+  // count, so that one line serves both.
+  std::string FKey;  // the dictionary key it was added under
+  // Resynchronisation pass that last confirmed it (0: none); a pass removes what it did
+  // not confirm.
+  uint32_t FMark = 0;
   TDateTime FTimeStamp;
+  T FData;
   // Stored, never called (the family always passes none): kept out of line, as items are many.
   struct TProcs {
     TProc FCreateProc;
     TProc FDestroyProc;
   };
   std::unique_ptr<TProcs> FProcs;
-  std::string FKey;  // the dictionary key it was added under
-  size_t FSlot = 0;  // its slot in the collection's list while listed
 };
 
 template <class T>
@@ -248,13 +255,13 @@ class TCustomItems {
   // --- lookup
   bool Exists(const std::string& AKey) const {
     std::lock_guard g(FLock);
-    return FDic.Find(AKey) != nullptr;
+    return FDic.Find(AKey, TKeyIndex::Hash(AKey), FList) != TKeyIndex::npos;
   }
   bool Exists(const T& AData) const { return Exists(ItemKey(AData)); }
   TItemPtr Item(const std::string& AKey) const {
     std::lock_guard g(FLock);
-    const TItemPtr* found = FDic.Find(AKey);
-    return found ? *found : nullptr;
+    const size_t at = FDic.Find(AKey, TKeyIndex::Hash(AKey), FList);
+    return at == TKeyIndex::npos ? nullptr : FList[FDic.Pos(at)];
   }
   TItemPtr Item(const T& AData) const { return Item(ItemKey(AData)); }
 
@@ -262,8 +269,10 @@ class TCustomItems {
   // Adds the item unless its key is present already (then nothing happens).
   void Add(const TItemPtr& AItem) {
     if (!AItem) return;
+    std::string key = ItemKey(AItem);
+    const size_t hash = TKeyIndex::Hash(key);
     std::lock_guard g(FLock);
-    AddKeyed(AItem, ItemKey(AItem));
+    if (FDic.Find(key, hash, FList) == TKeyIndex::npos) AddNew(AItem, std::move(key), hash);
   }
 
   TItemPtr AddOrUpdate(const T& AData) {
@@ -286,20 +295,19 @@ class TCustomItems {
       std::lock_guard g(FLock);
       FDic.Prefetch(hash);
       stamp.emplace(*this);  // the clock is read while the index slot loads
-      const TItemPtr* found = FDic.Find(key, hash);
-      if (!found) {
-        item = std::make_shared<TItem>();
+      const size_t at = FDic.Find(key, hash, FList);
+      if (at == TKeyIndex::npos) {
+        item = std::make_shared<TItem>(typename TItem::TStamped{}, stamp->Now);
         item->FData = std::forward<U>(AData);
-        item->FInternalTimeStamp = stamp->Now;
-        item->FTimeStamp = stamp->Now;
+        item->FMark = FPass;
         AIsChanged = true;
-        AddKeyed(item, std::move(key));
+        AddNew(item, std::move(key), hash);
         return item;
       }
-      item = *found;
+      item = FList[FDic.Pos(at)];
       AIsChanged = !ItemIsSame(item->FData, AData);
       item->FData = std::forward<U>(AData);
-      item->FInternalTimeStamp = stamp->Now;
+      item->FMark = FPass;
       item->FTimeStamp = stamp->Now;
     }
     if (AIsChanged) Updated(item);
@@ -314,18 +322,16 @@ class TCustomItems {
   }
 
   void Remove(const std::string& AKey) {
+    const size_t hash = TKeyIndex::Hash(AKey);
     std::lock_guard g(FLock);
-    const TItemPtr* found = FDic.Find(AKey);
-    if (found) Remove(TItemPtr(*found));
+    const size_t at = FDic.Find(AKey, hash, FList);
+    if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
   }
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
     std::lock_guard g(FLock);
-    // Its list slot loads while the clock is read.
-    if (AItem->FSlot < FList.size()) __builtin_prefetch(&FList[AItem->FSlot], 1);
-    TStampScope stamp(*this);
-    if (!Unlist(AItem)) return;
-    ItemRemoved(AItem);
+    const size_t at = FDic.FindItem(AItem.get());
+    if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
   }
   void Remove(const T& AData) { Remove(ItemKey(AData)); }
 
@@ -360,7 +366,6 @@ class TCustomItems {
   // Removes every item; with ADisableEvent no removal is announced.
   void Clear(bool ADisableEvent) {
     std::lock_guard g(FLock);
-    TStampScope stamp(*this);
     const bool old = FDisableEvent.exchange(ADisableEvent);
     try {
       RemoveAll();
@@ -435,9 +440,10 @@ class TCustomItems {
     try {
       MarkAll();
       // The elements are read a few ahead of the one applied and their index slots asked
-      // for, so the lookups of a large set do not wait for memory one after the other. A
-      // failing element raises when its turn comes, after the elements before it.
-      constexpr size_t Ahead = 8;
+      // for, and a little later the items those slots list, so the lookups of a large set
+      // do not wait for memory one after the other. A failing element raises when its turn
+      // comes, after the elements before it.
+      constexpr size_t Ahead = 8, ItemAhead = 4;
       struct TNext {
         T Data{};
         std::string Key;
@@ -452,30 +458,45 @@ class TCustomItems {
           next.Data = ItemFromJA(ReadArray(AJA[AIndex]));
           next.Key = ItemKey(next.Data);
           next.Hash = TKeyIndex::Hash(next.Key);
-          FDic.Prefetch(next.Hash);
         } catch (...) {
           next.Error = std::current_exception();
         }
       };
+      // Under the lock: asks for the slot of an element prepared earlier, or for the item
+      // its slot lists.
+      const auto slotAhead = [&](size_t AIndex) {
+        if (AIndex < count && !ahead[AIndex % Ahead].Error)
+          FDic.Prefetch(ahead[AIndex % Ahead].Hash);
+      };
+      const auto itemAhead = [&](size_t AIndex) {
+        if (AIndex < count && !ahead[AIndex % Ahead].Error)
+          FDic.PrefetchItem(ahead[AIndex % Ahead].Hash, FList);
+      };
       for (size_t i = 0; i < std::min(count, Ahead); ++i) prepare(i);
+      {
+        std::lock_guard g(FLock);
+        for (size_t i = 0; i + 1 < Ahead; ++i) slotAhead(i);
+      }
       for (size_t i = 0; i < count; ++i) {
         TNext& next = ahead[i % Ahead];
         if (next.Error) std::rethrow_exception(next.Error);
         TItemPtr updated;
         {
           std::lock_guard g(FLock);
-          const TItemPtr* found = FDic.Find(next.Key, next.Hash);
-          if (!found) {
-            auto item = std::make_shared<TItem>();
+          slotAhead(i + Ahead - 1);
+          itemAhead(i + ItemAhead);
+          const size_t at = FDic.Find(next.Key, next.Hash, FList);
+          if (at == TKeyIndex::npos) {
+            auto item = std::make_shared<TItem>(typename TItem::TStamped{}, stamp.Now);
             item->FData = std::move(next.Data);
-            item->FInternalTimeStamp = stamp.Now;
-            AddKeyed(item, std::move(next.Key));
+            item->FMark = FPass;
+            AddNew(item, std::move(next.Key), next.Hash);
           } else {
-            TItemPtr item = *found;
+            const TItemPtr& item = FList[FDic.Pos(at)];
             const bool same = ItemIsSame(item->FData, next.Data);
             item->FData = std::move(next.Data);
-            item->FInternalTimeStamp = stamp.Now;
-            if (!same) updated = std::move(item);
+            item->FMark = FPass;
+            if (!same) updated = item;
           }
         }
         // The slot is read again for an element further on.
@@ -555,18 +576,16 @@ class TCustomItems {
 
  protected:
   // Every add, update and remove: marks the collection changed and, unless events are
-  // disabled, stamps the item and tells the notify callback.
+  // disabled, confirms the item for the running resynchronisation and tells the notify
+  // callback.
   virtual void DoNotify(TItemChangeType AChangeType, const TItemPtr& AItem) {
     FIsChanged = true;
     if (FDisableEvent) return;
-    if (AItem) AItem->FInternalTimeStamp = StampNow();
+    if (AItem) Confirm(*AItem);
     if (FNotifyProc) FNotifyProc(AChangeType, AItem);
   }
-
-  // "Now" of the running operation: the clock is read once per operation.
-  static TDateTime StampNow() {
-    return custom_detail::StampDepth > 0 ? custom_detail::Stamp : Now();
-  }
+  // Counts the item as present in the running resynchronisation.
+  void Confirm(TItem& AItem) const { AItem.FMark = FPass; }
 
   // Reorders the item list in place (stable, so an inconsistent comparison stays safe);
   // walks, saves and GetItems follow the new order, later items are appended at the end.
@@ -574,44 +593,46 @@ class TCustomItems {
     if (!ASort) return;
     std::lock_guard g(FLock);
     Compact();
-    std::stable_sort(FList.begin(), FList.end(),
-                     [&](const TItemPtr& A, const TItemPtr& B) { return ASort(A, B) < 0; });
-    for (size_t i = 0; i < FList.size(); ++i) FList[i]->FSlot = i;
+    std::vector<uint32_t> order(FList.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t A, uint32_t B) { return ASort(FList[A], FList[B]) < 0; });
+    std::vector<TItemPtr> sorted(FList.size());
+    std::vector<uint32_t> moved(FList.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      sorted[i] = std::move(FList[order[i]]);
+      moved[order[i]] = static_cast<uint32_t>(i);
+    }
+    FList.swap(sorted);
+    FDic.Move(moved);
   }
 
-  // Resynchronisation marks: clear every item's mark / remove every unmarked item.
-  // Marking calls nothing outside, so it walks the list in place.
+  // Resynchronisation: a new pass leaves every item unconfirmed until an add or update
+  // confirms it; the sweep removes the items the pass did not confirm.
   void MarkAll() {
     std::lock_guard g(FLock);
-    for (size_t i = 0; i < FList.size(); ++i) {
-      PrefetchListed(i + 8);
-      if (FList[i]) FList[i]->FInternalTimeStamp = 0;
-    }
+    if (++FPass != 0) return;
+    // After four billion passes the numbers start again: no item may keep an old one.
+    FPass = 1;
+    for (const auto& item : FList)
+      if (item) item->FMark = 0;
   }
   void SweepUnmarked() {
     std::vector<TItemPtr> unmarked;
     {
       std::lock_guard g(FLock);
       for (size_t i = 0; i < FList.size(); ++i) {
-        PrefetchListed(i + 8);
+        if (i + 32 < FList.size() && FList[i + 32]) PrefetchLine(FList[i + 32].get());
         const TItemPtr& item = FList[i];
-        if (item && item->FInternalTimeStamp == 0) unmarked.push_back(item);
+        if (item && item->FMark != FPass) unmarked.push_back(item);
       }
     }
     for (size_t i = 0; i < unmarked.size(); ++i) {
-      // The list and index slots of a removal a few ahead load meanwhile.
-      if (i + 4 < unmarked.size()) {
-        const TItem& next = *unmarked[i + 4];
-        if (next.FSlot < FList.size()) __builtin_prefetch(&FList[next.FSlot], 1);
-        FDic.Prefetch(TKeyIndex::Hash(next.FKey));
-      }
+      // The index slot of a removal a few ahead loads meanwhile.
+      if (i + 4 < unmarked.size()) FDic.Prefetch(TKeyIndex::Hash(unmarked[i + 4]->FKey));
       // An announcement may have confirmed or removed an item that is still to come.
-      if (unmarked[i]->FInternalTimeStamp == 0) Remove(unmarked[i]);
+      if (unmarked[i]->FMark != FPass) Remove(unmarked[i]);
     }
-  }
-  // Asks for the listed item at a list position, if any; the lock is held.
-  void PrefetchListed(size_t AIndex) const {
-    if (AIndex < FList.size() && FList[AIndex]) __builtin_prefetch(FList[AIndex].get(), 1);
   }
 
   // Removes every item as the destructor does; never raises. For destructors of
@@ -658,46 +679,41 @@ class TCustomItems {
   }
 
   bool HasHoles() const { return FHead != 0 || FList.size() != FLive; }
-  // Squeezes the empty slots out; the lock is held.
+  // Squeezes the empty slots out and moves the index along; the lock is held.
   void Compact() const {
     if (!HasHoles()) return;
+    std::vector<uint32_t> moved(FList.size());
     size_t out = 0;
     for (size_t i = FHead; i < FList.size(); ++i) {
       if (!FList[i]) continue;
-      FList[i]->FSlot = out;
+      moved[i] = static_cast<uint32_t>(out);
       if (out != i) FList[out] = std::move(FList[i]);
       ++out;
     }
     FList.resize(out);
     FHead = 0;
+    FDic.Move(moved);
   }
-  // The first listed item; the lock is held and the list is not empty.
-  const TItemPtr& Oldest() const { return FList[FHead]; }
-  // Takes the item out of the list (not the dictionary); false when it is not listed.
-  bool Unlist(const TItemPtr& AItem) {
-    size_t slot = AItem->FSlot;
-    if (slot >= FList.size() || FList[slot] != AItem) {
-      // An item listed in another collection too: its slot is that collection's.
-      const auto it = std::find(FList.begin(), FList.end(), AItem);
-      if (it == FList.end()) return false;
-      slot = static_cast<size_t>(it - FList.begin());
-    }
-    FList[slot].reset();
+  // Takes the item of an index entry out of index and list and hands it over; the lock is
+  // held.
+  TItemPtr Unlist(size_t AEntry) {
+    const size_t pos = FDic.Pos(AEntry);
+    FDic.EraseAt(AEntry);
+    TItemPtr item = std::move(FList[pos]);
     --FLive;
     if (FLive == 0) {
       FList.clear();
       FHead = 0;
-      return true;
+    } else {
+      while (!FList[FHead]) ++FHead;
+      if (FList.size() - FLive > FLive + 16) Compact();
     }
-    while (!FList[FHead]) ++FHead;
-    if (FList.size() - FLive > FLive + 16) Compact();
-    return true;
+    return item;
   }
-  // Lists a new item under its key unless the key is present.
-  void AddKeyed(const TItemPtr& AItem, std::string AKey) {
-    if (FDic.Find(AKey)) return;
+  // Lists an item whose key is absent; the lock is held.
+  void AddNew(const TItemPtr& AItem, std::string AKey, size_t AHash) {
     AItem->FKey = std::move(AKey);
-    AItem->FSlot = FList.size();
+    FDic.Insert(AItem.get(), AHash, FList.size());
     FList.push_back(AItem);
     ++FLive;
     ItemAdded(AItem);
@@ -717,11 +733,9 @@ class TCustomItems {
     }
   }
 
-  // List events. An added item enters the dictionary and is announced; beyond the bound
-  // the earliest inserted item is dropped (one per insertion), also when the announcement
-  // raised.
+  // An added item is announced; beyond the bound the earliest inserted item is dropped
+  // (one per insertion), also when the announcement raised.
   void ItemAdded(const TItemPtr& AItem) {
-    FDic.Insert(AItem);
     std::exception_ptr error;
     try {
       DoNotify(TItemChangeType::icAdd, AItem);
@@ -729,25 +743,23 @@ class TCustomItems {
       error = std::current_exception();
     }
     if (FMaxItemCount > 0 && FLive > static_cast<size_t>(FMaxItemCount)) {
-      TItemPtr oldest = Oldest();
-      Unlist(oldest);
-      ItemRemoved(oldest);
+      const size_t at = FDic.FindItem(FList[FHead].get());
+      if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
     }
     if (error) std::rethrow_exception(error);
   }
-  // A removed item leaves the dictionary and is announced; receivers still see its data.
-  void ItemRemoved(const TItemPtr& AItem) {
-    FDic.Erase(AItem.get());
-    DoNotify(TItemChangeType::icRemove, AItem);
-  }
-  // Every item listed at the start leaves list and dictionary together and is announced,
-  // in list order; the first exception of an announcement is raised once they are gone.
-  // An item that an announcement adds stays listed and findable by its key.
+  // A removed item, out of index and list, is announced; receivers still see its data.
+  void ItemRemoved(const TItemPtr& AItem) { DoNotify(TItemChangeType::icRemove, AItem); }
+  // Every item listed at the start leaves list and index together and is announced, in
+  // list order; the first exception of an announcement is raised once they are gone. An
+  // item that an announcement adds stays listed and findable by its key.
   void RemoveAll() {
     const std::vector<TItemPtr> items = Snapshot();
     std::exception_ptr error;
     for (const auto& item : items) {
-      if (!Unlist(item)) continue;
+      const size_t at = FDic.FindItem(item.get());
+      if (at == TKeyIndex::npos) continue;
+      Unlist(at);
       try {
         ItemRemoved(item);
       } catch (...) {
@@ -757,54 +769,76 @@ class TCustomItems {
     if (error) std::rethrow_exception(error);
   }
 
-  // Key -> listed item: open addressing over one array of (hash, item) pairs; the key text
-  // is the item's own. The index holds the items it lists, so a lookup touches one slot and
-  // the item it finds, never the list.
+  // Key -> list position: open addressing over one array of small entries (the hash's low
+  // half, the list position and the item, whose own key text is compared). The list owns
+  // the items. A lookup touches one entry, then the item and its list slot together.
   class TKeyIndex {
    public:
-    const TItemPtr* Find(std::string_view AKey) const { return Find(AKey, Hash(AKey)); }
-    // With the key's Hash.
-    const TItemPtr* Find(std::string_view AKey, size_t AHash) const {
-      if (FSlots.empty()) return nullptr;
-      const size_t hash = AHash;
-      for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    // The entry of the key (with the key's Hash), or npos. On a likely match the item and
+    // its list slot are asked for before the key text is compared.
+    size_t Find(std::string_view AKey, size_t AHash, const std::vector<TItemPtr>& AList) const {
+      if (FSlots.empty()) return npos;
+      const uint32_t tag = static_cast<uint32_t>(AHash);
+      for (size_t i = AHash & FMask;; i = (i + 1) & FMask) {
         const TSlot& slot = FSlots[i];
-        if (!slot.Item) return nullptr;
-        if (slot.Hash != hash) continue;
-        // The caller goes on to the record: its lines load while the key is compared.
-        const char* p = reinterpret_cast<const char*>(slot.Item.get());
-        for (size_t at = 0; at < sizeof(TItem); at += 64) __builtin_prefetch(p + at);
-        if (slot.Item->FKey == AKey) return &slot.Item;
+        if (!slot.Item) return npos;
+        if (slot.Tag != tag) continue;
+        PrefetchEntry(slot, AList);
+        if (slot.Item->FKey == AKey) return i;
       }
     }
-    // Asks for the slot where a lookup of the hash starts.
-    void Prefetch(size_t AHash) const {
-      if (!FSlots.empty()) __builtin_prefetch(&FSlots[AHash & FMask]);
+    // The entry of that very item, or npos.
+    size_t FindItem(const TItem* AItem) const {
+      if (FSlots.empty() || !AItem) return npos;
+      for (size_t i = Hash(AItem->FKey) & FMask;; i = (i + 1) & FMask) {
+        if (FSlots[i].Item == AItem) return i;
+        if (!FSlots[i].Item) break;
+      }
+      // Listed under another key than its own now says (an item another collection
+      // listed afterwards under its key): looked for entry by entry.
+      for (size_t i = 0; i < FSlots.size(); ++i)
+        if (FSlots[i].Item == AItem) return i;
+      return npos;
     }
-    // The item's key must be absent. Up to three quarters of the slots are used.
-    void Insert(const TItemPtr& AItem) {
+    size_t Pos(size_t AEntry) const { return FSlots[AEntry].Pos; }
+
+    // Asks for the entry where a lookup of the hash starts.
+    void Prefetch(size_t AHash) const {
+      if (!FSlots.empty()) PrefetchLine(&FSlots[AHash & FMask]);
+    }
+    // Asks for the item a lookup of the hash will most likely find, once its entry is in.
+    void PrefetchItem(size_t AHash, const std::vector<TItemPtr>& AList) const {
+      if (FSlots.empty()) return;
+      const uint32_t tag = static_cast<uint32_t>(AHash);
+      for (size_t i = AHash & FMask; FSlots[i].Item; i = (i + 1) & FMask)
+        if (FSlots[i].Tag == tag) return PrefetchEntry(FSlots[i], AList);
+    }
+
+    // The key must be absent. Up to three quarters of the entries are used.
+    void Insert(TItem* AItem, size_t AHash, size_t APos) {
       if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
-      Place(TSlot{Hash(AItem->FKey), AItem});
+      Place(TSlot{static_cast<uint32_t>(AHash), static_cast<uint32_t>(APos), AItem});
       ++FCount;
     }
-    // Drops the item's entry, if the index holds that item under its key.
-    void Erase(const TItem* AItem) {
-      if (FSlots.empty()) return;
-      size_t i = Hash(AItem->FKey) & FMask;
-      while (FSlots[i].Item.get() != AItem) {
-        if (!FSlots[i].Item) return;
-        i = (i + 1) & FMask;
-      }
+    void EraseAt(size_t AEntry) {
+      size_t i = AEntry;
       // Backward shift: later entries of the run move up so no probe sequence breaks.
       for (size_t j = (i + 1) & FMask; FSlots[j].Item; j = (j + 1) & FMask) {
-        const size_t home = FSlots[j].Hash & FMask;
+        const size_t home = FSlots[j].Tag & FMask;
         const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (between) continue;
-        FSlots[i] = std::move(FSlots[j]);
+        FSlots[i] = FSlots[j];
         i = j;
       }
       FSlots[i] = TSlot{};
       --FCount;
+    }
+    // The list moved: AMoved gives each old position its new one.
+    void Move(const std::vector<uint32_t>& AMoved) {
+      for (TSlot& slot : FSlots)
+        if (slot.Item) slot.Pos = AMoved[slot.Pos];
     }
     void Clear() {
       FSlots.clear();
@@ -816,32 +850,40 @@ class TCustomItems {
 
    private:
     struct TSlot {
-      size_t Hash = 0;
-      TItemPtr Item;
+      uint32_t Tag = 0;  // the hash's low half: the entry's home and a first comparison
+      uint32_t Pos = 0;
+      TItem* Item = nullptr;
     };
+    static void PrefetchEntry(const TSlot& ASlot, const std::vector<TItemPtr>& AList) {
+      // The shared count sits just before the item; the list slot is written on removal.
+      PrefetchLines(reinterpret_cast<const char*>(ASlot.Item) - 16, sizeof(TItem) + 16);
+      if (ASlot.Pos < AList.size()) PrefetchLine(&AList[ASlot.Pos]);
+    }
     void Place(TSlot ASlot) {
-      size_t i = ASlot.Hash & FMask;
+      size_t i = ASlot.Tag & FMask;
       while (FSlots[i].Item) i = (i + 1) & FMask;
-      FSlots[i] = std::move(ASlot);
+      FSlots[i] = ASlot;
     }
     void Grow() {
       std::vector<TSlot> old;
       old.swap(FSlots);
       FSlots.resize(old.empty() ? 16 : old.size() * 2);
       FMask = FSlots.size() - 1;
-      for (TSlot& slot : old)
-        if (slot.Item) Place(std::move(slot));
+      for (const TSlot& slot : old)
+        if (slot.Item) Place(slot);
     }
     std::vector<TSlot> FSlots;
     size_t FMask = 0;
     size_t FCount = 0;
   };
 
-  TKeyIndex FDic;
+  // The index moves along when Compact (a const squeeze) moves the list.
+  mutable TKeyIndex FDic;
   // Slots in insertion order; a removed item leaves an empty slot until the next squeeze.
   mutable std::vector<TItemPtr> FList;
   mutable size_t FHead = 0;  // no listed item before this slot
   size_t FLive = 0;          // listed items
+  uint32_t FPass = 1;        // the running resynchronisation pass
   TCustomItemKey<T> FKeyFunc;
   TCustomItemToJA<T> FToJAProc;
   TCustomItemFromJA<T> FFromJAFunc;
@@ -926,7 +968,7 @@ class TCustomItemsWithMsg : public TCustomItems<T> {
   }
 
   void Announce(TItemChangeType AChangeType, const TItemPtr& AItem) {
-    if (AItem) AItem->FInternalTimeStamp = this->StampNow();
+    if (AItem) this->Confirm(*AItem);
     SendMsgItemChange(AChangeType, AItem);
     if (FRealItemNotifyProc) FRealItemNotifyProc(AChangeType, AItem);
   }

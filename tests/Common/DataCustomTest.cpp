@@ -71,6 +71,8 @@ class TRecItems : public TCustomItemsWithMsg<TRec> {
   const std::string* FailOn = nullptr;
   std::vector<int> Notified;
 
+  using TCustomItemsWithMsg<TRec>::SortItems;
+
   std::vector<std::string> Codes() const {
     std::vector<std::string> out;
     Iterate([&](const TItemPtr& i, bool&) { out.push_back(i->Data().Code); });
@@ -109,6 +111,12 @@ class TMsgLog {
   // Only a foreign data id shows in the text.
   static std::string Id(int32_t AId) { return AId == 7 ? "" : "#" + std::to_string(AId); }
   std::vector<TMessageSubscription> FSubs;
+};
+
+// Lists records by name instead of code.
+class TByNameItems : public TRecItems {
+ public:
+  std::string ItemKey(const TRec& AData) const override { return AData.Name; }
 };
 
 using TStrings = std::vector<std::string>;
@@ -629,4 +637,50 @@ TEST_F(DataCustomTest, ManyRemovalsKeepOrderPositionsAndKeys) {
   EXPECT_EQ(items.Codes(), kept);
   EXPECT_EQ(items.GetItems(static_cast<int32_t>(kept.size()) - 1)->Data().Code, kept.back());
   EXPECT_EQ(items.GetItems(static_cast<int32_t>(kept.size())), nullptr);
+}
+
+// Sorting moves every item in the list; lookups, positions and removals by key follow it,
+// also after later removals squeeze the gaps out.
+TEST_F(DataCustomTest, SortedItemsStayFindableAndRemovable) {
+  TRecItems items;
+  for (int i = 0; i < 40; ++i) items.AddOrUpdate(Rec("K" + std::to_string(i), (i * 7) % 40));
+  items.SortItems([](const TRecItems::TItemPtr& A, const TRecItems::TItemPtr& B) {
+    return A->Data().Value - B->Data().Value;
+  });
+  std::vector<std::string> expected = items.Codes();
+  for (int i = 0; i < 40; i += 2) {
+    const std::string gone = "K" + std::to_string(i);
+    items.Remove(gone);
+    expected.erase(std::find(expected.begin(), expected.end(), gone));
+  }
+  items.AddOrUpdate(Rec("N", 99));
+  expected.push_back("N");
+  EXPECT_EQ(items.Codes(), expected);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_NE(items.Item(expected[i]), nullptr) << expected[i];
+    EXPECT_EQ(items.GetItems(static_cast<int32_t>(i))->Data().Code, expected[i]);
+  }
+  for (const auto& code : expected) items.Remove(code);
+  EXPECT_EQ(items.Count(), 0);
+  EXPECT_TRUE(items.Codes().empty());
+}
+
+// An item listed by two collections under different keys leaves each of them wholly.
+TEST_F(DataCustomTest, SharedItemLeavesEachCollectionUnderItsOwnKey) {
+  TRecItems byCode;
+  TByNameItems byName;
+  const auto item = byCode.AddOrUpdate(Rec("A1", 1, "first"));
+  byCode.AddOrUpdate(Rec("B2", 2, "second"));
+  byName.Add(item);
+  ASSERT_EQ(byName.Item("first"), item);
+
+  byCode.Remove(item);
+  EXPECT_FALSE(byCode.Exists("A1"));
+  EXPECT_EQ(byCode.Codes(), TStrings{"B2"});
+  EXPECT_EQ(byName.Item("first"), item);
+
+  byName.Remove("first");
+  EXPECT_EQ(byName.Count(), 0);
+  byCode.AddOrUpdate(Rec("A1", 3));
+  EXPECT_EQ(byCode.Codes(), (TStrings{"B2", "A1"}));
 }

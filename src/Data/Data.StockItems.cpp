@@ -53,7 +53,34 @@ TStockItem::TStockItem(const std::string& AStockCode, TStockItems* AOwner)
   if (!AStockCode.empty()) TDayMAItems::Instance().Item(AStockCode);
 }
 
-TStockItem::~TStockItem() = default;
+TStockItem::~TStockItem() { delete FFinance.load(std::memory_order_acquire); }
+
+namespace {
+const TFinanceData& NoFinanceData() {
+  static const TFinanceData empty;
+  return empty;
+}
+}  // namespace
+
+const TFinanceData& TStockItem::FinanceDataYear() const {
+  const TFinance* f = FFinance.load(std::memory_order_acquire);
+  return f ? f->Year : NoFinanceData();
+}
+
+const TFinanceData& TStockItem::FinanceDataQuarter() const {
+  const TFinance* f = FFinance.load(std::memory_order_acquire);
+  return f ? f->Quarter : NoFinanceData();
+}
+
+// Under the lock.
+TStockItem::TFinance& TStockItem::Finance() {
+  TFinance* f = FFinance.load(std::memory_order_relaxed);
+  if (!f) {
+    f = new TFinance;
+    FFinance.store(f, std::memory_order_release);
+  }
+  return *f;
+}
 
 std::shared_ptr<TDayCandle> TStockItem::LastDayCandle() const {
   auto* candle = const_cast<TDayCandle*>(&FLastDayCandle);
@@ -292,11 +319,13 @@ void TStockItem::UpdateFinanceData(const boost::json::array* AFinanceDataJA) {
 void TStockItem::UpdateFinanceData(const TFinanceData& AFinanceData) {
   std::lock_guard lock(FLock);
   if (AFinanceData.PeriodType == TFinanceDataPeriodType::fdQurter) {
-    FFinanceDataQuarter = AFinanceData;
-    FFinanceDataQuarter.CheckConsecutiveLoss();
+    TFinanceData& quarter = Finance().Quarter;
+    quarter = AFinanceData;
+    quarter.CheckConsecutiveLoss();
   } else if (AFinanceData.PeriodType == TFinanceDataPeriodType::ftYear) {
-    FFinanceDataYear = AFinanceData;
-    FFinanceDataYear.CheckConsecutiveLoss();
+    TFinanceData& year = Finance().Year;
+    year = AFinanceData;
+    year.CheckConsecutiveLoss();
   }
 }
 
@@ -320,9 +349,10 @@ void TStockItem::UpdateStockFinanceData(const TStockFinanceData& AData) {
 
 void TStockItem::CheckLogConsecutiveLoss() const {
   std::lock_guard lock(FLock);
-  if (!FFinanceDataYear.FIsIsConsecutiveLoss) return;
+  const TFinanceData& year = FinanceDataYear();
+  if (!year.FIsIsConsecutiveLoss) return;
   TMyDebug::Instance().DebugOutput("%s|%s|%s",
-                                   {LogSafeText(FStockData.N), LogSafeText(FStockData.S), FFinanceDataYear.ToJson()}, false,
+                                   {LogSafeText(FStockData.N), LogSafeText(FStockData.S), year.ToJson()}, false,
                                    true, "재무조회_연속적자");
 }
 
@@ -334,7 +364,11 @@ void TStockItem::FromJA(const boost::json::array* AJA) {
   if (a.size() >= StockDataLength) FStockData.FromJA(AJA);
   if (a.size() > 13) FNewHighPriceData.FromJA(&ReadArray(a, 13));
   if (a.size() > 14) FStockExtra.FromJA(&ReadArray(a, 14));
-  if (a.size() > 15) FFinanceDataYear.FromJA(&ReadArray(a, 15));
+  if (a.size() > 15) {
+    // A reader given fewer than two elements leaves the results as they are.
+    const boost::json::array& year = ReadArray(a, 15);
+    if (year.size() >= 2) Finance().Year.FromJA(&year);
+  }
   if (a.size() > 16) FSPData.FromJA(&ReadArray(a, 16));
   if (a.size() > 17) FGoldenCrossData.FromJA(&ReadArray(a, 17));
   if (a.size() > 18) FStockFinanceData.FromJA(&ReadArray(a, 18));

@@ -4,6 +4,7 @@
 // Every addition, update and removal is announced with TMsgStockItemChange.
 
 #include <boost/json/fwd.hpp>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,8 +59,8 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   void SetStockFinanceData(const TStockFinanceData& AValue) { FStockFinanceData = AValue; }
   TDateTime TimeStamp() const { return FTimeStamp; }
   void SetTimeStamp(TDateTime AValue) { FTimeStamp = AValue; }
-  const TFinanceData& FinanceDataYear() const { return FFinanceDataYear; }
-  const TFinanceData& FinanceDataQuarter() const { return FFinanceDataQuarter; }
+  const TFinanceData& FinanceDataYear() const;
+  const TFinanceData& FinanceDataQuarter() const;
   const std::shared_ptr<TDayCandle>& PrevDayCandle() const { return FPrevDayCandle; }
   // Today's candle as the live executions leave it. The candle lives inside the stock, so
   // the pointer shares the stock's ownership.
@@ -143,8 +144,14 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   TNewHighPriceData FNewHighPriceData{};
   std::shared_ptr<TDayCandle> FPrevDayCandle;
   TStockExtra FStockExtra;
-  TFinanceData FFinanceDataYear;
-  TFinanceData FFinanceDataQuarter;
+  // Yearly and quarterly results (3.5 KB) arrive for few stocks and are read rarely: they
+  // live apart, made on first use, so the stocks stay small and close together in memory.
+  struct TFinance {
+    TFinanceData Year;
+    TFinanceData Quarter;
+  };
+  TFinance& Finance();
+  std::atomic<TFinance*> FFinance{nullptr};
   TSPData FSPData;
   TGoldenCrossData FGoldenCrossData{};
   TStockFinanceData FStockFinanceData;

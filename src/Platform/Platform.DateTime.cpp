@@ -58,7 +58,11 @@ bool SplitValue(TDateTime AValue, int64_t& ADays, int64_t& AMSecs) {
   if (!std::isfinite(AValue) || AValue < MinDateTime || AValue >= MaxDateTime) return false;
   const double whole = std::trunc(AValue);
   const double frac = std::fabs(AValue - whole);
-  int64_t ms = static_cast<int64_t>(std::llround(frac * MSecsPerDay));
+  // llround of a value in [0, MSecsPerDay] without the library call (this runs for every
+  // live tick): the difference to the truncated value is exact.
+  const double scaled = frac * MSecsPerDay;
+  int64_t ms = static_cast<int64_t>(scaled);
+  if (scaled - static_cast<double>(ms) >= 0.5) ++ms;
   int64_t days = static_cast<int64_t>(whole);
   if (ms >= MSecsPerDayI) {
     ms -= MSecsPerDayI;

@@ -41,16 +41,43 @@ const json::object& ReadObject(const json::value& AValue);
 json::array& ReadArray(json::value& AValue);
 json::object& ReadObject(json::value& AValue);
 
-// Positional forms; the caller has checked the array's length.
-inline std::string ReadStr(const json::array& A, size_t I) { return ReadStr(A[I]); }
-inline int32_t ReadInt(const json::array& A, size_t I) { return ReadInt(A[I]); }
-inline int64_t ReadInt64(const json::array& A, size_t I) { return ReadInt64(A[I]); }
-inline uint64_t ReadUInt64(const json::array& A, size_t I) { return ReadUInt64(A[I]); }
+// Positional forms; the caller has checked the array's length. Codecs of received frames
+// read through these element by element, so the kind a field nearly always has is read in
+// place and only the others go through the lenient reader.
+inline std::string ReadStr(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  return v.is_string() ? std::string(v.get_string()) : ReadStr(v);
+}
+inline int32_t ReadInt(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  if (v.is_int64())
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v.get_int64())));
+  return ReadInt(v);
+}
+inline int64_t ReadInt64(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  return v.is_int64() ? v.get_int64() : ReadInt64(v);
+}
+inline uint64_t ReadUInt64(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  return v.is_int64() ? static_cast<uint64_t>(v.get_int64()) : ReadUInt64(v);
+}
 inline uint32_t ReadUInt32(const json::array& A, size_t I) { return ReadUInt32(A[I]); }
-inline double ReadFloat(const json::array& A, size_t I) { return ReadFloat(A[I]); }
-inline TDateTime ReadDateTime(const json::array& A, size_t I) { return ReadDateTime(A[I]); }
+inline double ReadFloat(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  if (v.is_double()) return v.get_double();
+  if (v.is_int64()) return static_cast<double>(v.get_int64());
+  return ReadFloat(v);
+}
+inline TDateTime ReadDateTime(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  return v.is_double() ? v.get_double() : ReadDateTime(v);
+}
 inline bool ReadBool(const json::array& A, size_t I) { return ReadBool(A[I]); }
-inline const json::array& ReadArray(const json::array& A, size_t I) { return ReadArray(A[I]); }
+inline const json::array& ReadArray(const json::array& A, size_t I) {
+  const json::value& v = A[I];
+  return v.is_array() ? v.get_array() : ReadArray(v);
+}
 inline const json::object& ReadObject(const json::array& A, size_t I) { return ReadObject(A[I]); }
 
 // Member forms for JSON objects: a missing or null member gives the default.

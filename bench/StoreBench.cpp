@@ -150,6 +150,9 @@ void BM_ReceiveBlend(benchmark::State& AState) {
                                    const std::string&, int32_t ADataCmd,
                                    const json::array& ADataJA) {
     if (ADataCmd != 40) return;
+    // The stock's index slot loads while the tick is read.
+    if (!ADataJA.empty() && ADataJA[0].is_string())
+      TStockItems::Instance().Prefetch(ADataJA[0].get_string());
     TNetCheData che;
     che.FromJA(&ADataJA);
     TStockItems::Instance().UpdateCheData(che);

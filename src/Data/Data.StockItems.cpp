@@ -487,14 +487,40 @@ void TStockItems::TCodeIndex::Erase(std::string_view ACode, const TStockItem* AS
     const size_t home = FSlots[j].Hash & FMask;
     const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (between) continue;
-    FSlots[i] = FSlots[j];
+    Put(FSlots[i], FSlots[j]);
     i = j;
   }
-  FSlots[i] = TSlot{};
+  Put(FSlots[i], TSlot{});
   --FCount;
 }
 
+void TStockItems::TCodeIndex::Prefetch(std::string_view ACode) const {
+  const THint* hint = FHint.load(std::memory_order_acquire);
+  if (!hint) return;
+  const uint64_t hash = Hash(ACode);
+  const size_t i = hash & hint->Mask;
+  auto& first = const_cast<TSlot&>(hint->Slots[i]);
+  auto& second = const_cast<TSlot&>(hint->Slots[(i + 1) & hint->Mask]);
+  // The code sits in one of its first two slots nearly always (the index is at most half
+  // full). No branch on what is read: the tick is read on while the slot loads, and the
+  // stock is asked for when it arrives. A wrong guess only asks for lines in vain.
+  const uint64_t firstHash = std::atomic_ref<uint64_t>(first.Hash).load(std::memory_order_relaxed);
+  TStockItem* const a = std::atomic_ref<TStockItem*>(first.Stock).load(std::memory_order_relaxed);
+  TStockItem* const b = std::atomic_ref<TStockItem*>(second.Stock).load(std::memory_order_relaxed);
+  const TStockItem* stock = firstHash == hash ? a : b;
+  if (stock) stock->PrefetchHot();  // only addresses: the stock itself is not read
+}
+
+void TStockItems::TCodeIndex::Put(TSlot& ADst, const TSlot& ASrc) {
+  ADst.Length = ASrc.Length;
+  std::memcpy(ADst.Key, ASrc.Key, InlineKey);
+  std::atomic_ref<uint64_t>(ADst.Hash).store(ASrc.Hash, std::memory_order_relaxed);
+  std::atomic_ref<TStockItem*>(ADst.Stock).store(ASrc.Stock, std::memory_order_relaxed);
+}
+
 void TStockItems::TCodeIndex::Clear() {
+  // The array stays allocated (clear keeps it): a racing Prefetch reads live memory.
+  FHint.store(nullptr, std::memory_order_release);
   FSlots.clear();
   FMask = 0;
   FCount = 0;
@@ -503,7 +529,7 @@ void TStockItems::TCodeIndex::Clear() {
 void TStockItems::TCodeIndex::Place(const TSlot& ASlot) {
   size_t i = ASlot.Hash & FMask;
   while (FSlots[i].Stock) i = (i + 1) & FMask;
-  FSlots[i] = ASlot;
+  Put(FSlots[i], ASlot);
 }
 
 void TStockItems::TCodeIndex::Grow() {
@@ -513,6 +539,9 @@ void TStockItems::TCodeIndex::Grow() {
   FMask = FSlots.size() - 1;
   for (const TSlot& slot : old)
     if (slot.Stock) Place(slot);
+  if (old.capacity() > 0) FRetired.push_back(std::move(old));
+  FHints.push_back(std::make_unique<THint>(THint{FSlots.data(), FMask}));
+  FHint.store(FHints.back().get(), std::memory_order_release);
 }
 
 // ---- TStockItems ------------------------------------------------------------------------
@@ -734,6 +763,8 @@ void TStockItems::Updated(const TStockItemPtr& AItem) {
   Reindex(AItem);
   Announce(TItemChangeType::icUpdate, AItem);
 }
+
+void TStockItems::Prefetch(std::string_view AStockCode) const { FDic.Prefetch(AStockCode); }
 
 void TStockItems::UpdateCheData(const TNetCheData& ACheData) {
   if (ACheData.SC.empty()) return;

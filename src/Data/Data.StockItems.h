@@ -5,6 +5,7 @@
 
 #include <boost/json/fwd.hpp>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -220,6 +221,9 @@ class TStockItems {
   void Clear();
   void Updated(const TStockItemPtr& AItem);
   void UpdateCheData(const TNetCheData& ACheData);
+  // Asks for the code's index slot ahead of UpdateCheData (while the tick is read). Only a
+  // hint: it takes no lock and reads nothing of the index.
+  void Prefetch(std::string_view AStockCode) const;
   void CalcMarketCaps();
 
   // --- whole lists (mark, apply, sweep)
@@ -257,6 +261,7 @@ class TStockItems {
     // Drops the entry of the code if it holds that stock.
     void Erase(std::string_view ACode, const TStockItem* AStock);
     void Clear();
+    void Prefetch(std::string_view ACode) const;
 
    private:
     static constexpr size_t InlineKey = 12;
@@ -273,6 +278,17 @@ class TStockItems {
     std::vector<TSlot> FSlots;
     size_t FMask = 0;
     size_t FCount = 0;
+    // Writes a slot so that Prefetch may read its hash and stock without the lock.
+    static void Put(TSlot& ADst, const TSlot& ASrc);
+    // The slot arrays as Prefetch sees them. Arrays given up by Grow are kept (together
+    // less than the current one), so a Prefetch racing a Grow still reads live memory.
+    struct THint {
+      const TSlot* Slots;
+      size_t Mask;
+    };
+    std::atomic<const THint*> FHint{nullptr};
+    std::vector<std::unique_ptr<THint>> FHints;
+    std::vector<std::vector<TSlot>> FRetired;
   };
 
   mutable std::recursive_mutex FLock;

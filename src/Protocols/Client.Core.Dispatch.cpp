@@ -229,7 +229,11 @@ void TClientCore::ProcessStockItemSimpleChange(const json::array* ADataJA) {
 
 void TClientCore::ProcessCheData(const json::array* ADataJA) {
   TNetCheData che;
-  if (ADataJA && ADataJA->size() >= 2) che.FromJA(ADataJA);
+  if (ADataJA && ADataJA->size() >= 2) {
+    // The stock's index slot loads while the tick is read.
+    if ((*ADataJA)[0].is_string()) TStockItems::Instance().Prefetch((*ADataJA)[0].get_string());
+    che.FromJA(ADataJA);
+  }
   TStockItems::Instance().UpdateCheData(che);
   TMessageManager::DefaultManager().SendMessage(TMsgCheDataRemote(che));
 }

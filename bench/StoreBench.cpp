@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchStocks.h"
@@ -222,7 +223,15 @@ struct TSubscriber {
   TMessageSubscription Sub;
 };
 
-std::map<std::string, double> NsPerItem;  // "<op>/<size>"
+// "<op>/<size>": the cost per item of each repetition.
+std::map<std::string, std::vector<double>> NsPerItem;
+
+double Median(std::vector<double> AValues) {
+  if (AValues.empty()) return 0;
+  std::sort(AValues.begin(), AValues.end());
+  const size_t n = AValues.size();
+  return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
 
 // Removes a random tenth of the keys (timed) and puts them back (not timed).
 void BM_RemoveByKey(benchmark::State& AState) {
@@ -246,7 +255,7 @@ void BM_RemoveByKey(benchmark::State& AState) {
     for (int i = 0; i < n / 10; ++i) items.AddOrUpdate(MakeRow(order[static_cast<size_t>(i)]));
   }
   if (items.Count() != n) AState.SkipWithError("wrong count");
-  NsPerItem["remove/" + std::to_string(n)] = secs * 1e9 / static_cast<double>(count);
+  NsPerItem["remove/" + std::to_string(n)].push_back(secs * 1e9 / static_cast<double>(count));
   AState.counters["ns_per_item"] = secs * 1e9 / static_cast<double>(count);
 }
 
@@ -268,7 +277,8 @@ void BM_FullBoundedInsert(benchmark::State& AState) {
     count += rows.size();
   }
   if (items.Count() != n) AState.SkipWithError("wrong count");
-  NsPerItem["bounded_insert/" + std::to_string(n)] = secs * 1e9 / static_cast<double>(count);
+  NsPerItem["bounded_insert/" + std::to_string(n)].push_back(secs * 1e9 /
+                                                             static_cast<double>(count));
   AState.counters["ns_per_item"] = secs * 1e9 / static_cast<double>(count);
 }
 
@@ -299,7 +309,7 @@ void BM_ResyncDrop10(benchmark::State& AState) {
     if (items.Count() != static_cast<int32_t>(part.size())) AState.SkipWithError("wrong count");
     items.FromJA(full);
   }
-  NsPerItem["resync/" + std::to_string(n)] = secs * 1e9 / static_cast<double>(count);
+  NsPerItem["resync/" + std::to_string(n)].push_back(secs * 1e9 / static_cast<double>(count));
   AState.counters["ns_per_item"] = secs * 1e9 / static_cast<double>(count);
 }
 
@@ -307,9 +317,14 @@ void BM_ResyncDrop10(benchmark::State& AState) {
 
 BENCHMARK(BM_BlendBareParse)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
 BENCHMARK(BM_ReceiveBlend)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
-BENCHMARK(BM_RemoveByKey)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullBoundedInsert)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResyncDrop10)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// Five runs of each size: a burst of load on the machine moves one run, not the median.
+BENCHMARK(BM_RemoveByKey)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FullBoundedInsert)
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK(BM_ResyncDrop10)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 namespace {
 
@@ -328,10 +343,11 @@ class TStoreReporter : public benchmark::ConsoleReporter {
     if (parse > 0 && recv > 0)
       std::printf("\nreceive blend speed / bare parse speed (median of 3): %.2f\n", parse / recv);
     for (const char* op : {"remove", "bounded_insert", "resync"}) {
-      const double a = NsPerItem[std::string(op) + "/4000"];
-      const double b = NsPerItem[std::string(op) + "/40000"];
+      const double a = Median(NsPerItem[std::string(op) + "/4000"]);
+      const double b = Median(NsPerItem[std::string(op) + "/40000"]);
       if (a > 0 && b > 0)
-        std::printf("%s: %.0f ns/item at 4,000, %.0f ns/item at 40,000: %.2fx\n", op, a, b, b / a);
+        std::printf("%s (medians of 5): %.0f ns/item at 4,000, %.0f ns/item at 40,000: %.2fx\n", op,
+                    a, b, b / a);
     }
   }
 
@@ -344,7 +360,17 @@ class TStoreReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   TMyLogEx::Instance().SetLogDisabled(true);
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the programs run in a random interleaving unless asked otherwise,
+  // so a burst of load on a shared machine spreads over both sides of each ratio.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (std::none_of(args.begin(), args.end(), [](const char* A) {
+        return std::string_view(A).starts_with("--benchmark_enable_random_interleaving");
+      }))
+    args.push_back(interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   TStoreReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   TSingletonRegistry::DestroyAll();

@@ -855,8 +855,9 @@ class TCustomItems {
       TItem* Item = nullptr;
     };
     static void PrefetchEntry(const TSlot& ASlot, const std::vector<TItemPtr>& AList) {
-      // The shared count sits just before the item; the list slot is written on removal.
-      PrefetchLines(reinterpret_cast<const char*>(ASlot.Item) - 16, sizeof(TItem) + 16);
+      // The shared count sits just before the item, and freeing a removed item reads the
+      // allocator's block headers on either side of it; the list slot is written on removal.
+      PrefetchLines(reinterpret_cast<const char*>(ASlot.Item) - 32, sizeof(TItem) + 64);
       if (ASlot.Pos < AList.size()) PrefetchLine(&AList[ASlot.Pos]);
     }
     void Place(TSlot ASlot) {

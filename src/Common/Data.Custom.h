@@ -330,7 +330,7 @@ class TCustomItems {
   void Remove(const TItemPtr& AItem) {
     if (!AItem) return;
     std::lock_guard g(FLock);
-    const size_t at = FDic.FindItem(AItem.get());
+    const size_t at = EntryOf(AItem.get());
     if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
   }
   void Remove(const T& AData) { Remove(ItemKey(AData)); }
@@ -694,6 +694,16 @@ class TCustomItems {
     FHead = 0;
     FDic.Move(moved);
   }
+  // The index entry of that very item, or npos; the lock is held. An item that another
+  // collection listed afterwards carries that one's key, and is found here by the key
+  // this collection gives its record.
+  size_t EntryOf(const TItem* AItem) const {
+    if (!AItem) return TKeyIndex::npos;
+    const size_t at = FDic.FindItem(AItem, TKeyIndex::Hash(AItem->FKey));
+    if (at != TKeyIndex::npos) return at;
+    const std::string key = ItemKey(AItem->FData);
+    return key == AItem->FKey ? TKeyIndex::npos : FDic.FindItem(AItem, TKeyIndex::Hash(key));
+  }
   // Takes the item of an index entry out of index and list and hands it over; the lock is
   // held.
   TItemPtr Unlist(size_t AEntry) {
@@ -713,8 +723,13 @@ class TCustomItems {
   // Lists an item whose key is absent; the lock is held.
   void AddNew(const TItemPtr& AItem, std::string AKey, size_t AHash) {
     AItem->FKey = std::move(AKey);
-    FDic.Insert(AItem.get(), AHash, FList.size());
     FList.push_back(AItem);
+    try {
+      FDic.Insert(AItem.get(), AHash, FList.size() - 1);
+    } catch (...) {
+      FList.pop_back();
+      throw;
+    }
     ++FLive;
     ItemAdded(AItem);
   }
@@ -743,7 +758,7 @@ class TCustomItems {
       error = std::current_exception();
     }
     if (FMaxItemCount > 0 && FLive > static_cast<size_t>(FMaxItemCount)) {
-      const size_t at = FDic.FindItem(FList[FHead].get());
+      const size_t at = EntryOf(FList[FHead].get());
       if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
     }
     if (error) std::rethrow_exception(error);
@@ -757,7 +772,7 @@ class TCustomItems {
     const std::vector<TItemPtr> items = Snapshot();
     std::exception_ptr error;
     for (const auto& item : items) {
-      const size_t at = FDic.FindItem(item.get());
+      const size_t at = EntryOf(item.get());
       if (at == TKeyIndex::npos) continue;
       Unlist(at);
       try {
@@ -789,16 +804,10 @@ class TCustomItems {
         if (slot.Item->FKey == AKey) return i;
       }
     }
-    // The entry of that very item, or npos.
-    size_t FindItem(const TItem* AItem) const {
-      if (FSlots.empty() || !AItem) return npos;
-      for (size_t i = Hash(AItem->FKey) & FMask;; i = (i + 1) & FMask) {
-        if (FSlots[i].Item == AItem) return i;
-        if (!FSlots[i].Item) break;
-      }
-      // Listed under another key than its own now says (an item another collection
-      // listed afterwards under its key): looked for entry by entry.
-      for (size_t i = 0; i < FSlots.size(); ++i)
+    // The entry of that very item listed under a key with that hash, or npos.
+    size_t FindItem(const TItem* AItem, size_t AHash) const {
+      if (FSlots.empty()) return npos;
+      for (size_t i = AHash & FMask; FSlots[i].Item; i = (i + 1) & FMask)
         if (FSlots[i].Item == AItem) return i;
       return npos;
     }

@@ -56,7 +56,7 @@ constexpr double MaxDateTime = 2958466.0;
 // Splits a value into whole days and milliseconds of the day, rounding to the millisecond.
 bool SplitValue(TDateTime AValue, int64_t& ADays, int64_t& AMSecs) {
   if (!std::isfinite(AValue) || AValue < MinDateTime || AValue >= MaxDateTime) return false;
-  const double whole = std::trunc(AValue);
+  const double whole = static_cast<double>(static_cast<int64_t>(AValue));  // trunc, in range
   const double frac = std::fabs(AValue - whole);
   // llround of a value in [0, MSecsPerDay] without the library call (this runs for every
   // live tick): the difference to the truncated value is exact.
@@ -235,11 +235,16 @@ void DecodeDateTime(TDateTime AValue, int& AYear, int& AMonth, int& ADay, int& A
 }
 
 bool IsValidDateTime(TDateTime AValue) {
-  int64_t d = 0, ms = 0;
-  return SplitValue(AValue, d, ms);
+  return std::isfinite(AValue) && AValue >= MinDateTime && AValue < MaxDateTime;
 }
 
 TDateTime DateOf(TDateTime AValue) {
+  // A positive value whose time of day does not round up to the next day: its whole part,
+  // as SplitValue gives it (several calls per live tick).
+  if (AValue > 0 && AValue < MaxDateTime) {
+    const double whole = static_cast<double>(static_cast<int64_t>(AValue));
+    if ((AValue - whole) * MSecsPerDay < MSecsPerDay - 0.5) return whole;
+  }
   int64_t days = 0, ms = 0;
   if (!SplitValue(AValue, days, ms)) return std::isfinite(AValue) ? std::trunc(AValue) : 0;
   return static_cast<double>(days);

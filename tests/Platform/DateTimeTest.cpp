@@ -26,6 +26,13 @@ TEST(DateTime, RoundingCarriesIntoTheNextDay) {
   // Just below midnight rounds to the next day's 00:00:00.000, never to 24:00.
   const TDateTime v = EncodeDate(2024, 3, 5) + (MSecsPerDay - 0.2) / MSecsPerDay;
   EXPECT_EQ(DateTimeToIsoText(v), "2024-03-06T00:00:00.000Z");
+  // The date of a value follows the same rounding on either side of the last half
+  // millisecond, and before 1899-12-30 too.
+  const TDateTime day = EncodeDate(2024, 3, 5);
+  EXPECT_EQ(DateOf(day + (MSecsPerDay - 0.6) / MSecsPerDay), day);
+  EXPECT_EQ(DateOf(v), day + 1);
+  EXPECT_TRUE(IsSameDay(v, day + 1.5));
+  EXPECT_EQ(DateOf(-1.25), -1.0);
 }
 
 TEST(DateTime, IsoTextAlwaysHasThreeMillisecondDigits) {

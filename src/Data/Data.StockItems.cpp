@@ -438,7 +438,15 @@ uint64_t TStockItems::TCodeIndex::Hash(std::string_view ACode) {
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  if (i < ACode.size()) {
+  if (ACode.size() == 6) {  // a listed code: the same bytes read in fixed-size steps
+    uint32_t lo = 0;
+    uint16_t hi = 0;
+    std::memcpy(&lo, ACode.data(), 4);
+    std::memcpy(&hi, ACode.data() + 4, 2);
+    const uint64_t w = uint64_t{lo} | (uint64_t{hi} << 32);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  } else if (i < ACode.size()) {
     uint64_t w = 0;
     std::memcpy(&w, ACode.data() + i, ACode.size() - i);
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
@@ -450,6 +458,7 @@ uint64_t TStockItems::TCodeIndex::Hash(std::string_view ACode) {
 
 bool TStockItems::TCodeIndex::Matches(const TSlot& ASlot, uint64_t AHash, std::string_view ACode) {
   if (ASlot.Hash != AHash || ASlot.Length != ACode.size()) return false;
+  if (ACode.size() == 6) return std::memcmp(ASlot.Key, ACode.data(), 6) == 0;  // inlined
   if (ACode.size() <= InlineKey) return std::memcmp(ASlot.Key, ACode.data(), ACode.size()) == 0;
   return ASlot.Stock->FIndexCode == ACode;
 }

@@ -252,11 +252,11 @@ namespace {
 // takes new memory for the next frame.
 class TFrameResource final : public json::memory_resource {
  public:
-  explicit TFrameResource(TFrameResource** ASelf) : FMono(FBuffer, sizeof(FBuffer)) {
-    *ASelf = this;
-  }
+  explicit TFrameResource(TFrameResource** ASelf) : FMono(sizeof(FBuffer)) { *ASelf = this; }
   void Reset() {
-    FMono.release();
+    FNext = reinterpret_cast<uintptr_t>(FBuffer);
+    if (FMonoUsed) FMono.release();
+    FMonoUsed = false;
     FSealed = false;
   }
   void Seal() { FSealed = true; }
@@ -265,6 +265,14 @@ class TFrameResource final : public json::memory_resource {
  private:
   void* do_allocate(std::size_t ASize, std::size_t AAlign) override {
     if (FSealed) FEscaped = true;
+    // A bump within the buffer (nearly every frame fits); a larger frame goes on in blocks.
+    const uintptr_t end = reinterpret_cast<uintptr_t>(FBuffer) + sizeof(FBuffer);
+    const uintptr_t at = (FNext + AAlign - 1) & ~(uintptr_t{AAlign} - 1);
+    if (at <= end && ASize <= end - at) {
+      FNext = at + ASize;
+      return reinterpret_cast<void*>(at);
+    }
+    FMonoUsed = true;
     return FMono.allocate(ASize, AAlign);
   }
   void do_deallocate(void*, std::size_t, std::size_t) override {}
@@ -273,7 +281,9 @@ class TFrameResource final : public json::memory_resource {
   }
 
   alignas(std::max_align_t) unsigned char FBuffer[16384];
+  uintptr_t FNext = reinterpret_cast<uintptr_t>(FBuffer);
   json::monotonic_resource FMono;
+  bool FMonoUsed = false;
   bool FSealed = false;
   bool FEscaped = false;
 };

@@ -140,6 +140,28 @@ TEST(JsonRead, FrameCopiesOutliveLaterFramesAndTheParser) {
     EXPECT_EQ(JsonWrite(scalars[n]), "[" + std::to_string(n * 5) + ",\"" + std::string(60, 'z') + "\"]");
 }
 
+TEST(JsonRead, FramesBeyondTheParsersOwnBufferParseWhole) {
+  // Small and large frames in turn (a large one goes on past the parser's own buffer), and
+  // a copy kept of a large frame outlives the frames after it.
+  TJsonFrameParser p;
+  json::array kept;
+  std::string keptText;
+  for (int n : {10, 3000, 10, 20000, 5, 20000, 10}) {
+    json::array a;
+    for (int i = 0; i < n; ++i)
+      a.emplace_back(i % 3 ? json::value(i) : json::value("t" + std::to_string(i)));
+    const std::string text = JsonWrite(a);
+    p.ParseFrame(text, [&](const json::value& AValue) {
+      EXPECT_EQ(JsonWrite(AValue), text);
+      if (n == 20000 && keptText.empty()) {
+        kept = json::array(AValue.as_array());  // constructed: the frame's memory
+        keptText = text;
+      }
+    });
+  }
+  EXPECT_EQ(JsonWrite(kept), keptText);
+}
+
 TEST(JsonRead, FrameParseKeepsCopiesAndNestedFramesIntact) {
   TJsonFrameParser p;
   const auto frame = [](int AIndex) {

@@ -796,6 +796,8 @@ class TCustomItems {
     size_t Find(std::string_view AKey, size_t AHash, const std::vector<TItemPtr>& AList) const {
       if (FSlots.empty()) return npos;
       const uint32_t tag = static_cast<uint32_t>(AHash);
+      // The run may go on in the next line, and a removal walks it: both load together.
+      if ((AHash & FMask) + 4 < FSlots.size()) PrefetchLine(&FSlots[(AHash & FMask) + 4]);
       for (size_t i = AHash & FMask;; i = (i + 1) & FMask) {
         const TSlot& slot = FSlots[i];
         if (!slot.Item) return npos;

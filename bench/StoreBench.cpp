@@ -315,8 +315,8 @@ void BM_ResyncDrop10(benchmark::State& AState) {
 
 }  // namespace
 
-BENCHMARK(BM_BlendBareParse)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
-BENCHMARK(BM_ReceiveBlend)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_BlendBareParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_ReceiveBlend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 // Five runs of each size: a burst of load on the machine moves one run, not the median.
 BENCHMARK(BM_RemoveByKey)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_FullBoundedInsert)
@@ -341,7 +341,7 @@ class TStoreReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const double parse = FMedian["BM_BlendBareParse"], recv = FMedian["BM_ReceiveBlend"];
     if (parse > 0 && recv > 0)
-      std::printf("\nreceive blend speed / bare parse speed (median of 3): %.2f\n", parse / recv);
+      std::printf("\nreceive blend speed / bare parse speed (medians of 5): %.2f\n", parse / recv);
     for (const char* op : {"remove", "bounded_insert", "resync"}) {
       const double a = Median(NsPerItem[std::string(op) + "/4000"]);
       const double b = Median(NsPerItem[std::string(op) + "/40000"]);

@@ -42,7 +42,8 @@ namespace vantora {
 
 namespace json = boost::json;
 
-// One item changed; ItemJA is the item's array form, valid for the delivery only.
+// One item changed; ItemJA is the item's array form, valid for the delivery only. For a
+// change the server sent, it is the array the server sent for the item.
 class TMsgCustomItemChange : public TMessageBase {
  public:
   TMsgCustomItemChange(int32_t ADataId, std::string AItemId, TItemChangeType AChangeType,
@@ -50,12 +51,38 @@ class TMsgCustomItemChange : public TMessageBase {
       : DataId(ADataId),
         ItemId(std::move(AItemId)),
         ChangeType(AChangeType),
-        ItemJA(std::move(AItemJA)),
+        FOwnJA(std::move(AItemJA)),
+        ItemJA(FOwnJA),
         Sender(ASender) {}
+  // Refers to an array that outlives the delivery instead of holding its own.
+  struct TBorrowed {};
+  TMsgCustomItemChange(TBorrowed, int32_t ADataId, std::string AItemId, TItemChangeType AChangeType,
+                       const json::array& AItemJA, const void* ASender)
+      : DataId(ADataId),
+        ItemId(std::move(AItemId)),
+        ChangeType(AChangeType),
+        ItemJA(AItemJA),
+        Sender(ASender) {}
+  // A copy holds its own array.
+  TMsgCustomItemChange(const TMsgCustomItemChange& A)
+      : TMessageBase(A),
+        DataId(A.DataId),
+        ItemId(A.ItemId),
+        ChangeType(A.ChangeType),
+        FOwnJA(A.ItemJA),
+        ItemJA(FOwnJA),
+        Sender(A.Sender) {}
+  TMsgCustomItemChange& operator=(const TMsgCustomItemChange&) = delete;
+
   int32_t DataId;
   std::string ItemId;
   TItemChangeType ChangeType;
-  json::array ItemJA;
+
+ private:
+  json::array FOwnJA;
+
+ public:
+  const json::array& ItemJA;
   const void* Sender;  // the collection that announced the change
 };
 
@@ -154,6 +181,25 @@ bool SaveArrayFile(const std::filesystem::path& AFileName, const json::array& AJ
 void LogFileFailure(std::string_view AWhere, std::string_view ADataName,
                     const std::filesystem::path& AFileName, const std::string* AError = nullptr) noexcept;
 std::string ArrayText(const json::array& AJA, bool APretty);
+
+// The array of the server change this thread is applying, for the first announcement of
+// that collection: passed on instead of built again from the record.
+struct TServerItem {
+  const void* Collection = nullptr;
+  const json::array* ItemJA = nullptr;
+};
+inline thread_local TServerItem ServerItem;
+class TServerItemScope {
+ public:
+  TServerItemScope(const void* ACollection, const json::array& AItemJA)
+      : FOuter(std::exchange(ServerItem, TServerItem{ACollection, &AItemJA})) {}
+  ~TServerItemScope() { ServerItem = FOuter; }
+  TServerItemScope(const TServerItemScope&) = delete;
+  TServerItemScope& operator=(const TServerItemScope&) = delete;
+
+ private:
+  TServerItem FOuter;
+};
 
 // "Now" of the outermost collection operation running on this thread, so that one
 // operation reads the clock once.
@@ -343,9 +389,11 @@ class TCustomItems {
     bool changed = false;
     switch (AChangeType) {
       case TItemChangeType::icAdd:
-      case TItemChangeType::icUpdate:
+      case TItemChangeType::icUpdate: {
+        custom_detail::TServerItemScope server(static_cast<const TCustomItems<T>*>(this), AJA);
         AddOrUpdate(std::move(data), changed);
         break;
+      }
       case TItemChangeType::icRemove:
         Remove(AItemId);
         break;
@@ -937,10 +985,23 @@ class TCustomItemsWithMsg : public TCustomItems<T> {
   ~TCustomItemsWithMsg() override { this->DestroyItems(); }
 
   void SendMsgItemChange(TItemChangeType AChangeType, const TItemPtr& AItem) override {
+    // The server's array serves the first announcement of the change it sent; later ones
+    // (a bounded collection's drop, changes the receivers make) build their own.
+    const json::array* server = nullptr;
+    auto& current = custom_detail::ServerItem;
+    if (current.Collection == static_cast<const TCustomItems<T>*>(this)) {
+      if (AChangeType != TItemChangeType::icRemove) server = current.ItemJA;
+      current = {};
+    }
     auto& manager = TMessageManager::DefaultManager();
     // Building the item's array is the costly part; skip it when nobody listens.
     if (!AItem || manager.ListenerCount<TMsgCustomItemChange>() == 0) return;
     // The key the item is listed under: the one a receiver finds it by.
+    if (server) {
+      manager.SendMessage(TMsgCustomItemChange(TMsgCustomItemChange::TBorrowed{}, this->DataId(),
+                                               ListedKey(AItem), AChangeType, *server, this));
+      return;
+    }
     TMsgCustomItemChange msg(this->DataId(), ListedKey(AItem), AChangeType,
                              this->ItemToJA(AItem->Data()), this);
     manager.SendMessage(msg);

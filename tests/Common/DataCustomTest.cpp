@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -220,6 +221,50 @@ TEST_F(DataCustomTest, ProcessItemChange) {
   EXPECT_THROW(items.ProcessItem(RecJA("C", 3), true), EConvertError);
   EXPECT_TRUE(log.Take().empty());
   EXPECT_EQ(items.Codes(), (TStrings{"A", "C"}));
+}
+
+// A server change is announced with the array the server sent (here with a field the
+// record does not keep); every other announcement carries the item's own array.
+TEST_F(DataCustomTest, ServerChangeAnnouncesTheServersArray) {
+  TRecItems items(2);
+  Fill(items, {"A", "B"});
+  std::vector<std::string> seen;
+  auto sub = SubscribeScoped<TMsgCustomItemChange>(
+      TMessageManager::DefaultManager(), [&](const TMsgCustomItemChange& m) {
+        seen.push_back(m.ItemId + "=" + json::serialize(m.ItemJA));
+      });
+  json::array sent = RecJA("C", 3, "c");
+  sent.push_back("extra");
+
+  // The add drops the oldest item, announced with its own array.
+  items.ProcessItemChange(TItemChangeType::icAdd, sent, "C");
+  sent[1] = 4;
+  items.ProcessItemChange(TItemChangeType::icUpdate, sent, "C");
+  items.ProcessItemChange(TItemChangeType::icRemove, sent, "C");
+  EXPECT_EQ(seen, (TStrings{R"(C=["C",3,"c","extra"])", R"(A=["A",1,""])",
+                            R"(C=["C",4,"c","extra"])", R"(C=["C",4,"c"])"}));
+
+  // Unannounced server changes leave nothing behind for later announcements.
+  seen.clear();
+  json::array other = RecJA("D", 4, "d");
+  other.push_back("extra");
+  items.SetDisableEvent(true);
+  items.ProcessItemChange(TItemChangeType::icAdd, other, "D");
+  items.SetDisableEvent(false);
+  items.AddOrUpdate(Rec("D", 5));
+  EXPECT_EQ(seen, (TStrings{R"(D=["D",5,""])"}));
+}
+
+// A copy of the change message keeps its array after the delivery is over.
+TEST_F(DataCustomTest, ChangeMessageCopyHoldsItsOwnArray) {
+  std::optional<TMsgCustomItemChange> kept;
+  {
+    const json::array sent = RecJA("A", 1);
+    TMsgCustomItemChange msg(TMsgCustomItemChange::TBorrowed{}, 7, "A", TItemChangeType::icAdd,
+                             sent, nullptr);
+    kept.emplace(msg);
+  }
+  EXPECT_EQ(json::serialize(kept->ItemJA), R"(["A",1,""])");
 }
 
 TEST_F(DataCustomTest, FromJAAnnouncesInOrder) {

@@ -337,9 +337,9 @@ class TCustomItems {
     std::string key = ItemKey(AData);
     const size_t hash = TKeyIndex::Hash(key);
     std::optional<TStampScope> stamp;
+    FDic.PrefetchUnlocked(hash);
     {
       std::lock_guard g(FLock);
-      FDic.Prefetch(hash);
       stamp.emplace(*this);  // the clock is read while the index slot loads
       const size_t at = FDic.Find(key, hash, FList);
       if (at == TKeyIndex::npos) {
@@ -369,6 +369,7 @@ class TCustomItems {
 
   void Remove(const std::string& AKey) {
     const size_t hash = TKeyIndex::Hash(AKey);
+    FDic.PrefetchUnlocked(hash);
     std::lock_guard g(FLock);
     const size_t at = FDic.Find(AKey, hash, FList);
     if (at != TKeyIndex::npos) ItemRemoved(Unlist(at));
@@ -867,6 +868,13 @@ class TCustomItems {
     void Prefetch(size_t AHash) const {
       if (!FSlots.empty()) PrefetchLine(&FSlots[AHash & FMask]);
     }
+    // The same without the collection's lock, so the entry loads while the lock is taken:
+    // it reads only the entry array's address and mask that the last growth left, and a
+    // stale pair merely asks for a line in vain (asking for a line never faults).
+    void PrefetchUnlocked(size_t AHash) const {
+      const TSlot* slots = FHintSlots.load(std::memory_order_relaxed);
+      if (slots) PrefetchLine(slots + (AHash & FHintMask.load(std::memory_order_relaxed)));
+    }
     // Asks for the item a lookup of the hash will most likely find, once its entry is in.
     void PrefetchItem(size_t AHash, const std::vector<TItemPtr>& AList) const {
       if (FSlots.empty()) return;
@@ -900,6 +908,7 @@ class TCustomItems {
         if (slot.Item) slot.Pos = AMoved[slot.Pos];
     }
     void Clear() {
+      FHintSlots.store(nullptr, std::memory_order_relaxed);
       FSlots.clear();
       FMask = 0;
       FCount = 0;
@@ -931,10 +940,14 @@ class TCustomItems {
       FMask = FSlots.size() - 1;
       for (const TSlot& slot : old)
         if (slot.Item) Place(slot);
+      FHintMask.store(FMask, std::memory_order_relaxed);
+      FHintSlots.store(FSlots.data(), std::memory_order_relaxed);
     }
     std::vector<TSlot> FSlots;
     size_t FMask = 0;
     size_t FCount = 0;
+    std::atomic<const TSlot*> FHintSlots{nullptr};
+    std::atomic<size_t> FHintMask{0};
   };
 
   // The index moves along when Compact (a const squeeze) moves the list.

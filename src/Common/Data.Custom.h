@@ -345,7 +345,7 @@ class TCustomItems {
       if (at == TKeyIndex::npos) {
         item = std::make_shared<TItem>(typename TItem::TStamped{}, stamp->Now);
         item->FData = std::forward<U>(AData);
-        item->FMark = FPass;
+        Confirm(*item);
         AIsChanged = true;
         AddNew(item, std::move(key), hash);
         return item;
@@ -353,7 +353,7 @@ class TCustomItems {
       item = FList[FDic.Pos(at)];
       AIsChanged = !ItemIsSame(item->FData, AData);
       item->FData = std::forward<U>(AData);
-      item->FMark = FPass;
+      Confirm(*item);
       item->FTimeStamp = stamp->Now;
     }
     if (AIsChanged) Updated(item);
@@ -538,13 +538,13 @@ class TCustomItems {
           if (at == TKeyIndex::npos) {
             auto item = std::make_shared<TItem>(typename TItem::TStamped{}, stamp.Now);
             item->FData = std::move(next.Data);
-            item->FMark = FPass;
+            Confirm(*item);
             AddNew(item, std::move(next.Key), next.Hash);
           } else {
             const TItemPtr& item = FList[FDic.Pos(at)];
             const bool same = ItemIsSame(item->FData, next.Data);
             item->FData = std::move(next.Data);
-            item->FMark = FPass;
+            Confirm(*item);
             if (!same) updated = item;
           }
         }
@@ -635,6 +635,7 @@ class TCustomItems {
   }
   // Counts the item as present in the running resynchronisation.
   void Confirm(TItem& AItem) const { AItem.FMark = FPass; }
+  bool IsConfirmed(const TItem& AItem) const { return AItem.FMark == FPass; }
 
   // Reorders the item list in place (stable, so an inconsistent comparison stays safe);
   // walks, saves and GetItems follow the new order, later items are appended at the end.
@@ -673,14 +674,14 @@ class TCustomItems {
       for (size_t i = 0; i < FList.size(); ++i) {
         if (i + 32 < FList.size() && FList[i + 32]) PrefetchLine(FList[i + 32].get());
         const TItemPtr& item = FList[i];
-        if (item && item->FMark != FPass) unmarked.push_back(item);
+        if (item && !IsConfirmed(*item)) unmarked.push_back(item);
       }
     }
     for (size_t i = 0; i < unmarked.size(); ++i) {
       // The index slot of a removal a few ahead loads meanwhile.
       if (i + 4 < unmarked.size()) FDic.Prefetch(TKeyIndex::Hash(unmarked[i + 4]->FKey));
       // An announcement may have confirmed or removed an item that is still to come.
-      if (unmarked[i]->FMark != FPass) Remove(unmarked[i]);
+      if (!IsConfirmed(*unmarked[i])) Remove(unmarked[i]);
     }
   }
 

@@ -20,6 +20,7 @@
 #include "Data.Types.Base.h"
 #include "Data.Types.h"
 #include "Platform.MessageManager.h"
+#include "Platform.Prefetch.h"
 #include "Platform.Singletons.h"
 #include "Platform.Types.h"
 
@@ -130,8 +131,7 @@ class TStockItem : public std::enable_shared_from_this<TStockItem> {
   // would otherwise wait for them one after the other.
   void PrefetchHot() const {
     const char* p = reinterpret_cast<const char*>(this) - 16;  // with the reference counts
-    const char* end = reinterpret_cast<const char*>(&FOwner);
-    for (; p < end; p += 64) __builtin_prefetch(p, 1);
+    PrefetchLines(p, static_cast<size_t>(reinterpret_cast<const char*>(&FOwner) - p));
   }
 
   // What a live execution touches sits together at the front: lock, quote, today's candle

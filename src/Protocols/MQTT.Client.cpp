@@ -3,6 +3,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -40,7 +41,43 @@ bool HasWildcard(std::string_view ATopic) {
   return ATopic.find_first_of("+#") != std::string_view::npos;
 }
 
+// Never from inside one of the handle's own callbacks.
+void DestroyHandle(mosquitto* AMosq) {
+  mosquitto_disconnect_v5(AMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+  mosquitto_loop_write(AMosq, 1);
+  mosquitto_destroy(AMosq);
+}
+
 }  // namespace
+
+// Marks a libmosquitto callback of the session as under way. When the outermost one ends,
+// the work held back meanwhile is queued to run after libmosquitto has let go of its lock.
+class TMQTTClientBase::TLibCallbackScope {
+ public:
+  explicit TLibCallbackScope(TMQTTClientBase* ASelf) : FSelf(ASelf), FState(ASelf->FLibState) {
+    ++FState->Depth;
+  }
+  ~TLibCallbackScope() {
+    if (--FState->Depth > 0) return;
+    if (!FState->Gone) {
+      FSelf->ScheduleDeferred();
+      return;
+    }
+    // The session was destroyed inside the callback; its handle goes once libmosquitto is
+    // out of it.
+    if (mosquitto* m = std::exchange(FState->Orphan, nullptr)) {
+      if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [m] { DestroyHandle(m); }, Qt::QueuedConnection);
+    }
+  }
+  TLibCallbackScope(const TLibCallbackScope&) = delete;
+  TLibCallbackScope& operator=(const TLibCallbackScope&) = delete;
+
+ private:
+  TMQTTClientBase* FSelf;
+  std::shared_ptr<TLibCallbackState> FState;
+};
 
 TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
   InitLibrary();
@@ -54,7 +91,9 @@ TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
   FConnectTimer->setTimerType(Qt::PreciseTimer);
   FConnectTimer->setInterval(ConnectTimeoutMs);
   QObject::connect(FConnectTimer, &QTimer::timeout, FContext.get(), [this] {
-    Guarded("TMQTTClientBase.DoConnectTimeout", [&] { DoConnectTimeout(); }, MQTag);
+    Guarded(
+        "TMQTTClientBase.DoConnectTimeout",
+        [&] { OutsideLibCallback([this] { DoConnectTimeout(); }); }, MQTag);
   });
   FMiscTimer = new QTimer(FContext.get());
   FMiscTimer->setInterval(1000);
@@ -66,7 +105,21 @@ TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
 TMQTTClientBase::~TMQTTClientBase() {
   FIsDestroying = true;
   StopWatchDog();
-  ReleaseClient();
+  FInbox.clear();
+  FDeferred.clear();
+  if (FLibState->Depth > 0) {
+    // Destroyed from a handler inside one of the handle's callbacks: libmosquitto is still
+    // running on the handle, so it is let go of when that callback has returned.
+    FLibState->Gone = true;
+    DropSocket();
+    if (FMosq) {
+      mosquitto_user_data_set(FMosq, nullptr);
+      FLibState->Orphan = std::exchange(FMosq, nullptr);
+    }
+    FIsConnected = false;
+  } else {
+    ReleaseClient();
+  }
   FContext.reset();
 }
 
@@ -86,13 +139,52 @@ void TMQTTClientBase::SetActive(bool AValue) {
 void TMQTTClientBase::Start() {
   if (FActive) return;
   FActive = true;
-  ConnectClient();
+  OutsideLibCallback([this] {
+    if (FActive) ConnectClient();
+  });
 }
 
 void TMQTTClientBase::Stop() {
   if (!FActive) return;
   FActive = false;
-  DisconnectClient();
+  // Nothing more is handed on from now on, whenever the link itself goes.
+  FInbox.clear();
+  OutsideLibCallback([this] {
+    if (!FActive) DisconnectClient();
+  });
+}
+
+void TMQTTClientBase::OutsideLibCallback(std::function<void()> AProc) {
+  if (FLibState->Depth == 0) {
+    AProc();
+    return;
+  }
+  FDeferred.push_back(std::move(AProc));
+}
+
+void TMQTTClientBase::ScheduleDeferred() {
+  if (FDeferred.empty() || FDeferredPosted || FIsDestroying) return;
+  FDeferredPosted = true;
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        Guarded(
+            "TMQTTClientBase.RunDeferred", [&] { RunDeferred(); }, MQTag);
+      },
+      Qt::QueuedConnection);
+}
+
+void TMQTTClientBase::RunDeferred() {
+  FDeferredPosted = false;
+  // Still inside a callback (an event loop run from a handler): the scope queues it again.
+  if (FLibState->Depth > 0) return;
+  const std::weak_ptr<TLibCallbackState> alive = FLibState;
+  std::vector<std::function<void()>> work;
+  work.swap(FDeferred);
+  for (auto& w : work) {
+    Guarded("TMQTTClientBase.RunDeferred", w, MQTag);
+    if (alive.expired()) return;
+  }
 }
 
 void TMQTTClientBase::Reconnect(int ADelayMS) {
@@ -129,12 +221,7 @@ void TMQTTClientBase::CreateClient() {
 void TMQTTClientBase::ReleaseClient() {
   DropSocket();
   if (!FMosq) return;
-  try {
-    mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-    mosquitto_loop_write(FMosq, 1);
-  } catch (...) {
-  }
-  mosquitto_destroy(FMosq);
+  DestroyHandle(FMosq);
   FMosq = nullptr;
   FIsConnected = false;
 }
@@ -164,7 +251,9 @@ void TMQTTClientBase::ConnectClient() {
           if (AAddress.empty())
             DoMQTTError("Host not found: " + host);
           else
-            ConnectTo(AAddress);
+            OutsideLibCallback([this, AAddress] {
+              if (FActive) ConnectTo(AAddress);
+            });
         },
         MQTag);
   });
@@ -230,8 +319,11 @@ void TMQTTClientBase::DisconnectClient() {
   if (!FMosq) return;
   if (FSocket >= 0 &&
       mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr) == MOSQ_ERR_SUCCESS) {
-    // Sends the DISCONNECT now when it can; the notifiers finish it otherwise.
+    // Sends the DISCONNECT now when it can; the notifiers finish it otherwise. The
+    // disconnect handler runs inside and may destroy the session.
+    const auto state = FLibState;
     mosquitto_loop_write(FMosq, 1);
+    if (state->Gone) return;
     UpdateWriteNotifier();
   }
 }
@@ -276,9 +368,24 @@ void TMQTTClientBase::UpdateWriteNotifier() {
   FWriteNotifier->setEnabled(mosquitto_want_write(FMosq));
 }
 
+bool TMQTTClientBase::HoldSocketInsideCallback(QSocketNotifier* ANotifier) {
+  if (FLibState->Depth == 0) return false;
+  // An event loop run from a handler inside a callback (a modal box) must not enter
+  // libmosquitto again: the socket waits until that callback has returned.
+  if (ANotifier) ANotifier->setEnabled(false);
+  OutsideLibCallback([this] {
+    if (FReadNotifier) FReadNotifier->setEnabled(true);
+    UpdateWriteNotifier();
+  });
+  return true;
+}
+
 void TMQTTClientBase::DoReadable() {
   if (!FMosq || FSocket < 0) return;
+  if (HoldSocketInsideCallback(FReadNotifier)) return;
+  const auto state = FLibState;
   const int rc = mosquitto_loop_read(FMosq, 1);
+  if (state->Gone) return;
   if (rc != MOSQ_ERR_SUCCESS) {
     HandleLinkDown(rc, mosquitto_strerror(rc));
     return;
@@ -292,7 +399,10 @@ void TMQTTClientBase::DoReadable() {
 
 void TMQTTClientBase::DoWritable() {
   if (!FMosq || FSocket < 0) return;
+  if (HoldSocketInsideCallback(FWriteNotifier)) return;
+  const auto state = FLibState;
   const int rc = mosquitto_loop_write(FMosq, 1);
+  if (state->Gone) return;
   if (rc != MOSQ_ERR_SUCCESS) {
     HandleLinkDown(rc, mosquitto_strerror(rc));
     return;
@@ -301,9 +411,12 @@ void TMQTTClientBase::DoWritable() {
 }
 
 void TMQTTClientBase::DoMiscTimer() {
-  if (!FMosq || FSocket < 0) return;
+  // Inside a callback the next tick does it.
+  if (!FMosq || FSocket < 0 || FLibState->Depth > 0) return;
   // Keep-alive pings and the keep-alive time-out.
+  const auto state = FLibState;
   const int rc = mosquitto_loop_misc(FMosq);
+  if (state->Gone) return;
   if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(FMosq) < 0) {
     HandleLinkDown(rc, mosquitto_strerror(rc));
     return;
@@ -330,6 +443,8 @@ void TMQTTClientBase::HandleLinkDown(int AReasonCode, const std::string& AReason
 
 void TMQTTClientBase::OnLibConnect(mosquitto*, void* AObj, int ARc, int, const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
+  if (!self) return;
+  TLibCallbackScope scope(self);
   Guarded(
       "TMQTTClientBase.DoMQTTConnect",
       [&] { self->DoMQTTConnect(ARc, mosquitto_reason_string(ARc)); }, MQTag);
@@ -337,6 +452,8 @@ void TMQTTClientBase::OnLibConnect(mosquitto*, void* AObj, int ARc, int, const m
 
 void TMQTTClientBase::OnLibDisconnect(mosquitto*, void* AObj, int ARc, const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
+  if (!self) return;
+  TLibCallbackScope scope(self);
   Guarded(
       "TMQTTClientBase.DoMQTTDisconnect",
       [&] {
@@ -350,20 +467,53 @@ void TMQTTClientBase::OnLibDisconnect(mosquitto*, void* AObj, int ARc, const mqt
 void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_message* AMessage,
                                    const mqtt5__property*) {
   auto* self = static_cast<TMQTTClientBase*>(AObj);
-  if (!AMessage || !AMessage->topic) return;
-  GuardedWith(
-      "TMQTTClientBase.DoMQTTPublish",
+  if (!self || self->FIsDestroying || !AMessage || !AMessage->topic) return;
+  TLibCallbackScope scope(self);
+  // Handlers may stop the session, destroy it or open a modal box: none of that can happen
+  // under libmosquitto's lock, so the publication is handed on at the next turn.
+  Guarded(
+      "TMQTTClientBase.OnLibMessage",
       [&] {
-        self->DoMQTTPublish(AMessage->topic,
-                            std::string(static_cast<const char*>(AMessage->payload),
-                                        AMessage->payloadlen));
+        const bool post = self->FInbox.empty();
+        self->FInbox.emplace_back(
+            AMessage->topic,
+            std::string(static_cast<const char*>(AMessage->payload), AMessage->payloadlen));
+        if (post)
+          QMetaObject::invokeMethod(
+              self->FContext.get(),
+              [self] {
+                Guarded(
+                    "TMQTTClientBase.DeliverInbox", [&] { self->DeliverInbox(); }, MQTag);
+              },
+              Qt::QueuedConnection);
       },
-      [&](const std::string& AError) {
-        TMyDebug::Instance().DebugOutput(
-            "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
-            {self->ClassName(), self->FName, self->FServerHost, self->FServerPort, LogSafeText(AError)}, false,
-            true, std::vector<std::string>{"Exception", MQTag});
-      });
+      MQTag);
+}
+
+void TMQTTClientBase::DeliverInbox() {
+  if (FLibState->Depth > 0) {
+    OutsideLibCallback([this] { DeliverInbox(); });
+    return;
+  }
+  const std::weak_ptr<TLibCallbackState> alive = FLibState;
+  while (!FInbox.empty()) {
+    // A stopped session hands nothing more on, as if its link had gone at once.
+    if (FIsDestroying || !FActive) {
+      FInbox.clear();
+      return;
+    }
+    auto [topic, text] = std::move(FInbox.front());
+    FInbox.pop_front();
+    GuardedWith(
+        "TMQTTClientBase.DoMQTTPublish", [&] { DoMQTTPublish(topic, text); },
+        [&](const std::string& AError) {
+          TMyDebug::Instance().DebugOutput(
+              "[%s][%s]======> DoPublish|ServerHost=%s|ServerPort=%d|Exception=%s",
+              {ClassName(), FName, FServerHost, FServerPort, LogSafeText(AError)}, false, true,
+              std::vector<std::string>{"Exception", MQTag});
+        });
+    if (alive.expired()) return;  // a handler destroyed the session
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -427,10 +577,12 @@ void TMQTTClientBase::StartWatchDog() {
         Guarded(
             "TMQTTClientBase.StartWatchDog",
             [&] {
-              if (FMosq && !FIsConnected && FSocket >= 0) {
-                mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-                DropSocket();
-              }
+              OutsideLibCallback([this] {
+                if (FMosq && !FIsConnected && FSocket >= 0) {
+                  mosquitto_disconnect_v5(FMosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+                  DropSocket();
+                }
+              });
             },
             MQTag);
       },
@@ -453,6 +605,7 @@ void TMQTTClientBase::DoWatchdogTimer() {
     StopWatchDog();
     return;
   }
+  if (FLibState->Depth > 0) return;  // inside a callback: the next tick tries
   // Leave an attempt that is still under way alone.
   if (FSocket >= 0 && NowMs() - FAttemptStartedMs < ConnectTimeoutMs) return;
   LogMQ("[%s] WatchDogTimer|Active=True|IsConnected=%d", {FName, FIsConnected ? 1 : 0});

@@ -3,14 +3,24 @@
 // socket notifiers and timers (never libmosquitto's own thread). QoS 0 throughout. Keeps
 // the subscribed topics and subscribes them again after every successful connect; a
 // watchdog retries a lost or refused connection while the session is meant to be up.
+//
+// libmosquitto holds a lock of its own while it runs one of our callbacks, and stopping,
+// disconnecting or destroying the handle from there waits on that lock for ever. So a
+// received publication is handed on at the next turn of the event loop, and a stop, start
+// or destruction asked for inside a callback (a connect or disconnect handler) touches the
+// handle only after that callback has returned. Any caller may stop or destroy a session
+// from any handler.
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Platform.Types.h"
 
@@ -115,6 +125,20 @@ class TMQTTClientBase {
   static void OnLibMessage(mosquitto*, void* AObj, const mosquitto_message* AMessage,
                            const mqtt5__property* AProps);
 
+  // Shared with the callback scopes so that they notice a session destroyed inside them.
+  struct TLibCallbackState {
+    int Depth = 0;  // libmosquitto callbacks of this session under way
+    bool Gone = false;
+    mosquitto* Orphan = nullptr;  // the handle of a session destroyed inside a callback
+  };
+  class TLibCallbackScope;
+  // Runs AProc now, or once the outermost libmosquitto callback under way has returned.
+  void OutsideLibCallback(std::function<void()> AProc);
+  void ScheduleDeferred();
+  bool HoldSocketInsideCallback(QSocketNotifier* ANotifier);
+  void RunDeferred();
+  void DeliverInbox();
+
   void CreateClient();
   void ReleaseClient();
   void ConnectClient();
@@ -156,6 +180,10 @@ class TMQTTClientBase {
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FMiscTimer = nullptr;
   QTimer* FConnectTimer = nullptr;  // gives an attempt up after ConnectTimeoutMs
+  std::shared_ptr<TLibCallbackState> FLibState = std::make_shared<TLibCallbackState>();
+  std::vector<std::function<void()>> FDeferred;
+  bool FDeferredPosted = false;
+  std::deque<std::pair<std::string, std::string>> FInbox;  // topic, payload
 };
 
 }  // namespace vantora

@@ -508,7 +508,9 @@ void TClientCore::DoStockItemsReceived() {
 
 void TClientCore::StartReqSequence() {
   FReqSequence = 0;
-  FReqSequenceTimer->start();
+  // A running timer keeps its phase: restarting it on every master would starve the
+  // sequence whenever masters come faster than the steps.
+  if (!FReqSequenceTimer->isActive()) FReqSequenceTimer->start();
 }
 
 void TClientCore::StopReqSequence() {

@@ -3,6 +3,10 @@
 // kick-out, the timers and the scheduled jobs.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+
 #include "Client.MySettings.h"
 #include "ClientCoreTestSupport.h"
 #include "Data.Items.Shared.h"
@@ -226,6 +230,29 @@ TEST_F(LifecycleTest, RequestSequenceFiveStepsAndRestart) {
   EXPECT_EQ(Core().ReqSequence(), 0);
   EXPECT_TRUE(Core().ReqSequenceRunning());
   Core().StopReqSequence();
+}
+
+TEST_F(LifecycleTest, MastersArrivingFasterThanTheStepsLeaveTheTimersPhaseAlone) {
+  Connect();
+  AddStock("005930", "Samsung");
+  const json::array master{json::array{StockDataJA("005930", "Samsung", 100)}};
+  Cmd(27, master);
+  // A master every 100 ms: each one sends the sequence back to step 0, but the steps keep
+  // coming every 250 ms.
+  QObject ctx;
+  QTimer masters;
+  QObject::connect(&masters, &QTimer::timeout, &ctx, [&] { Cmd(27, master); });
+  masters.start(100);
+  const size_t before = Received().size();
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> got = Commands(Received());
+        return std::count(got.begin() + static_cast<long>(before), got.end(), "150") >= 2;
+      },
+      3000));
+  masters.stop();
+  ASSERT_TRUE(PumpUntil([&] { return !Core().ReqSequenceRunning(); }, 5000));
+  EXPECT_EQ(Commands(Received()).back(), "190/226/0");
 }
 
 TEST_F(LifecycleTest, KickOutForgetsPasswordsSwitchesOffAndEnds) {

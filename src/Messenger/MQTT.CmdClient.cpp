@@ -2,6 +2,7 @@
 
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Utils.Json.h"
 #include "Utils.JsonHelper.h"
 #include "Utils.MyDebug.h"
 
@@ -154,7 +155,8 @@ void TMQTTCmdClient::DoMQTTPublish(const std::string& ATopic, const std::string&
 
 void TMQTTCmdClient::ProcessPublish(const std::string& ATopic, const std::string& AText) {
   try {
-    if (!IsJsonArrayText(AText)) return;
+    // Checked after trimming: white space around the array is no reason to drop it.
+    if (!TJsonUtil::IsJsonArray(AText)) return;
     try {
       const json::value v = ParseJson(AText);
       ProcessProtocolJA(ATopic, AText, ReadArray(v));

@@ -78,7 +78,10 @@ TEST_F(CmdClientDispatch, EachPayloadReachesItsHandlerOrIsDroppedAsDocumented) {
       {R"([3,"CH",2101])", "", ""},
       {R"([3,"CH",2101,[]])", "pub CH 2101 []", ""},
       {R"([3,"CH",2101,[[1]]] )", "pub CH 2101 [[1]]", ""},
-      {R"( [3,"CH",2101,[]])", "", ""},  // array text starts with its bracket
+      {R"( [3,"CH",2101,[]])", "pub CH 2101 []", ""},  // checked after trimming
+      {"\t\r\n [1,[]]\n", "cmd 1 []", ""},
+      {" {\"c\":1} ", "", ""},
+      {"  ", "", ""},
       {R"([3,"CH",2147,[1],172,0,"E1|"])", "pubex CH 2147 [1] 172 0 E1|", ""},
       {R"([3,"CH",2147,[1],172,0,"E1|",99])", "pubex CH 2147 [1] 172 0 E1|", ""},
       {R"([3,"CH",2147,[1],172])", "", ""},

@@ -56,6 +56,22 @@ bool ReadBoolValue(const json::value& AValue, bool ADefault) {
   return ADefault;
 }
 
+// Puts the current (erased) form of each erased credential into a copy of an older file.
+// True when the copy changed.
+bool EraseCredentials(json::object& AOlder, const json::object& ACurrent,
+                      std::initializer_list<std::pair<std::string_view, bool>> AErased) {
+  bool changed = false;
+  for (const auto& [key, erased] : AErased) {
+    if (!erased) continue;
+    const json::value* now = ACurrent.if_contains(key);
+    json::value* then = AOlder.if_contains(key);
+    if (!now || !then || *then == *now) continue;
+    *then = *now;
+    changed = true;
+  }
+  return changed;
+}
+
 int32_t ReadIntValue(const json::value& AValue, int32_t ADefault) {
   if (AValue.is_bool()) return ADefault;
   try {
@@ -320,16 +336,25 @@ bool TMySettings::SaveToFile() {
   try {
     WriteKeys();
     if (!ForceDirectories(FFilePath)) return false;
+    // A credential erased now (a kick-out, the login window's save box unticked) leaves
+    // the backup too, next to the key text that would unscramble it.
+    const std::initializer_list<std::pair<std::string_view, bool>> erased = {
+        {"YuantaUserId", FYuantaUserId.empty()},
+        {"YuantaUserPwd", FYuantaUserPwd.empty()},
+        {"YuantaCertPwd", FYuantaCertPwd.empty()}};
     // Only a sound file becomes the backup: a file that failed to load must not replace
     // the good copy it was restored from.
     std::string old;
     json::object probe;
+    bool backupWritten = false;
     if (FileExists(FFileName)) {
       // A file we cannot read is never replaced; one we cannot parse is kept aside first,
       // so a fault in reading never costs the user every setting.
       if (!TryReadFileText(FFileName, old)) return false;
       if (ParseSettingsText(old, probe)) {
-        WriteFileAtomic(FBackupFileName, old, true);
+        WriteFileAtomic(FBackupFileName,
+                        EraseCredentials(probe, FJO, erased) ? JsonWrite(probe, true) : old, true);
+        backupWritten = true;
       } else {
         auto bad = FFileName;
         bad += ".bad";
@@ -338,6 +363,10 @@ bool TMySettings::SaveToFile() {
                                          {LogSafeText(bad.string())}, false, true, "Settings");
       }
     }
+    json::object backup;
+    if (!backupWritten && FileExists(FBackupFileName) &&
+        LoadSettingsFile(FBackupFileName, backup) && EraseCredentials(backup, FJO, erased))
+      WriteFileAtomic(FBackupFileName, JsonWrite(backup, true), true);
     WriteFileAtomic(FFileName, JsonWrite(FJO, true), true);
     return true;
   } catch (...) {

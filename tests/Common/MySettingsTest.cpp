@@ -340,6 +340,44 @@ TEST_F(MySettingsTest, SoundFileBecomesTheBackupOnSave) {
   EXPECT_EQ(Reload().StockInfoWidth(), 420);
 }
 
+TEST_F(MySettingsTest, ErasedCredentialsLeaveTheBackupToo) {
+  struct TCase {
+    const char* Name;
+    bool EraseId;     // the login window's save box unticked; a kick-out keeps the id
+    bool BrokenFile;  // a file that does not parse never becomes the backup
+  } cases[] = {
+      {"passwords erased", false, false},
+      {"id and password erased", true, false},
+      {"erased while the file is broken", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(SettingsFile());
+    std::filesystem::remove(BackupFile());
+    TMySettings& s = Reload();
+    s.SetYuantaUserId("lee");
+    s.SetYuantaUserPwd("pw#1");
+    s.SetYuantaCertPwd("cert#1");
+    s.SetStockInfoWidth(400);
+    ASSERT_TRUE(s.SaveToFile());
+    ASSERT_TRUE(s.SaveToFile());  // the backup holds the credentials now
+    if (c.BrokenFile) WriteText(SettingsFile(), "{");
+    s.SetStockInfoWidth(420);
+    s.SetYuantaUserPwd("");
+    s.SetYuantaCertPwd("");
+    if (c.EraseId) s.SetYuantaUserId("");
+    ASSERT_TRUE(s.SaveToFile());
+
+    const json::object backup = ReadFileJO(BackupFile());
+    EXPECT_EQ(backup.at("StockInfoWidth").as_int64(), 400);  // still the generation before
+    EXPECT_EQ(JsonWrite(backup.at("YuantaUserPwd")), R"("")");
+    EXPECT_EQ(JsonWrite(backup.at("YuantaCertPwd")), R"("")");
+    EXPECT_EQ(JsonWrite(backup.at("YuantaUserId")), c.EraseId ? R"("")" : R"("lee")");
+    EXPECT_EQ(FileMode(BackupFile()), 0600u);
+    EXPECT_EQ(Reload().YuantaUserPwd(), "");
+  }
+}
+
 TEST_F(MySettingsTest, PasswordsAreStoredScrambled) {
   TMySettings& s = TMySettings::Instance();
   s.SetYuantaUserPwd("pass#1");

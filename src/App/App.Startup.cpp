@@ -101,7 +101,7 @@ namespace {
 // Test runs of the whole program (the end-to-end test sets these; nothing else does):
 // VANTORA_E2E_DIR receives a screenshot of the login window and its captions with the face
 // that draws them; VANTORA_E2E_LOGIN ("id:password") is typed into the login window; the
-// main window closes itself once shown.
+// main window opens a list window and then closes itself once shown.
 QString E2EDir() { return qEnvironmentVariable("VANTORA_E2E_DIR"); }
 
 bool HasHangul(const QString& AText) {
@@ -160,6 +160,8 @@ int RunMainWindow() {
             captions += QFontInfo(b->font()).family().toUtf8() + '\t' +
                         b->text().simplified().toUtf8() + '\n';
         WriteE2EFile(QStringLiteral("main-window-captions.txt"), captions);
+        // A list window on live data stays open while the bar closes.
+        form.ExecuteAction("acShowSPLogicForm");
       });
       form.close();
     });

@@ -387,6 +387,11 @@ void TMainForm::ApplyStayOnTop(bool AStayOnTop) {
 void TMainForm::closeEvent(QCloseEvent* AEvent) {
   Guarded("TMainForm.FormClose", [&] { SaveOpenForms(); });
   QWidget::closeEvent(AEvent);
+  if (!AEvent->isAccepted()) return;
+  // Closing the bar ends the program, whatever other windows are still open. The request is
+  // queued so this close finishes first; outside the program's loop it does nothing.
+  FClosed = true;
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TMainForm::FormDestroy() {
@@ -777,6 +782,13 @@ void TMainForm::mousePressEvent(QMouseEvent* AEvent) {
 }
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // Once the bar is closed, the quit request ends the loop at once: left to the toolkit, it
+  // would first ask every window to close, and a window that refuses (a notice) would keep
+  // the program running without its bar.
+  if (AEvent->type() == QEvent::Quit && AWatched == qApp && FClosed) {
+    QCoreApplication::exit(0);
+    return true;
+  }
   // Installed on the application: everything but presses and the box's own events passes.
   if (AEvent->type() != QEvent::MouseButtonPress && AWatched != FStockComboBox->lineEdit())
     return QWidget::eventFilter(AWatched, AEvent);

@@ -136,6 +136,7 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   std::string FStockCodeMRUFileName;
   int FOrgFormWidth = 0;
   bool FDestroyed = false;
+  bool FClosed = false;  // the bar has been closed: the program is ending
   class QTimer* FRestoreTimer = nullptr;
   std::vector<TMessageSubscription> FSubscriptions;
 };

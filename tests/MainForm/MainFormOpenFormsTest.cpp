@@ -1,5 +1,10 @@
 // The open-window list: saved on close, reopened after the next start in the same order;
 // charts are saved but not reopened, keyword searches are not saved, bad entries are skipped.
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.PushNotice.h"
@@ -126,6 +131,41 @@ TEST_F(MainFormOpenFormsTest, TerminateMessageClosesTheBar) {
   f->show();
   TMessageManager::DefaultManager().SendMessage(TMsgTerminateApp());
   EXPECT_TRUE(PumpUntil([&] { return !f->isVisible(); }));
+}
+
+TEST_F(MainFormOpenFormsTest, ClosingTheBarEndsTheProgramWhateverElseIsOpen) {
+  RegisterAllViews();
+  struct TCase {
+    const char* Name;
+    std::function<void(TMainForm*)> End;
+  };
+  const TCase cases[] = {
+      {"close button", [](TMainForm* f) { f->Button("CloseButton")->click(); }},
+      {"terminate message after a kick-out",
+       [](TMainForm*) { TMessageManager::DefaultManager().SendMessage(TMsgTerminateApp()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainForm* f = CreateMainForm();
+    f->show();
+    f->ExecuteAction("acShowSPLogicForm");
+    f->ExecuteAction("acShowWatchStocksForm");
+    ASSERT_EQ(ShowingForms().size(), 2u);
+    QTimer::singleShot(0, f, [&c, f] { c.End(f); });
+    // The program's own loop, as the entry runs it; one that never ends is stopped here
+    // with another code.
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    failsafe.start(5000);
+    QApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(QApplication::exec(), 0);
+    failsafe.stop();
+    EXPECT_FALSE(f->isVisible());
+    // What the entry does once its loop has ended: the bar goes, and every window with it.
+    DestroyMainForm();
+    EXPECT_TRUE(ShowingForms().empty());
+  }
 }
 
 }  // namespace

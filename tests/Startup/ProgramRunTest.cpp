@@ -50,6 +50,11 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
   const std::string output = program.readAll().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(program.exitCode(), 0) << output;
+  // The bar was closed with a list window still open: the program ended all the same, and
+  // logged out first.
+  EXPECT_TRUE(
+      PumpUntil([&] { return server.Output().find("logout demo") != std::string::npos; }, 5000))
+      << server.Output();
 
   // The update check came first, then the login and the main window.
   EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));

@@ -29,6 +29,7 @@
 #include "Messenger.Client.h"
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
+#include "P.Ad.Core.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Dialogs.h"
 #include "Platform.Files.h"
@@ -272,6 +273,7 @@ void TMainForm::FormCreate() {
   if (ServicesEnabled) TClientCore::Instance().SetActive(true);
   s.SetStockInfoTabIdx(0);
   FStockCodeMRUFileName = (DataFolder() / "stock_history_main.data").string();
+  TPcAdCore::Instance().Execute();
   Action("acShowSearchStock")->setVisible(true);
   for (QAction* a : PopupMenu("StockThemesPopupMenu")->actions())
     if (a->objectName() == QLatin1String("SearchStockDetailSplitMenuItem")) a->setVisible(true);
@@ -352,6 +354,7 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
 }
 
 void TMainForm::FormShow() {
+  TPcAdCore::Instance().SetActive(true);
   UpdateExpertsButton();
   if (const QPixmap* logo = TProdDM::Instance().GetImage(TProdType::ptVantora, 1))
     FLogo->setPixmap(*logo);
@@ -404,6 +407,7 @@ void TMainForm::FormDestroy() {
   qApp->removeEventFilter(this);
   TEventBusEx<>::Instance().Unregister(this);
   oa::TOpenApiEvents::Instance().Unregister(this);
+  TPcAdCore::Instance().Stop();
   FreeStockListForm();
   if (ServicesEnabled) {
     TProtoClient::Instance().SendLogout(TClientCore::Instance().UserId());

@@ -7,8 +7,10 @@
 #include "Client.Forms.Menus.h"
 #include "Client.MySettings.h"
 #include "Data.Extra.h"
+#include "Data.Items.Market.h"
 #include "MainFormTestSupport.h"
 #include "Messenger.Settings.h"
+#include "P.Ad.Core.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
 #include "Shared.Data.Items.h"
@@ -144,6 +146,26 @@ TEST_F(MainFormServicesTest, ProductImages) {
   TMainForm* f = CreateMainForm();
   f->show();
   EXPECT_EQ(f->Logo()->pixmap().size(), QSize(114, 29));
+}
+
+TEST_F(MainFormServicesTest, AdvertCoreScansAtCreationRunsFromTheShowAndStopsWithTheBar) {
+  // An advert that arrived before anything watched the list: only a scan of its own finds it.
+  TPcAdItems::Instance().AddOrUpdate(TPcAdData{"7", " http://127.0.0.1/ad7.png ", ""});
+  int scans = 0;
+  const TMessageSubscription loaded = SubscribeScoped<TMsgPcAdImagesLoaded>(
+      TMessageManager::DefaultManager(), [&](const TMsgPcAdImagesLoaded&) { ++scans; });
+  auto& ads = TPcAdCore::Instance();
+  TMainForm* f = CreateMainForm();
+  ASSERT_TRUE(PumpUntil([&] { return scans == 1; }));
+  EXPECT_EQ(ads.Dic().count("7"), 1u);
+  EXPECT_FALSE(ads.Active());
+  f->show();
+  EXPECT_TRUE(ads.Active());
+  EXPECT_TRUE(ads.Timer()->isActive());
+  EXPECT_TRUE(PumpUntil([&] { return scans == 2; }));  // the start scans once more
+  DestroyMainForm();
+  EXPECT_FALSE(ads.Active());
+  EXPECT_FALSE(ads.Timer()->isActive());
 }
 
 TEST_F(MainFormServicesTest, MenusWindowSectionsFollowTheUser) {

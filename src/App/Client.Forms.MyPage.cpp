@@ -32,9 +32,6 @@ namespace vantora {
 
 using TSingle = TSingleInstanceForm<TMyPageForm>;
 
-std::string TMyPageForm::CSPhoneNumber;
-std::string TMyPageForm::NoticePageUrl;
-std::string TMyPageForm::BroadcastPageUrl;
 std::string TMyPageForm::PointTermsUrl;
 
 namespace {
@@ -57,6 +54,12 @@ QPushButton* RedButton(const char* AText, QWidget* AParent) {
   return b;
 }
 
+std::string WebServerPage(const std::string& ASetting, const char* APath) {
+  if (!ASetting.empty()) return ASetting;
+  const TMySettings& s = TMySettings::Instance();
+  return "http://" + s.WebHost() + ":" + std::to_string(s.WebPort()) + APath;
+}
+
 QWidget* FindMainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("MainForm")) return w;
@@ -64,6 +67,14 @@ QWidget* FindMainWindow() {
 }
 
 }  // namespace
+
+std::string TMyPageForm::NoticePageUrl() {
+  return WebServerPage(TMySettings::Instance().NoticePageUrl(), "/pages/board.html");
+}
+
+std::string TMyPageForm::BroadcastPageUrl() {
+  return WebServerPage(TMySettings::Instance().BroadcastPageUrl(), "/pages/schedule.html");
+}
 
 TMyPageForm* TMyPageForm::Instance() {
   return TSingle::Instance([] {
@@ -254,14 +265,15 @@ TMyPageForm::TMyPageForm() : QWidget(nullptr, Qt::Window) {
   connect(menusButton, &QPushButton::clicked, this,
           guarded("TMyPageForm.ShowMenus", [] { TViewRegistry::Instance().Open(MenusFormId); }));
   connect(noticeButton, &QPushButton::clicked, this,
-          guarded("TMyPageForm.Notice", [] { OpenWebLink(NoticePageUrl); }));
+          guarded("TMyPageForm.Notice", [] { OpenWebLink(NoticePageUrl()); }));
   connect(broadcastButton, &QPushButton::clicked, this,
-          guarded("TMyPageForm.Broadcast", [] { OpenWebLink(BroadcastPageUrl); }));
+          guarded("TMyPageForm.Broadcast", [] { OpenWebLink(BroadcastPageUrl()); }));
   connect(terms, &QToolButton::clicked, this,
           guarded("TMyPageForm.PointTerms", [] { OpenWebLink(PointTermsUrl); }));
 
   // Creation.
-  FCSPhoneNumberLabel->setText(QString::fromStdString(Format("고객센터 %s", {CSPhoneNumber})));
+  FCSPhoneNumberLabel->setText(
+      QString::fromStdString(Format("고객센터 %s", {TMySettings::Instance().CustomerCenterTel()})));
   TSelectUserInfoReq req;
   req.UserId = LoggedInUserId();
   TEventBusEx<>::Instance().Post(req);

@@ -23,10 +23,11 @@ class TViewRegistry;
 class TMyPageForm : public QWidget, public IEventSubscriber {
  public:
   static constexpr const char* FormName = "MyPageForm";
-  // Configuration of the outside pages and the customer centre (empty: nothing opens).
-  static std::string CSPhoneNumber;
-  static std::string NoticePageUrl;
-  static std::string BroadcastPageUrl;
+  // The outside pages of the "공지사항" and "방송편성표" buttons: the settings' addresses, or
+  // the web server's "/pages/board.html" and "/pages/schedule.html" when none is set.
+  static std::string NoticePageUrl();
+  static std::string BroadcastPageUrl();
+  // The point-terms page (empty: the terms image opens nothing).
   static std::string PointTermsUrl;
   // The view id of the all-menus window in the view registry.
   static constexpr const char* MenusFormId = "MenusForm";

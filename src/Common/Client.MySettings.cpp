@@ -183,6 +183,8 @@ const TMySettings::TKeyDef* TMySettings::KeyDefs(size_t& ACount) {
       TKeyDef::S(nullptr, "LoginSignUpUrl", K::Str, &T::FLoginSignUpUrl, ""),
       TKeyDef::S(nullptr, "LoginLiveUrl", K::Str, &T::FLoginLiveUrl, ""),
       TKeyDef::S(nullptr, "CustomerCenterTel", K::Str, &T::FCustomerCenterTel, "1600-0000"),
+      TKeyDef::S(nullptr, "NoticePageUrl", K::Str, &T::FNoticePageUrl, ""),
+      TKeyDef::S(nullptr, "BroadcastPageUrl", K::Str, &T::FBroadcastPageUrl, ""),
       TKeyDef::S(Servers, "MarketHost", K::Str, &T::FMarketHost, "127.0.0.1"),
       TKeyDef::I(Servers, "MarketPort", K::Port, &T::FMarketPort, 19001),
       TKeyDef::S(Servers, "MarketPath", K::Str, &T::FMarketPath, "$Cmfxcgp$"),

@@ -119,6 +119,12 @@ class TMySettings {
   // The customer centre's telephone number; "CustomerCenterTel", "1600-0000".
   const std::string& CustomerCenterTel() const { return FCustomerCenterTel; }
   void SetCustomerCenterTel(const std::string& AValue) { FCustomerCenterTel = AValue; }
+  // The account page's partner pages; empty: the page of that name on the web server
+  // ("/pages/board.html", "/pages/schedule.html").
+  const std::string& NoticePageUrl() const { return FNoticePageUrl; }  // ""
+  void SetNoticePageUrl(const std::string& AValue) { FNoticePageUrl = AValue; }
+  const std::string& BroadcastPageUrl() const { return FBroadcastPageUrl; }  // ""
+  void SetBroadcastPageUrl(const std::string& AValue) { FBroadcastPageUrl = AValue; }
   // Key text of the password scrambling; "PasswordKeyText", "MoonHarbor".
   const std::string& PasswordKeyText() const { return FPasswordKeyText; }
   void SetPasswordKeyText(const std::string& AValue) { FPasswordKeyText = AValue; }
@@ -220,6 +226,8 @@ class TMySettings {
   std::string FLoginSignUpUrl;
   std::string FLoginLiveUrl;
   std::string FCustomerCenterTel;
+  std::string FNoticePageUrl;
+  std::string FBroadcastPageUrl;
 
   std::string FMarketHost;
   int32_t FMarketPort = 0;

@@ -189,7 +189,7 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
     "OrvaneTradingTopMiddleHeight":0, "StockCode":"", "OpenApiType":1,
     "IsYuantaUserIdLogin":false, "MenubarStayOnTopEnabled":true, "PasswordKeyText":"MoonHarbor",
     "UpdateInstallCommand":"", "LoginHomeUrl":"", "LoginSignUpUrl":"", "LoginLiveUrl":"",
-    "CustomerCenterTel":"1600-0000",
+    "CustomerCenterTel":"1600-0000", "NoticePageUrl":"", "BroadcastPageUrl":"",
     "Servers":{"MarketHost":"127.0.0.1", "MarketPort":19001, "MarketPath":"$Cmfxcgp$",
       "MarketReconnectMs":5000, "MarketPingMs":30000, "PushHost":"127.0.0.1", "PushPort":19003,
       "PushUser":"dorvask", "PushPassword":"*", "PushReconnectMs":5000,

@@ -19,6 +19,7 @@
 #include "Data.Extra.h"
 #include "JO.Client.Core.h"
 #include "Platform.Dialogs.h"
+#include "Platform.Files.h"
 #include "Protocols.Messages.h"
 #include "TestSupport.h"
 #include "UI.UpDownEditEx.h"
@@ -272,6 +273,44 @@ TEST_F(NoticeFormsTest, MyPageAmountBoxChecksAndRequest) {
   EXPECT_EQ(TPointHistoryForm::Instance()->UserId(), "user-A");
   QTest::keyClick(f, Qt::Key_Escape);  // closes the page and the history window
   EXPECT_TRUE(PumpUntil([] { return !TMyPageForm::Assigned() && !TPointHistoryForm::Assigned(); }));
+}
+
+TEST_F(NoticeFormsTest, MyPageShowsTheCustomerCentreAndOpensTheConfiguredPages) {
+  struct TCase {
+    const char* Name;
+    const char* Settings;  // the site's settings file
+    const char* Centre;
+    std::vector<std::string> Opened;  // after "공지사항", then "방송편성표"
+  };
+  const TCase cases[] = {
+      {"defaults: the pages of the web server",
+       R"j({"Servers":{"WebPort":8080}})j",
+       "고객센터 1600-0000",
+       {"http://127.0.0.1:8080/pages/board.html", "http://127.0.0.1:8080/pages/schedule.html"}},
+      {"configured",
+       R"j({"CustomerCenterTel":"1588-2020","NoticePageUrl":"https://partner.example/notice",)j"
+       R"j("BroadcastPageUrl":" http://partner.example/tv "})j",
+       "고객센터 1588-2020",
+       {"https://partner.example/notice", "http://partner.example/tv"}},
+      {"not web addresses: nothing opens",
+       R"j({"NoticePageUrl":"file:///etc/passwd","BroadcastPageUrl":"javascript:alert(1)"})j",
+       "고객센터 1600-0000",
+       {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileAtomic(TMySettings::Instance().FileName(), c.Settings);
+    TSingleton<TMySettings>::FreeInstance();
+    FOpened.clear();
+    TMyPageForm* f = TMyPageForm::ShowForm();
+    EXPECT_EQ(f->CSPhoneNumberLabel()->text().toStdString(), c.Centre);
+    for (const char* caption : {"공지사항", "방송편성표"})
+      for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(caption)) b->click();
+    EXPECT_EQ(FOpened, c.Opened);
+    f->close();
+    ASSERT_TRUE(PumpUntil([] { return !TMyPageForm::Assigned(); }));
+  }
 }
 
 TEST_F(NoticeFormsTest, StayOnTopToggleSavesEachTime) {

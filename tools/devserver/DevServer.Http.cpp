@@ -230,6 +230,8 @@ THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& AT
       {"/pages/signup.html", "회원가입 (sign-up page)"},
       {"/pages/live.html", "라이브방송 (live channel)"},
       {"/pages/notice.html", "업데이트 안내 (update notice)"},
+      {"/pages/board.html", "공지사항 (notice board)"},
+      {"/pages/schedule.html", "방송편성표 (broadcast schedule)"},
       {"/Vantora/Chart/real_index_Chart.html", "Stock chart"},
       {"/Vantora/Chart/real_index_Chart_orvane.html", "Order window chart"},
       {"/Vantora/Chart/real_Jisu_Chart.html", "Composite index chart"},

@@ -46,6 +46,8 @@
 #include "Utils.MyDebug.h"
 #include "Utils.PlaySound.h"
 
+static void InitSoundResources() { Q_INIT_RESOURCE(Sounds); }
+
 namespace vantora {
 
 namespace {
@@ -81,6 +83,14 @@ TMainForm* TMainForm::Instance() { return InstancePtr(); }
 
 std::string TMainForm::NewMsgSoundFileName() {
   return (BaseFolder() / "res" / "messenger_new_msg.wav").string();
+}
+
+std::string TMainForm::NewMsgSound() {
+  const std::string own = NewMsgSoundFileName();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(own, ec)) return own;
+  InitSoundResources();
+  return ShippedNewMsgSound;
 }
 
 TMainForm::TMainForm() : QWidget(nullptr) {
@@ -739,7 +749,7 @@ void TMainForm::RestoreOpenForms() {
 // ---- messenger alert ----------------------------------------------------------------------
 
 void TMainForm::PlayNewMsgSound() {
-  TPlaySoundMan::Instance().PlayWave(NewMsgSoundFileName(), true, false);
+  TPlaySoundMan::Instance().PlayWave(NewMsgSound(), true, false);
 }
 
 void TMainForm::DoMessengerMsgAdded(const TMsgMessengerMsgAdded& AMsg) {

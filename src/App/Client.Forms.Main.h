@@ -86,8 +86,12 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   int OrgFormWidth() const { return FOrgFormWidth; }
   void UpdateExpertsButton();
   void ApplyStayOnTop(bool AStayOnTop);
-  // The messenger's new-message sound file.
+  // The messenger's new-message sound: a site's own file "res/messenger_new_msg.wav" under
+  // the base folder (NewMsgSoundFileName) when there is one, else the chime the program
+  // ships with (a resource built into it).
+  static constexpr const char* ShippedNewMsgSound = ":/sounds/messenger_new_msg.wav";
   static std::string NewMsgSoundFileName();
+  static std::string NewMsgSound();
   void PlayNewMsgSound();
   void DoMessengerMsgAdded(const TMsgMessengerMsgAdded& AMsg);
 

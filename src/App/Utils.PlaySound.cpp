@@ -2,11 +2,11 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
-#include <filesystem>
 
 #include "Platform.Format.h"
 #include "Platform.Guard.h"
@@ -20,6 +20,13 @@ namespace {
 // window on a broken device).
 constexpr int MaxWaitMs = 30000;
 
+// A sound shipped inside the program (":/...") or a file on disk.
+QUrl SoundUrl(const std::string& AFileName) {
+  const QString name = QString::fromStdString(AFileName);
+  return name.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + name)
+                                              : QUrl::fromLocalFile(name);
+}
+
 class TQtSoundBackend : public ISoundBackend {
  public:
   bool IsPlaying(TSoundChannel AChannel) const override {
@@ -29,7 +36,7 @@ class TQtSoundBackend : public ISoundBackend {
   }
 
   void Play(TSoundChannel AChannel, const std::string& AFileName, bool AWait) override {
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(AFileName));
+    const QUrl url = SoundUrl(AFileName);
     if (AChannel == TSoundChannel::Wave) {
       if (!FEffect) FEffect = std::make_unique<QSoundEffect>();
       FEffect->setSource(url);
@@ -103,8 +110,7 @@ ISoundBackend& TPlaySoundMan::Backend() {
 }
 
 bool TPlaySoundMan::CheckFile(const std::string& AFileName, const char* AWhere) const {
-  std::error_code ec;
-  if (!AFileName.empty() && std::filesystem::is_regular_file(AFileName, ec)) return true;
+  if (!AFileName.empty() && QFileInfo(QString::fromStdString(AFileName)).isFile()) return true;
   TMyDebug::Instance().DebugOutput("PlaySoundMan|%s|no sound file|%s",
                                    {AWhere, LogSafeText(AFileName)}, false, true, "Sound");
   return false;

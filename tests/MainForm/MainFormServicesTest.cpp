@@ -1,5 +1,7 @@
 // Messenger alerts, the sound manager, the product images and the menus window.
+#include <QFile>
 #include <QToolButton>
+#include <QtEndian>
 #include <QtTest/QTest>
 
 #include "App.ViewRegistry.h"
@@ -100,14 +102,72 @@ TEST_F(MainFormServicesTest, PlayWaveRules) {
   EXPECT_EQ(SoundCalls[3].Channel, TSoundChannel::Mp3);
   EXPECT_EQ(SoundCalls[3].Op, "Stop");
   EXPECT_EQ(SoundCalls[5].Channel, TSoundChannel::Mci);
-  // The test sound action plays the messenger's sound file (missing here: nothing).
+  // The test sound action plays the messenger's sound: the program's own chime, or the
+  // site's file once there is one.
   SoundPlaying = false;
   TMainForm* f = CreateMainForm();
   f->ExecuteAction("acTestSound");
-  EXPECT_EQ(SoundCalls.size(), 6u);
+  ASSERT_EQ(SoundCalls.size(), 7u);
+  EXPECT_EQ(SoundCalls[6].File, TMainForm::ShippedNewMsgSound);
+  SoundPlaying = false;
   WriteSound();
   f->Action("acTestSound")->trigger();
-  EXPECT_EQ(SoundCalls.size(), 7u);
+  ASSERT_EQ(SoundCalls.size(), 8u);
+  EXPECT_EQ(SoundCalls[7].File, TMainForm::NewMsgSoundFileName());
+}
+
+TEST_F(MainFormServicesTest, ShippedChimeSoundsForTheTestKeyAndTheAlerts) {
+  // The site has put no sound of its own in "res/": the program's own chime plays.
+  RegisterChatTarget();
+  TExtraDataCore::Instance().UserInfoData().ExpId = "E7";
+  TExpertExItems::Instance().AddOrUpdate(TExpertExData::Create("E7", "전문가7", "", "", ""));
+  TMainForm* f = CreateMainForm();
+  f->Action("acTestSound")->trigger();
+  ASSERT_EQ(Plays(), 1u);
+  SoundPlaying = false;
+  Post(TMessengerMsgType::mtExpert, "", "E7");
+  ASSERT_EQ(Plays(), 2u);
+  EXPECT_EQ(SoundCalls[1].File, SoundCalls[0].File);
+  EXPECT_FALSE(SoundCalls[1].Wait);
+
+  // What plays is a short, audible PCM wave.
+  QFile file(QString::fromStdString(SoundCalls[0].File));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << SoundCalls[0].File;
+  const QByteArray wav = file.readAll();
+  ASSERT_GT(wav.size(), 44);
+  const auto u16 = [&](int AAt) { return qFromLittleEndian<quint16>(wav.constData() + AAt); };
+  const auto u32 = [&](int AAt) { return qFromLittleEndian<quint32>(wav.constData() + AAt); };
+  EXPECT_EQ(wav.left(4), "RIFF");
+  EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u16(20), 1);   // PCM
+  EXPECT_EQ(u16(22), 1);   // mono
+  EXPECT_EQ(u16(34), 16);  // bits per sample
+  const quint32 rate = u32(24);
+  EXPECT_GE(rate, 8000u);
+  EXPECT_LE(rate, 48000u);
+  ASSERT_EQ(wav.mid(36, 4), "data");
+  const quint32 bytes = u32(40);
+  ASSERT_EQ(static_cast<qsizetype>(bytes) + 44, wav.size());
+  const double seconds = bytes / 2.0 / rate;
+  EXPECT_GE(seconds, 0.15);
+  EXPECT_LE(seconds, 1.5);
+  int peak = 0;
+  for (quint32 i = 0; i + 1 < bytes; i += 2)
+    peak = std::max(
+        peak, std::abs(static_cast<int>(qFromLittleEndian<qint16>(wav.constData() + 44 + i))));
+  EXPECT_GT(peak, 4000);   // audible
+  EXPECT_LT(peak, 32767);  // never clipped
+  // It fades out instead of stopping with a click.
+  int tail = 0;
+  for (quint32 i = bytes - 200; i + 1 < bytes; i += 2)
+    tail = std::max(
+        tail, std::abs(static_cast<int>(qFromLittleEndian<qint16>(wav.constData() + 44 + i))));
+  EXPECT_LT(tail, 300);
+  // The program's own player takes it (a source it cannot decode never starts playing).
+  const std::unique_ptr<ISoundBackend> player = CreateQtSoundBackend();
+  player->Play(TSoundChannel::Wave, SoundCalls[0].File, false);
+  EXPECT_TRUE(PumpUntil([&] { return player->IsPlaying(TSoundChannel::Wave); }, 5000));
+  player->Stop(TSoundChannel::Wave);
 }
 
 TEST_F(MainFormServicesTest, ProductImages) {

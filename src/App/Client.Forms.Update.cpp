@@ -115,6 +115,11 @@ void TUpdateForm::DoStartTimer() {
     return;
   }
   FFileName = ChooseUpdateTargetPath(folder, name, fs::temp_directory_path(ec)).string();
+  if (FFileName.empty()) {
+    TMyDebug::Instance().DebugOutput("TUpdateForm.DoStartTimer|임시 폴더 생성 실패", true, true,
+                                     Tag);
+    return;
+  }
   FSuccess = false;
   FDigestChecked = false;
   FHTTPGet->Start(FDownURL, FFileName + ".part");

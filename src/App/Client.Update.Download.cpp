@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -41,13 +42,11 @@ fs::path ChooseUpdateTargetPath(const fs::path& AFolder, const std::string& AFil
   std::error_code ec;
   fs::remove(target, ec);  // an old installer of the same name is replaced
   if (!fs::exists(target, ec) && !fs::is_symlink(target, ec)) return target;
-  const fs::path name(AFileName);
-  const std::string stem = name.stem().string();
-  const std::string ext = name.extension().string();
-  for (int i = 1;; ++i) {
-    fs::path p = ATempFolder / (stem + "_" + std::to_string(i) + ext);
-    if (!fs::exists(p, ec) && !fs::is_symlink(p, ec)) return p;
-  }
+  if (ATempFolder.empty()) return {};
+  QTemporaryDir dir(QString::fromStdString((ATempFolder / "vantora-update-XXXXXX").string()));
+  if (!dir.isValid()) return {};
+  dir.setAutoRemove(false);
+  return fs::path(dir.path().toStdString()) / AFileName;
 }
 
 bool UpdateSizeAccepted(int64_t AReceived, int32_t AAnnounced) {

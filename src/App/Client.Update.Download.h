@@ -28,8 +28,11 @@ std::string UpdateFileNameFromUrl(const std::string& AUrl);
 // The download folder: "_update_" under the base folder.
 std::filesystem::path UpdateDownloadFolder();
 
-// Where to save AFileName in AFolder: an old file of that name is deleted; when it cannot be,
-// a numbered name with the same extension in ATempFolder that no file has yet.
+// Where to save AFileName in AFolder: an old file of that name is deleted. When it cannot be,
+// the file keeps its name in a folder made for it under ATempFolder (a new, unguessable
+// folder that only this user can enter: nothing planted in a shared temporary folder can
+// redirect the write); the folder stays, the installer runs from it. Empty when no such
+// folder can be made.
 std::filesystem::path ChooseUpdateTargetPath(const std::filesystem::path& AFolder,
                                              const std::string& AFileName,
                                              const std::filesystem::path& ATempFolder);

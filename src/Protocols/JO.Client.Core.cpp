@@ -54,9 +54,12 @@ constexpr int32_t CMD_TOP_PICKS_EX_RESP = 2146;
 constexpr int32_t CMD_PUSH_EX = 2150;
 constexpr int32_t CMD_PUSH_EX_RESP = 2151;
 
+// Passwords, and the personal data of the user records (telephone number "tp" / "TelPhone",
+// e-mail address "ma" / "Email"): a log line never shows them.
 bool IsSecretKey(std::string_view AKey) {
-  static constexpr std::array<std::string_view, 8> keys = {
-      "up", "userpwd", "userpw", "pwd", "pw", "password", "passwd", "pushpassword"};
+  static constexpr std::array<std::string_view, 12> keys = {
+      "up",     "userpwd",      "userpw", "pwd",      "pw", "password",
+      "passwd", "pushpassword", "tp",     "telphone", "ma", "email"};
   std::string lower(AKey);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -24,8 +24,9 @@ class TMyWebSocketClient;
 struct TMyWebSocketProtocol;
 }  // namespace jo
 
-// The JSON text with every password member ("up", "UserPwd", "UserPw", ...) masked, at any
-// depth. Every record or frame that reaches a log line goes through it.
+// The JSON text with every password member ("up", "UserPwd", "UserPw", ...) and every member
+// of personal data (telephone "tp", e-mail "ma", ...) masked, at any depth. Every record or
+// frame that reaches a log line goes through it.
 std::string RedactedJsonText(const boost::json::value& AValue);
 std::string RedactedJsonText(const boost::json::object& AValue);
 

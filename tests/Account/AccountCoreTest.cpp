@@ -129,8 +129,12 @@ class AccountCore : public test::TVantoraTest {
       TSelectUserInfoResp resp;
       resp.SelectUserInfoRequest = req;
       json::object data;
-      data["+"] = json::array{
-          json::object{{"ui", req.UserId}, {"um", "김철수"}, {"up", Password}, {"EXP_ID", "E7"}}};
+      data["+"] = json::array{json::object{{"ui", req.UserId},
+                                           {"um", "김철수"},
+                                           {"up", Password},
+                                           {"EXP_ID", "E7"},
+                                           {"tp", "010-2345-6789"},
+                                           {"ma", "kim@example.com"}}};
       AServer.Send(ServerFrame(125, ToJson(resp), &data));
     }
   }
@@ -209,11 +213,16 @@ TEST_F(AccountCore, LoginSuccessThenUserInformation) {
   EXPECT_EQ(info.ServerIp, "127.0.0.1");
   EXPECT_FALSE(info.UserSystem.empty());
 
-  // The log holds the account record, but never the password.
+  // The log holds the account record, but never the password, the telephone number or the
+  // e-mail address.
   const std::string logs = AllLogs();
   EXPECT_NE(logs.find("ProcessSelectUserInfo|UserInfoData|"), std::string::npos) << logs;
   EXPECT_NE(logs.find(R"("up":"***")"), std::string::npos) << logs;
   EXPECT_EQ(logs.find(Password), std::string::npos) << logs;
+  EXPECT_NE(logs.find(R"("tp":"***")"), std::string::npos) << logs;
+  EXPECT_NE(logs.find(R"("ma":"***")"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("2345-6789"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("kim@example"), std::string::npos) << logs;
 }
 
 TEST_F(AccountCore, AlreadyLoggedInThenForcedLogin) {

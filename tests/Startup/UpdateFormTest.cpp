@@ -277,13 +277,70 @@ TEST_F(UpdateFormTest, EmptyUrlShowsTheWindowWithoutADownload) {
   EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(UpdateFormTest, OldFileThatCannotBeDeletedMakesWayForANumberedNameInTheTempFolder) {
+TEST_F(UpdateFormTest, InstallerThatCannotTakeItsNameGoesToAPrivateFolderNotThroughPlantedLinks) {
+  const std::string body = Bytes(5000);
+  const std::string digest = FileSha256Hex([&] {
+    const fs::path p = Base() / "probe.bin";
+    std::ofstream(p, std::ios::binary) << body;
+    return p;
+  }());
+  TTestHttpServer server([&](const THttpRequest&) { return THttpResponse{200, body}; });
+  // The shared temporary folder, where another user has planted links under the names a
+  // numbering rule would pick, all pointing at a file of the user's.
+  const fs::path shared = Base() / "shared-tmp";
+  fs::create_directories(shared);
+  const fs::path victim = Base() / "victim.txt";
+  std::ofstream(victim) << "keep";
+  for (int i = 1; i <= 3; ++i)
+    fs::create_symlink(victim, shared / ("VantoraSetup_" + std::to_string(i) + ".exe.part"));
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
+  // A folder of the installer's name in the update folder cannot be deleted.
+  fs::create_directories(Folder() / "VantoraSetup.exe" / "inner");
+  TMySettings::Instance().SetUpdateInstallCommand("/opt/inst");
+  const bool closed = Run(server.Url("/dl/VantoraSetup.exe"), 5000, digest);
+  if (oldTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", oldTmp);
+  ASSERT_TRUE(closed);
+  auto& f = TUpdateForm::Instance();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(ReadText(victim), "keep");
+  // The file went to a folder made for it: inside the temporary folder, a real folder that
+  // only the user can enter.
+  const fs::path file(f.FileName());
+  const fs::path folder = file.parent_path();
+  EXPECT_EQ(file.filename(), "VantoraSetup.exe");
+  EXPECT_EQ(folder.parent_path(), shared);
+  EXPECT_FALSE(fs::is_symlink(folder));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(ReadText(file), body);
+  ASSERT_EQ(Launches.size(), 1u);
+  EXPECT_EQ(Launches[0].Args, std::vector<std::string>{file.string()});
+  EXPECT_EQ(Launches[0].WorkDir, folder.string());
+}
+
+TEST_F(UpdateFormTest, OldFileThatCannotBeDeletedMakesWayForAPrivateFolderInTheTempFolder) {
   const fs::path folder = Base() / "u";
   const fs::path temp = Base() / "t";
   fs::create_directories(folder / "Setup.exe" / "inner");  // a folder cannot be removed
   fs::create_directories(temp);
-  std::ofstream(temp / "Setup_1.exe") << "taken";
-  EXPECT_EQ(ChooseUpdateTargetPath(folder, "Setup.exe", temp), temp / "Setup_2.exe");
+  const fs::path first = ChooseUpdateTargetPath(folder, "Setup.exe", temp);
+  const fs::path second = ChooseUpdateTargetPath(folder, "Setup.exe", temp);
+  for (const fs::path& p : {first, second}) {
+    EXPECT_EQ(p.filename(), "Setup.exe");
+    EXPECT_EQ(p.parent_path().parent_path(), temp);
+    EXPECT_EQ(fs::status(p.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(p));
+  }
+  EXPECT_NE(first.parent_path(), second.parent_path());  // never a name known beforehand
+  // No temporary folder to make one in: no place at all.
+  std::ofstream(Base() / "not-a-folder") << "x";
+  EXPECT_TRUE(ChooseUpdateTargetPath(folder, "Setup.exe", Base() / "not-a-folder").empty());
+  EXPECT_TRUE(ChooseUpdateTargetPath(folder, "Setup.exe", {}).empty());
   std::ofstream(folder / "Other.exe") << "old";
   EXPECT_EQ(ChooseUpdateTargetPath(folder, "Other.exe", temp), folder / "Other.exe");
   EXPECT_FALSE(fs::exists(folder / "Other.exe"));

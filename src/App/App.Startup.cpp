@@ -150,6 +150,8 @@ int RunMainWindow() {
   form.show();
   if (!E2EDir().isEmpty()) {
     WriteE2EFile(QStringLiteral("main-window.txt"), form.windowTitle().toUtf8());
+    WriteE2EFile(QStringLiteral("application-title.txt"),
+                 QGuiApplication::applicationDisplayName().toUtf8());
     // The bar after the login, and its Hangul captions with the face that draws them.
     QTimer::singleShot(1000, &form, [&form] {
       Guarded("Vantora.E2E", [&] {
@@ -181,6 +183,8 @@ int RunEntrySequence() {
   // The updater window has run; the installer (if any) replaces this client.
   if (updater.UpdateNeeded()) return 0;
   TMainDM::Instance();
+  // The application's title is the product title, trailing blank included.
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));
   // The login window frees itself when it closes.
   // The login window must not end the application when it closes.
   QApplication::setQuitOnLastWindowClosed(false);

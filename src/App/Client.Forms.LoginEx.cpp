@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include "Client.Core.h"
+#include "Client.DM.Prod.h"
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
 #include "JO.Client.Core.h"
@@ -118,16 +119,22 @@ TLoginFormEx::TLoginFormEx()
 
   auto* right = new QWidget(this);
   right->setFixedWidth(380);
-  auto* panel = new QVBoxLayout(right);
-  panel->setContentsMargins(40, 40, 40, 10);
+  // The logo spans the column; the boxes and buttons below keep a wider margin.
+  auto* column = new QVBoxLayout(right);
+  column->setContentsMargins(2, 30, 2, 10);
+  column->setSpacing(10);
+  auto* panel = new QVBoxLayout();
+  panel->setContentsMargins(38, 0, 38, 0);
   panel->setSpacing(10);
-  LogoImage = new QLabel(QStringLiteral("Vantora"), right);
+  LogoImage = new QLabel(right);
+  LogoImage->setObjectName(QStringLiteral("LogoImage"));
   LogoImage->setAlignment(Qt::AlignCenter);
-  QFont logoFont = LogoImage->font();
-  logoFont.setPointSize(22);
-  logoFont.setBold(true);
-  LogoImage->setFont(logoFont);
-  LogoImage->setMinimumHeight(90);
+  LogoImage->setFixedSize(376, 73);
+  // The product's login picture; without it the product name stands in.
+  if (const QPixmap* logo = TProdDM::Instance().GetImage(TProdType::ptVantora, 0))
+    LogoImage->setPixmap(*logo);
+  else
+    LogoImage->setText(QStringLiteral("Vantora"));
   UserIdEdit = new QLineEdit(right);
   UserIdEdit->setObjectName(QStringLiteral("UserIdEdit"));
   UserIdEdit->setPlaceholderText(U("아이디"));
@@ -157,7 +164,8 @@ TLoginFormEx::TLoginFormEx()
   MsgLabel->setAlignment(Qt::AlignCenter);
   MsgLabel->setWordWrap(true);
   MsgLabel->setFixedHeight(50);
-  panel->addWidget(LogoImage);
+  column->addWidget(LogoImage, 0, Qt::AlignHCenter);
+  column->addLayout(panel, 1);
   panel->addWidget(UserIdEdit);
   panel->addWidget(UserPwdEdit);
   panel->addWidget(AutoSaveCheckBox);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "AccountServer.h"
+#include "Client.DM.Prod.h"
 #include "Client.Forms.LoginEx.h"
 #include "Client.MySettings.h"
 #include "JO.Client.Core.h"
@@ -137,6 +138,11 @@ TEST_F(LoginFormTest, WindowStartsBothConnectionsAndFillsTheBoxesFromTheSettings
   auto& f = Open();
   EXPECT_EQ(f.windowTitle().toStdString(), "Vantora  로그인");
   EXPECT_EQ(f.size(), QSize(828, 548));
+  // The logo is the product's login picture (image 0 of the product artwork).
+  const QPixmap* artwork = TProdDM::Instance().GetImage(TProdType::ptVantora, 0);
+  ASSERT_NE(artwork, nullptr);
+  EXPECT_EQ(f.LogoImage->pixmap().size(), QSize(376, 73));
+  EXPECT_EQ(f.LogoImage->pixmap().toImage(), artwork->toImage());
   EXPECT_EQ(f.UserIdEdit->text().toStdString(), "kim");
   EXPECT_EQ(f.UserPwdEdit->text().toStdString(), "pw");
   EXPECT_EQ(f.UserPwdEdit->echoMode(), QLineEdit::Password);

@@ -59,6 +59,8 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
   // The update check came first, then the login and the main window.
   EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
   EXPECT_EQ(ReadText(out.toStdString() + "/main-window.txt"), "Vantora ");
+  // The application's title is the product title, trailing blank included.
+  EXPECT_EQ(ReadText(out.toStdString() + "/application-title.txt"), "Vantora ");
   EXPECT_NE(ReadText(home / "logs" / "vantora.00..log").find("|서버시간="), std::string::npos);
   EXPECT_EQ(ReadText(home / "logs" / "vantora.00.ERROR.log"), "");
 

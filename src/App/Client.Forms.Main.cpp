@@ -683,8 +683,8 @@ void TMainForm::LoadStockCodeMRU() {
       FMRU->Names().empty() ? QString() : QString::fromStdString(FMRU->Names().front()));
   if (!FMRU->Codes().empty()) TMySettings::Instance().SetLastStockCode(FMRU->Codes().front());
   FDisableEvent = old;
-  // What was read back is written as it now stands (skipped lines leave the file).
-  if (FMRU->Text() != text) SaveStockCodeMRU();
+  // The file is written only when a code is added: a stock list that lacks the saved codes
+  // (empty, malformed, another market) must not wipe the history.
 }
 
 // ---- open windows -------------------------------------------------------------------------

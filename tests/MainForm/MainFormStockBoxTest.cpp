@@ -124,6 +124,8 @@ TEST_F(MainFormStockBoxTest, HistoryFileLoadsWhenTheStockListArrives) {
       {"good", "005930\n000003\n", {"005930", "000003"}},
       {"bad lines", "005930\nhello\n12345\n999999\n\n000002\r\n", {"005930", "000002"}},
       {"too long", tooLong, first20},
+      // A stock list without the saved codes (empty, malformed, another market).
+      {"none known", "999999\n999998\n", {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -134,14 +136,30 @@ TEST_F(MainFormStockBoxTest, HistoryFileLoadsWhenTheStockListArrives) {
     TMessageManager::DefaultManager().SendMessage(TMsgStockItemsReceived());
     EXPECT_EQ(f->StockCodeMRU().Codes(), c.Expected);
     EXPECT_EQ(f->StockComboBox()->count(), static_cast<int>(c.Expected.size()));
-    // Loading opens nothing and announces nothing.
+    // Loading opens nothing, announces nothing and leaves the file as it was.
     EXPECT_TRUE(ChartCodes.empty());
     EXPECT_TRUE(StockMsgs.empty());
+    EXPECT_EQ(std::filesystem::exists(file), c.File.has_value());
+    if (c.File) {
+      EXPECT_EQ(HistoryFile(), *c.File);
+    }
     if (!c.Expected.empty())
       EXPECT_EQ(f->StockComboBox()->currentText().toStdString(), c.Expected[0]);
     DestroyMainForm();
   }
   FlushLogs();
+}
+
+TEST_F(MainFormStockBoxTest, HistoryFileIsWrittenOnlyWhenACodeIsAdded) {
+  const auto file = DataFolder() / "stock_history_main.data";
+  WriteFileAtomic(file, "999999\n005930\n");
+  TMainForm* f = CreateMainForm();
+  TMessageManager::DefaultManager().SendMessage(TMsgStockItemsReceived());
+  // A second stock list (a reconnect) loads again and still writes nothing.
+  TMessageManager::DefaultManager().SendMessage(TMsgStockItemsReceived());
+  EXPECT_EQ(HistoryFile(), "999999\n005930\n");
+  f->SelectStockCode("000001");
+  EXPECT_EQ(HistoryFile(), "000001\n005930\n");
 }
 
 TEST_F(MainFormStockBoxTest, DeactivationPutsTheLastOpenedCodeBack) {

@@ -86,10 +86,6 @@ uint8_t TYuantaLib::GetJangCode(const std::string& AStockCode) const {
   return it == FJangGubunCodeDic.end() ? 1 : it->second;
 }
 
-std::string TYuantaLib::GetStockCode(const std::string& AStkName) {
-  return yuanta::TYuantaApi::MyStkNameToStocCode(AStkName);
-}
-
 bool TYuantaLib::IsETF(const std::string& AStockCode) {
   const std::string answer = GetCodeInfoText(5, AStockCode, 255);
   // No answer counts as "0": the master table decides.
@@ -114,11 +110,6 @@ bool TYuantaLib::IsExcludedStock(const std::string& AStockCode, const std::strin
   for (const char* prefix : ExcludedPrefixes)
     if (AStockName.starts_with(prefix)) return true;
   return AStockName.find("스팩") != std::string::npos;
-}
-
-bool TYuantaLib::IsValidAccount(const std::string& AAccId, const std::string& AAccPwd) {
-  std::string info;
-  return FApi.GetAccountInfo2(0, AAccId, AAccPwd, info, 1024) == yuanta::YOA_OK;
 }
 
 void TYuantaLib::ExtractTest() {

@@ -117,7 +117,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   static uint8_t JangGubunToCode(const std::string& AJangGubun);
   std::string GetJang(const std::string& AStockCode);
   uint8_t GetJangCode(const std::string& AStockCode) const;
-  static std::string GetStockCode(const std::string& AStkName);
   bool IsETF(const std::string& AStockCode);
   static bool IsETN(const std::string& AStockCode);
   static bool IsETP(const std::string& AStockCode);
@@ -125,7 +124,6 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   static bool IsSPAC(const std::string& /*AStockCode*/) { return false; }
   // ETFs, fund brands and SPACs.
   bool IsExcludedStock(const std::string& AStockCode, const std::string& AStockName);
-  bool IsValidAccount(const std::string& AAccId, const std::string& AAccPwd);
   // Managed/stopped/preferred flags straight from the master table's lines.
   void ExtractTest();
   void UpdateAccounts();

@@ -136,7 +136,7 @@ std::string TYuantaLib::GetStockName(const std::string& AStockCode) const {
 
 uint8_t TYuantaLib::GetJangCode(const std::string& AStockCode) const {
   const auto it = FJangGubunCodeDic.find(AStockCode);
-  return it == FJangGubunCodeDic.end() ? 0 : it->second;
+  return it == FJangGubunCodeDic.end() ? 1 : it->second;
 }
 
 bool TYuantaLib::IsETF(const std::string& AItemCode) {

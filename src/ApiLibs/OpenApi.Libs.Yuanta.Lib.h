@@ -67,7 +67,7 @@ class TYuantaLib : public yuanta::TYuantaLibBase {
   void LoadFutures(const TYuantaLibIterateFutures& AIter);
   std::string GetJang(const std::string& AStockCode) const;
   std::string GetStockName(const std::string& AStockCode) const;
-  // 1 KOSPI, 2 KOSDAQ, 11 other; 0 when the code is not known.
+  // 1 KOSPI, 2 KOSDAQ, 11 other; 1 when the code is not known.
   uint8_t GetJangCode(const std::string& AStockCode) const;
   bool IsETF(const std::string& AItemCode);
 

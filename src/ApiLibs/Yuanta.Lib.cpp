@@ -153,6 +153,11 @@ bool TYuantaLibBase::Login(const std::string& AUserId, const std::string& AUserP
   return code == YOA_OK;
 }
 
+bool TYuantaLibBase::IsValidAccount(const std::string& AAccId, const std::string& AAccPwd) {
+  std::string info;
+  return FApi.GetAccountInfo2(0, AAccId, AAccPwd, info, 1024) == YOA_OK;
+}
+
 bool TYuantaLibBase::ExecRelogin() {
   const TUserInfo user = FUserInfo;
   UnloadLib();

@@ -99,6 +99,12 @@ class TYuantaLibBase {
   bool IsLoggedin() const { return FIsLoggedin; }
   void SetIsLoggedin(bool AValue) { FIsLoggedin = AValue; }
   std::string LastErrMsg() { return FApi.GetErrorMessage(); }
+  // The code part of the library's "code / name" stock text.
+  static std::string GetStockCode(const std::string& AStkName) {
+    return TYuantaApi::MyStkNameToStocCode(AStkName);
+  }
+  // The library accepts the account's password (account information of kind 0).
+  bool IsValidAccount(const std::string& AAccId, const std::string& AAccPwd);
   bool IsHtsRealServer() const { return FInitInfo.HtsServerUrl == RealServerHost(); }
   bool IsHtsConnected() const { return FIsHtsConnected; }
   // Unchanged: nothing. Otherwise stored and reported (ConnectedChanged).

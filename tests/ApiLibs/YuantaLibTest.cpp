@@ -262,7 +262,12 @@ TEST_F(YuantaLibTest, TradingLoadersTakeTheListedMarketsOnly) {
   EXPECT_EQ(lib.GetJangCode("069500"), 11);
   EXPECT_EQ(lib.GetJangCode("035720"), 2);
   EXPECT_EQ(lib.GetJang("999999"), "");
+  EXPECT_EQ(lib.GetJangCode("999999"), 1);  // no entry: the first market
   EXPECT_EQ(lib.GetStockName("005930"), "삼성전자");
+  EXPECT_EQ(oalib::TYuantaLib::GetStockCode(" 035720 / 카카오"), "035720");
+  Fake->Set("password.111", "0000");
+  EXPECT_TRUE(lib.IsValidAccount("111", "0000"));
+  EXPECT_FALSE(lib.IsValidAccount("111", "9999"));
 
   Fake->Set("accounts", "2");
   Fake->Set("account.0", "111");

@@ -361,7 +361,7 @@ void TYuantaLib::ProcessAuto78() {
   const uint16_t id = r.W("id");
   const std::string type = r.S("type");
   const std::string msg = TrimU8(r.S("msg"));
-  const std::string date = r.S("date");
+  const std::string date = std::to_string(r.I("date"));
   const std::string time = std::to_string(r.I("time"));
   const std::string fill2 = r.S("fill2");
   if (id == 6 && (type == "100000000000" || type == "200000000000")) {

@@ -12,7 +12,8 @@ namespace vantora::yuanta {
 namespace {
 
 using K = TFieldKind;
-constexpr int32_t TextBufSize = 256;
+// The library's longest field text.
+constexpr int32_t TextBufSize = 1024;
 
 void ReadField(TYuantaApi& AApi, const std::string& ADSOId, const TFieldSpec& ASpec, int32_t ARow,
                boost::json::object& AJO) {

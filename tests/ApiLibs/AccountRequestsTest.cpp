@@ -291,6 +291,31 @@ TEST_F(AccountRequestsTest, TradingBalanceProfitsAndHistories) {
   EXPECT_EQ(hts::TActiveOrders::Instance().Count(), before);
 }
 
+// Texts of a reply come whole up to the library's 1,024-character limit.
+TEST_F(AccountRequestsTest, ReplyTextsAreReadUpTo1024Characters) {
+  std::string name = "035720/";
+  for (int i = 0; i < 100; ++i) name += "카카오 ";
+  name += "끝";  // 708 characters
+  const std::string gubun = std::string(900, 'x') + "end";
+  Rows("201007", "OutBlock2", 1);
+  Rows("201007", "OutBlock3", 1);
+  Field("201007", "OutBlock2", "stk_name", 0, name);
+  Field("201007", "OutBlock2", "crd_tp_gubun", 0, gubun);
+  for (const bool trading : {true, false}) {
+    SCOPED_TRACE(trading ? "trading" : "HTS");
+    const auto day = trading
+                         ? AnswerTrading(std::make_shared<oalib::TRequest201007>("222", Date(), "1",
+                                                                                 "", nullptr))
+                         : AnswerHts(std::make_shared<hts::TRequest201007>("222", Date(), "1", ""));
+    ASSERT_EQ(FindArray(day, "+")->size(), 1u);
+    const auto& d0 = (*FindArray(day, "+"))[0].as_object();
+    EXPECT_EQ(ReadStr(d0, "stk_name"), name);
+    if (trading) {  // a field of that copy only
+      EXPECT_EQ(ReadStr(d0, "crd_tp_gubun"), gubun);
+    }
+  }
+}
+
 // Replies that lack a block or announce more rows than a block holds end with a log line;
 // nothing is made up and nothing waits.
 TEST_F(AccountRequestsTest, BadRepliesEndWithALogLine) {

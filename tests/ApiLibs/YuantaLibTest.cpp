@@ -520,18 +520,21 @@ TEST_F(TradingFeedsTest, MarketOperationRecordsSetTheStatusOnceAndCarryNews) {
 
   std::vector<std::string> news;
   lib.OnNewsEvent = [&](const std::string& c, const boost::json::object& item) {
-    news.push_back(c + ":" + std::string(item.at("s").as_string()));
+    news.push_back(c + ":" + std::string(item.at("s").as_string()) + ":" +
+                   std::string(item.at("d").as_string()) + ":" +
+                   std::string(item.at("t").as_string()));
   };
   Field("78", "OutBlock1", "id", "3");
   Field("78", "OutBlock1", "type", "000000005930");
   Field("78", "OutBlock1", "msg", "실적 발표?");
   Field("78", "OutBlock1", "fill1", "1");
-  Field("78", "OutBlock1", "date", "20260305");
-  Field("78", "OutBlock1", "time", "93015");
+  // Date and time are integer fields: read as numbers, they carry no padding.
+  Field("78", "OutBlock1", "date", "020260305");
+  Field("78", "OutBlock1", "time", "093015");
   Record("78");
   Field("78", "OutBlock1", "fill1", "2");
   Record("78");  // dropped
-  EXPECT_EQ(news, std::vector<std::string>{"005930:실적 발표"});
+  EXPECT_EQ(news, std::vector<std::string>{"005930:실적 발표:20260305:93015"});
   EXPECT_NE(oalib::TNewsData::Instance().GetNewsJson("005930").find("실적 발표"),
             std::string::npos);
 }

@@ -82,7 +82,9 @@ TPushNoticeForm::TPushNoticeForm() : QWidget(nullptr, Qt::Window | Qt::Frameless
   FEditor->setReadOnly(true);
   FEditor->setFrameShape(QFrame::NoFrame);
   FEditor->setFocusPolicy(Qt::NoFocus);
-  FEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Always there, so the text area keeps its width: a scroll bar that appears only once the
+  // text overflows would make the whole body be laid out a second time.
+  FEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Links go through our check; the browser widget itself follows nothing.
   FEditor->setOpenLinks(false);
   FEditor->setOpenExternalLinks(false);
@@ -126,16 +128,34 @@ TPushNoticeForm::~TPushNoticeForm() {
   TSingle::Forget();
 }
 
+namespace {
+
+// The body as shown: at most MaxBodyChars characters (cut at a character boundary). Laying out
+// a run of text without blanks costs time that grows with the square of its length, so an
+// unbounded body from a server could stall the program for minutes.
+std::string ShownBody(std::string_view ABody) {
+  size_t chars = 0;
+  for (size_t i = 0; i < ABody.size(); ++i) {
+    if ((static_cast<unsigned char>(ABody[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == TPushNoticeForm::MaxBodyChars) return std::string(ABody.substr(0, i)) + "\u2026";
+  }
+  return std::string(ABody);
+}
+
+}  // namespace
+
 void TPushNoticeForm::ShowForm(const std::string& ATitle, const std::string& ABodyText) {
   FTitleLabel->setText(QString::fromStdString(text::Trim(ATitle)));
-  FEditor->clear();
-  FEditor->setHtml(QString::fromStdString(LinkifyPlainText(text::Trim(ABodyText))));
+  const QString html =
+      QString::fromStdString(LinkifyPlainText(ShownBody(text::TrimView(ABodyText))));
+  // Shown first, so the body is laid out once at the window's own size.
   if (isVisible()) {
     raise();
     activateWindow();
   } else {
     show();
   }
+  FEditor->setHtml(html);
 }
 
 void TPushNoticeForm::keyPressEvent(QKeyEvent* AEvent) {

@@ -13,6 +13,8 @@ namespace vantora {
 class TPushNoticeForm : public QWidget {
  public:
   static constexpr const char* FormName = "PushNoticeForm";
+  // Notices are a few lines; a body beyond this many characters is shown cut, with "…".
+  static constexpr size_t MaxBodyChars = 10000;
 
   static TPushNoticeForm* Instance();
   static bool Assigned();

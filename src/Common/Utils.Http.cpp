@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <iconv.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -49,19 +50,33 @@ struct TMultiDeleter {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
+struct TBody {
+  std::string Data;
+  size_t MaxBytes = 0;  // 0: no bound
+  bool TooLarge = false;
+};
+
 size_t OnWrite(char* APtr, size_t ASize, size_t ACount, void* AData) {
   // Called from inside curl: a failure returns 0, which ends the transfer with a write error.
   size_t taken = 0;
   Guarded("THttp.OnWrite", [&] {
-    static_cast<std::string*>(AData)->append(APtr, ASize * ACount);
-    taken = ASize * ACount;
+    auto* body = static_cast<TBody*>(AData);
+    const size_t n = ASize * ACount;
+    if (body->MaxBytes > 0 && n > body->MaxBytes - body->Data.size()) {
+      body->TooLarge = true;
+      return;
+    }
+    body->Data.append(APtr, n);
+    taken = n;
   });
   return taken;
 }
 
 class TRequest {
  public:
-  explicit TRequest(const std::string& AURL, int ATimeoutMs = -1) {
+  // AMaxBodyBytes > 0: an answer body beyond it ends the exchange with EHttpError.
+  explicit TRequest(const std::string& AURL, int ATimeoutMs = -1, size_t AMaxBodyBytes = 0) {
+    FBody.MaxBytes = AMaxBodyBytes;
     GlobalInit();
     FCurl.reset(curl_easy_init());
     if (!FCurl) throw EHttpError("HTTP client could not be created");
@@ -125,6 +140,9 @@ class TRequest {
     }
     curl_multi_remove_handle(multi.get(), c);
     if (timedOut) throw EHttpError("HTTP request failed: Timeout was reached");
+    if (FBody.TooLarge)
+      throw EHttpError("HTTP request failed: the answer is larger than " +
+                       std::to_string(FBody.MaxBytes) + " bytes");
     if (rc != CURLE_OK)
       // The error buffer may quote the URL; only the code's own description is passed on.
       throw EHttpError(std::string("HTTP request failed: ") + curl_easy_strerror(rc));
@@ -133,13 +151,13 @@ class TRequest {
     return status;
   }
 
-  std::string& Body() { return FBody; }
+  std::string& Body() { return FBody.Data; }
 
  private:
   std::unique_ptr<CURL, TCurlDeleter> FCurl;
   std::unique_ptr<curl_slist, TSListDeleter> FHeaders;
   TProgress FProgress;
-  std::string FBody;
+  TBody FBody;
 };
 
 bool IsUtf8Name(const std::string& AName) {
@@ -156,16 +174,29 @@ bool ConvertToUtf8(const std::string& ABytes, const std::string& AEncoding, std:
   const std::string from = IsUtf8Name(AEncoding) ? "UTF-8" : AEncoding;
   iconv_t cd = iconv_open("UTF-8", from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out;
-  out.resize(ABytes.size() * 4 + 16);
+  // Room for the usual growth (a two-byte Hangul character of code page 949 takes three bytes
+  // in UTF-8); grown only when a text needs more, so a large answer is not copied into a
+  // buffer several times its size.
+  std::string out(ABytes.size() + ABytes.size() / 2 + 16, '\0');
   char* in = const_cast<char*>(ABytes.data());
   size_t inLeft = ABytes.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  size_t used = 0;
+  bool ok = true;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    used = out.size() - outLeft;
+    if (rc != static_cast<size_t>(-1)) break;
+    if (errno != E2BIG) {
+      ok = false;
+      break;
+    }
+    out.resize(out.size() + out.size() / 2 + 16);
+  }
   iconv_close(cd);
-  if (rc == static_cast<size_t>(-1) || inLeft != 0) return false;
-  out.resize(out.size() - outLeft);
+  if (!ok || inLeft != 0) return false;
+  out.resize(used);
   AResult = std::move(out);
   return true;
 }
@@ -203,8 +234,9 @@ bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs) {
 }
 
 std::string HTTPGetText(const std::string& AURL, const std::string& AEncoding,
-                        const std::string& AReferer, int ATimeoutMs, int ATotalTimeoutMs) {
-  TRequest r(AURL, ATimeoutMs);
+                        const std::string& AReferer, int ATimeoutMs, int ATotalTimeoutMs,
+                        size_t AMaxBodyBytes) {
+  TRequest r(AURL, ATimeoutMs, AMaxBodyBytes);
   if (ATotalTimeoutMs > 0)
     curl_easy_setopt(r.Handle(), CURLOPT_TIMEOUT_MS, static_cast<long>(ATotalTimeoutMs));
   r.AddHeader("Content-Type", "text/html; charset=utf-8");

@@ -5,6 +5,7 @@
 // A failed exchange (no connection, time-out, bad URL) raises EHttpError; a reply with
 // another status than 200 is not an error and gives the empty result.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,10 +37,11 @@ bool HTTPUrlExists(const std::string& AURL, int ATimeoutMs = -1);
 // GETs the URL; status 200: the body converted from AEncoding (an iconv name, empty for
 // UTF-8; on failure the body is read as CP949) to UTF-8, else empty. ATimeoutMs sets the
 // connect and the no-progress time-outs; -1 keeps the defaults. ATotalTimeoutMs, when set,
-// bounds the whole exchange.
+// bounds the whole exchange; AMaxBodyBytes, when set, the answer's size (reading stops there
+// and EHttpError is raised).
 std::string HTTPGetText(const std::string& AURL, const std::string& AEncoding,
-                        const std::string& AReferer, int ATimeoutMs = -1,
-                        int ATotalTimeoutMs = -1);
+                        const std::string& AReferer, int ATimeoutMs = -1, int ATotalTimeoutMs = -1,
+                        size_t AMaxBodyBytes = 0);
 
 // GETs the URL into AStream (nothing when null): status 200 leaves the body there, any
 // other status leaves it empty.

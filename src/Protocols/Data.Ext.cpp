@@ -90,8 +90,8 @@ std::string TExtDataCore::URL(TExtDataType ADataType) {
 }
 
 void TExtDataCore::Request(TExtDataType ADataType, const TExtDataDoneEvent& ADoneEvent) {
-  const std::string text =
-      HTTPGetText(URL(ADataType), FileEncoding, "", ConnectTimeoutMs, TransferTimeoutMs);
+  const std::string text = HTTPGetText(URL(ADataType), FileEncoding, "", ConnectTimeoutMs,
+                                       TransferTimeoutMs, MaxFileBytes);
   Parse(ADataType, text);
   if (ADoneEvent) ADoneEvent(ADataType);
   FDic[ADataType] = Now();

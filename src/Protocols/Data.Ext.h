@@ -37,6 +37,8 @@ class TExtDataCore {
  public:
   static constexpr int ConnectTimeoutMs = 5000;
   static constexpr int TransferTimeoutMs = 30000;
+  // The files are a few kilobytes; an answer beyond this is no data file and is not read on.
+  static constexpr size_t MaxFileBytes = 4 << 20;
   // The code page the files are written in.
   static constexpr const char* FileEncoding = "CP949";
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <atomic>
+
 #include "Client.MySettings.h"
 #include "ClientCoreTestSupport.h"
 #include "Data.Ext.h"
@@ -163,6 +165,36 @@ TEST_F(ExtDataTest, RequestFetchesParsesCallsBackAndStamps) {
   EXPECT_EQ(done.back(), TExtDataType::dtStockComp);
   EXPECT_FALSE(Ext().IsFirstTime(TExtDataType::dtStockComp));
   EXPECT_EQ(TStockCompItems::Instance().Count(), 0);
+}
+
+// A server that answers far more than any data file: reading stops at the bound, the request
+// fails as a broken transfer does, and a large but plausible file still loads.
+TEST_F(ExtDataTest, AnAnswerFarBeyondAnyDataFileIsNotReadOn) {
+  // Three adverts, the last with a 3 MB line of a name no parser reads.
+  const std::string file = ToCP949(PcAds) + "X=" + std::string(3 << 20, 'x') + "\r\n";
+  std::atomic<bool> huge{true};
+  TTestHttpServer server([&](const THttpRequest&) {
+    THttpResponse r;
+    r.Body = file;
+    if (huge) r.BodyRepeat = 20;  // 60 MB
+    return r;
+  });
+  TMySettings::Instance().SetWebHost("127.0.0.1");
+  TMySettings::Instance().SetWebPort(server.Port());
+  bool called = false;
+  EXPECT_THROW(Ext().Request(TExtDataType::dtPcAds, [&](TExtDataType) { called = true; }),
+               EHttpError);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(Ext().IsFirstTime(TExtDataType::dtPcAds));
+  EXPECT_EQ(TPcAdItems::Instance().Count(), 0);
+
+  huge = false;
+  Ext().Request(TExtDataType::dtPcAds, [&](TExtDataType) { called = true; });
+  EXPECT_TRUE(called);
+  EXPECT_EQ(TPcAdItems::Instance().Count(), 3);
+  // The server is done with the first answer once it has served the second; the client took
+  // little more of the first than the bound and what the loopback buffers hold.
+  EXPECT_LT(server.SentBodyBytes(), static_cast<long long>(file.size()) * 20 / 2);
 }
 
 TEST_F(ExtDataTest, FailedRequestLeavesNoStampAndTheAdvertTimerLogsIt) {

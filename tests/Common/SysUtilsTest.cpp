@@ -233,6 +233,42 @@ TEST_F(Http, GetTextSendsTheHeadersAndReadsOnly200) {
   EXPECT_EQ(HTTPGetText(FServer.Url("/euckr"), "UTF-8", ""), "한글");
 }
 
+// The process's peak resident size in kB ("VmHWM"), 0 when unreadable.
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A large answer is converted in a buffer about its own size: the peak resident size grows
+// by less than twice the text (a buffer four times the text is what this guards against).
+TEST(HttpConvert, LargeTextsNeedNoBufferSeveralTimesTheirSize) {
+  std::string cp949;
+  for (int i = 0; i < (12 << 20); ++i) cp949 += "\xc7\xd1";  // 24 MB of "한"
+  cp949 += "end";
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5";  // the peak starts again from what is resident now
+  reset.close();
+  if (!reset) GTEST_SKIP() << "the peak resident size cannot be reset here";
+  const long before = PeakResidentKb();
+  std::string utf8;
+  ASSERT_TRUE(ConvertToUtf8(cp949, "CP949", utf8));
+  const long grownKb = PeakResidentKb() - before;
+  ASSERT_EQ(utf8.size(), (12u << 20) * 3 + 3);
+  EXPECT_EQ(utf8.substr(0, 6), "한한");
+  EXPECT_EQ(utf8.substr(utf8.size() - 3), "end");
+  EXPECT_LT(grownKb * 1024, static_cast<long>(cp949.size()) * 2);
+  // Texts whose converted form outgrows the first guess still convert whole.
+  std::string latin1(1000, '\xe9');
+  std::string wide;
+  ASSERT_TRUE(ConvertToUtf8(latin1, "ISO-8859-1", wide));
+  EXPECT_EQ(wide.size(), 2000u);
+  std::string bad = "ok\xff\xff";
+  EXPECT_FALSE(ConvertToUtf8(bad, "UTF-8", wide));
+}
+
 TEST_F(Http, TimeOutsAreFinite) {
   // The default time-out waits for a slow answer; a short one gives up.
   EXPECT_EQ(HTTPGetText(FServer.Url("/slow"), "", "", -1), "late");

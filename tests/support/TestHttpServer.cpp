@@ -159,19 +159,27 @@ void TTestHttpServer::Serve(int AFd) {
     FSilentFds.push_back(AFd);
     return;
   }
-  std::string out = "HTTP/1.1 " + std::to_string(resp.Status) + " " + Reason(resp.Status) +
-                    "\r\nContent-Type: " + resp.ContentType +
-                    "\r\nContent-Length: " + std::to_string(resp.ContentLength >= 0
-                                                      ? static_cast<size_t>(resp.ContentLength)
-                                                      : resp.Body.size()) +
-                    "\r\nConnection: close\r\n\r\n";
-  if (req.Method != "HEAD") out += resp.Body;
-  size_t sent = 0;
-  while (sent < out.size()) {
-    const ssize_t n = ::send(AFd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
-  }
+  const long long repeat = std::max(resp.BodyRepeat, 1LL);
+  const std::string answerHead =
+      "HTTP/1.1 " + std::to_string(resp.Status) + " " + Reason(resp.Status) +
+      "\r\nContent-Type: " + resp.ContentType + "\r\nContent-Length: " +
+      std::to_string(resp.ContentLength >= 0 ? resp.ContentLength
+                                             : static_cast<long long>(resp.Body.size()) * repeat) +
+      "\r\nConnection: close\r\n\r\n";
+  // False once the peer has gone.
+  const auto sendAll = [&](const std::string& AData, bool ABody) {
+    size_t sent = 0;
+    while (sent < AData.size()) {
+      const ssize_t n = ::send(AFd, AData.data() + sent, AData.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+      if (ABody) FSentBodyBytes += n;
+    }
+    return true;
+  };
+  if (sendAll(answerHead, false) && req.Method != "HEAD")
+    for (long long i = 0; i < repeat && sendAll(resp.Body, true); ++i) {
+    }
   ::close(AFd);
 }
 

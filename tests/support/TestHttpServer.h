@@ -30,6 +30,9 @@ struct THttpResponse {
   // The Content-Length announced; -1: the body's size. A larger value gives a truncated
   // transfer (the connection closes after the body).
   long long ContentLength = -1;
+  // The body is sent this many times over (announced as one body): a huge answer that the
+  // server never holds whole.
+  long long BodyRepeat = 1;
 };
 
 class TTestHttpServer {
@@ -42,6 +45,8 @@ class TTestHttpServer {
   int Port() const { return FPort; }
   std::string Url(const std::string& APath) const;
   std::vector<THttpRequest> Requests() const;
+  // Body bytes the peers took so far, over all answers.
+  long long SentBodyBytes() const { return FSentBodyBytes; }
 
   // A loopback port that nothing listens on (bound once, then closed).
   static int UnusedPort();
@@ -57,6 +62,7 @@ class TTestHttpServer {
   std::vector<int> FSilentFds;
   mutable std::mutex FLock;
   std::vector<THttpRequest> FRequests;
+  std::atomic<long long> FSentBodyBytes{0};
   std::thread FThread;
 };
 

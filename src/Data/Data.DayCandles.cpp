@@ -53,20 +53,6 @@ bool SameNewHigh(const TNewHighPriceData& A, const TNewHighPriceData& B) {
          A.W260 == B.W260 && A.W260DateU == B.W260DateU;
 }
 
-void AppendInt(std::string& AOut, int64_t AValue) {
-  char buf[24];
-  char* end = buf + sizeof(buf);
-  char* p = end;
-  const bool negative = AValue < 0;
-  uint64_t v = negative ? 0 - static_cast<uint64_t>(AValue) : static_cast<uint64_t>(AValue);
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  if (negative) *--p = '-';
-  AOut.append(p, static_cast<size_t>(end - p));
-}
-
 }  // namespace
 
 // ---- TDayCandles ------------------------------------------------------------------------

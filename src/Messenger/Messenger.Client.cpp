@@ -8,6 +8,7 @@
 #include "JO.Module.WebSockets.Core.h"
 #include "Platform.Application.h"
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.JsonRead.h"
 #include "Platform.MessageManager.h"
 #include "Shared.Messenger.Messages.h"
@@ -371,7 +372,10 @@ TCPExpertData TMessengerClientBase::GetCPExperData(const std::string& ACpId,
 
 std::string TMessengerClientBase::IconBaseUrl() const {
   std::string url = "http://" + FImageServerHost;
+  // The port text is at most five digits; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   if (FImageServerPort != 80) url += ":" + std::to_string(FImageServerPort);
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   return url + "/Vantora/msg/icons/";
 }
 

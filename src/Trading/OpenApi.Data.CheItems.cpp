@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 
 namespace vantora::oa {
 
@@ -38,7 +39,10 @@ std::optional<TDateTime> ReadTimeText(std::string_view AText) {
 
 TDateTime TCheItem::StrToCheTime(std::string_view AText) {
   std::string text(AText);
+  // A five-character text gets one digit in front; GCC's copy-size warning is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   if (text.size() == 5) text.insert(0, "0");
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   if (text.size() == 6 && text.find(':') == std::string::npos)
     text = text.substr(0, 2) + ":" + text.substr(2, 2) + ":" + text.substr(4, 2);
   const auto t = ReadTimeText(text);

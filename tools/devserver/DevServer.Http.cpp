@@ -11,6 +11,7 @@
 #include "DevServer.Log.h"
 #include "DevServer.Sim.h"
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.JsonWriter.h"
 
 namespace vantora::devserver {
@@ -276,7 +277,10 @@ std::string THttpServer::DataFile(const std::string& AName) const {
       for (int k = 0; k < 3; ++k) {
         const TSimStock& s = stocks[(e * 7 + k * 13) % stocks.size()];
         codes += (k ? "," : "") + s.Code;
+        // A comma before a price's digits; GCC's overlap warning here is a false positive.
+        VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
         prices += (k ? "," : "") + std::to_string(SnapToTick(s.StdPrice * 9 / 10));
+        VANTORA_STRING_COPY_FALSE_POSITIVE_END
       }
       lines.push_back("JCode=" + codes);
       lines.push_back("LossPrice=" + prices);

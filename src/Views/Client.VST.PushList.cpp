@@ -21,6 +21,20 @@ std::string MemberText(const json::object& AJO, const char* AKey) {
   return {};  // a member of another type shows as empty text
 }
 
+const TVSTColumns& ColumnTable() {
+  using C = TColumnOf<TPushRow>;
+  using A = TColumnAlign;
+  auto text = [](int AColumn) {
+    return [AColumn](const TPushRow& ARow) { return ARow.Data[static_cast<size_t>(AColumn)]; };
+  };
+  static const TVSTColumns columns = {
+      C("제목", 400).Header(A::Center).Text(text(TPushListVST::ColTitle)),
+      C("시간", 150, A::Center).Text(text(TPushListVST::ColTime)),
+      C("내용", 73).Header(A::Center).Hidden().Text(text(TPushListVST::ColText)),
+  };
+  return columns;
+}
+
 // Ends the grid's update whatever happens in between.
 struct TUpdateBracket {
   explicit TUpdateBracket(TVSTBase& AModel) : Model(AModel) { Model.BeginUpdate(); }
@@ -30,7 +44,7 @@ struct TUpdateBracket {
 
 }  // namespace
 
-TPushListVST::TPushListVST(QObject* AParent) : TVSTBase(AParent) {}
+TPushListVST::TPushListVST(QObject* AParent) : TVSTBase(AParent) { SetColumns(ColumnTable()); }
 
 void TPushListVST::LoadFromJO(json::object& ARecvPushListJO) {
   TUpdateBracket bracket(*this);
@@ -67,26 +81,11 @@ void TPushListVST::DoVSTClick(int AFocusedRow) {
 void TPushListVST::sort(int, Qt::SortOrder) {}
 
 int TPushListVST::ColumnWidth(int AColumn) {
-  static const int widths[] = {400, 150, 73};
-  return AColumn >= 0 && AColumn < 3 ? widths[AColumn] : 0;
+  return AColumn >= 0 && AColumn < 3 ? ColumnTable()[static_cast<size_t>(AColumn)].Width : 0;
 }
 
-QVariant TPushListVST::ColumnHeader(int AColumn, int ARole) const {
-  static const char* captions[] = {"제목", "시간", "내용"};
-  if (AColumn < 0 || AColumn >= 3) return {};
-  if (ARole == Qt::DisplayRole) return QString::fromUtf8(captions[AColumn]);
-  if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-  return {};
-}
-
-QVariant TPushListVST::CellData(const TVSTRow& ARow, int, int AColumn, int ARole) const {
-  const auto& row = static_cast<const TPushRow&>(ARow);
-  if (AColumn < 0 || AColumn >= 3) return {};
-  if (ARole == Qt::DisplayRole)
-    return QString::fromStdString(row.Data[static_cast<size_t>(AColumn)]);
-  if (ARole == Qt::TextAlignmentRole)
-    return AColumn == ColTime ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
-  return {};
+bool TPushListVST::ColumnVisible(int AColumn) {
+  return AColumn >= 0 && AColumn < 3 && ColumnTable()[static_cast<size_t>(AColumn)].Visible;
 }
 
 }  // namespace vantora

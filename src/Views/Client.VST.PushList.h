@@ -34,14 +34,9 @@ class TPushListVST : public TVSTBase {
   void sort(int AColumn, Qt::SortOrder AOrder = Qt::AscendingOrder) override;
 
   static int ColumnWidth(int AColumn);
-  static bool ColumnVisible(int AColumn) { return AColumn != ColText; }
+  static bool ColumnVisible(int AColumn);
 
   TPushListVSTClick FOnItemClick;
-
- protected:
-  int ColumnCount() const override { return 3; }
-  QVariant ColumnHeader(int AColumn, int ARole) const override;
-  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
 
  private:
   int FNextKey = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The 36-column supply/demand grid shared by the supply/demand capture list and the three
 // top supply/demand lists: the shared stock columns, their default positions, the debug
-// columns 9..35, and the per-view supply/demand source, bold columns and light-green mark.
+// columns 9..35; each list gives its own copy of the table (visibility, positions), its
+// supply/demand source, bold columns and light-green mark.
 
 #include "Module.VST.KeyedList.h"
 
@@ -11,7 +12,8 @@ class TSPGridVST : public TKeyedListVST {
   Q_OBJECT
 
  public:
-  explicit TSPGridVST(QObject* AParent = nullptr);
+  // AColumns: the list's variant of TStockColumns::SPGridColumns (static storage).
+  explicit TSPGridVST(const TVSTColumns& AColumns, QObject* AParent = nullptr);
 
   static constexpr int ColumnName = 0;
   static constexpr int ColumnSPA = 1;
@@ -21,22 +23,7 @@ class TSPGridVST : public TKeyedListVST {
   static constexpr int ColumnChangeRate = 5;
   static constexpr int ColumnFilterFlags = 27;
 
-  int ColumnPosition(int AColumn) const override;
-  int ColumnWidth(int AColumn) const override;
   TStockField ColumnField(int AColumn) const;
-
- protected:
-  int ColumnCount() const override;
-  QVariant ColumnHeader(int AColumn, int ARole) const override;
-  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
-  int FilterFlagColumn() const override { return ColumnFilterFlags; }
-  int FirstDebugColumn() const override { return TStockColumns::SPGridFirstDebugColumn; }
-  int LastDebugColumn() const override { return 35; }
-
-  // --- what the two kinds of list differ in
-  virtual void FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) const = 0;
-  // The name cell's own background when the row is not highlighted (none by default).
-  virtual QVariant NameBackground(const TStockRow&) const { return {}; }
 };
 
 }  // namespace vantora

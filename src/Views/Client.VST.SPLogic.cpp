@@ -5,7 +5,21 @@
 
 namespace vantora {
 
-TSPLogicVST::TSPLogicVST(QObject* AParent) : TSPGridVST(AParent) {
+namespace {
+
+// The capture list hides the joint column.
+const TVSTColumns& ColumnTable() {
+  static const TVSTColumns columns = [] {
+    TVSTColumns c = TStockColumns::SPGridColumns();
+    c[TSPGridVST::ColumnSPA].Visible = false;
+    return c;
+  }();
+  return columns;
+}
+
+}  // namespace
+
+TSPLogicVST::TSPLogicVST(QObject* AParent) : TSPGridVST(ColumnTable(), AParent) {
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgSPLogicItemsLoaded>(mm, [this](const TMsgSPLogicItemsLoaded&) {
     if (!FIsDestroying) LoadData();
@@ -74,7 +88,7 @@ bool TSPLogicVST::RowHasData(const TStockRow& ARow) const {
   return ARow.Stock && static_cast<const TSPLogicRow&>(ARow).Item;
 }
 
-void TSPLogicVST::FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) const {
+void TSPLogicVST::FillCellArgs(const TVSTRow& ARow, TStockCellArgs& AArgs) const {
   const auto& row = static_cast<const TSPLogicRow&>(ARow);
   if (row.Item) {
     AArgs.SortSP = &row.Item->Data().FSPData;
@@ -83,9 +97,8 @@ void TSPLogicVST::FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) con
   AArgs.BoldFields = FieldBit(TStockField::SPM) | FieldBit(TStockField::SPF);
 }
 
-QVariant TSPLogicVST::NameBackground(const TStockRow& ARow) const {
-  if (TVPLogicItems::Instance().Exists(ARow.Key)) return clChartCapture;
-  return {};
+TRgb TSPLogicVST::NameMark(const TVSTRow& ARow) const {
+  return TVPLogicItems::Instance().Exists(ARow.Key) ? clChartCapture : 0;
 }
 
 void TSPLogicVST::DebugLogs(const std::string& ATag) const {

@@ -39,9 +39,8 @@ class TSPLogicVST : public TSPGridVST {
  protected:
   std::unique_ptr<TStockRow> NewRow() const override { return std::make_unique<TSPLogicRow>(); }
   bool RowHasData(const TStockRow& ARow) const override;
-  bool DesignColumnVisible(int AColumn) const override { return AColumn != ColumnSPA; }
-  void FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) const override;
-  QVariant NameBackground(const TStockRow& ARow) const override;
+  void FillCellArgs(const TVSTRow& ARow, TStockCellArgs& AArgs) const override;
+  TRgb NameMark(const TVSTRow& ARow) const override;
 };
 
 }  // namespace vantora

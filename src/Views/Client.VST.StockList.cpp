@@ -6,35 +6,30 @@ namespace vantora {
 
 namespace {
 
-struct TPickerColumn {
-  TStockField Field;
-  const char* Caption;
-  int Width;
-  TColumnAlign Align;
-};
-
-const TPickerColumn PickerColumns[3] = {
-    {TStockField::Name, "종목명", 123, TColumnAlign::Left},
-    {TStockField::Code, "종목코드", 64, TColumnAlign::Center},
-    {TStockField::ChangeRate, "등락률", 64, TColumnAlign::Right},
-};
+const TVSTColumns& ColumnTable() {
+  using F = TStockField;
+  using A = TColumnAlign;
+  static const TVSTColumns columns = {
+      TStockColumns::Column(F::Name, "종목명", 0, 123, A::Left),
+      TStockColumns::Column(F::Code, "종목코드", 1, 64, A::Center),
+      TStockColumns::Column(F::ChangeRate, "등락률", 2, 64, A::Right),
+  };
+  return columns;
+}
 
 }  // namespace
 
 TStockListVST::TStockListVST(QObject* AParent) : TKeyedListVST(AParent) {
+  SetColumns(ColumnTable());
+  // The picker shows the flash-free colours only.
+  SetChangeFlash(false);
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgStockItemChange>(mm, [this](const TMsgStockItemChange& M) {
     if (FIsDestroying || !M.StockItem) return;
-    const std::string code = M.StockItem->StockCode();
-    const int row = RowOf(code);
-    if (row < 0) return;  // new stocks are not added after the load
-    if (M.ChangeType == TItemChangeType::icRemove || !M.StockItem->IsNormalStockEx()) {
-      Remove(code);
-      return;
-    }
-    StockRowAt(row)->Stock = M.StockItem;
-    StockRowAt(row)->NameUpper = QString::fromStdString(M.StockItem->StockName()).toUpper();
-    MarkDirty(row);
+    // New stocks are not added after the load; one that stops being a common share goes.
+    const bool gone =
+        M.ChangeType == TItemChangeType::icRemove || !M.StockItem->IsNormalStockEx();
+    StockItemChanged(M.StockItem, gone);
   }));
   Subscribe(SubscribeScoped<TMsgRTCandleChanged>(mm, [this](const TMsgRTCandleChanged& M) {
     if (M.Value()) StockChanged(M.Value()->StockCode());
@@ -67,29 +62,6 @@ void TStockListVST::LoadData() {
   FFilterTimer->stop();
   EndUpdate();
   Filter();
-}
-
-int TStockListVST::ColumnWidth(int AColumn) const {
-  return AColumn >= 0 && AColumn < 3 ? PickerColumns[AColumn].Width : 64;
-}
-
-QVariant TStockListVST::ColumnHeader(int AColumn, int ARole) const {
-  if (ARole == Qt::DisplayRole) return QString::fromUtf8(PickerColumns[AColumn].Caption);
-  if (ARole == Qt::TextAlignmentRole) return TStockColumns::Alignment(PickerColumns[AColumn].Align);
-  return {};
-}
-
-QVariant TStockListVST::CellData(const TVSTRow& ARow, int, int AColumn, int ARole) const {
-  const auto& row = static_cast<const TStockRow&>(ARow);
-  const TPickerColumn& c = PickerColumns[AColumn];
-  if (ARole == Qt::TextAlignmentRole) return TStockColumns::Alignment(c.Align);
-  if (!row.Stock) return {};
-  TStockCellArgs args;
-  args.Stock = row.Stock.get();
-  args.GreyStateNames = true;
-  // The picker shows the flash-free colours only.
-  if (ARole == TVSTRole::InsetBackground) return {};
-  return TStockColumns::Data(args, c.Field, ARole);
 }
 
 }  // namespace vantora

@@ -24,12 +24,11 @@ class TStockListVST : public TKeyedListVST {
   static bool IsListed(const TStockItem& AStock);
   void LoadData();
   void HeaderClick(int AColumn) override { CycleSort(AColumn, true); }
-  int ColumnWidth(int AColumn) const override;
 
  protected:
-  int ColumnCount() const override { return 3; }
-  QVariant ColumnHeader(int AColumn, int ARole) const override;
-  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
+  void FillCellArgs(const TVSTRow&, TStockCellArgs& AArgs) const override {
+    AArgs.GreyStateNames = true;
+  }
 };
 
 }  // namespace vantora

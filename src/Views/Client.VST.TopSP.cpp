@@ -2,8 +2,28 @@
 
 namespace vantora {
 
+namespace {
+
+// The top lists hide the foreign-brokers column; the joint list shows its own column first.
+const TVSTColumns& ColumnTable(TTopSPType AType) {
+  auto make = [](bool AJointFirst) {
+    TVSTColumns c = TStockColumns::SPGridColumns();
+    c[TSPGridVST::ColumnSPM].Visible = false;
+    c[TSPGridVST::ColumnSPA].Pos = AJointFirst ? 1 : 2;
+    c[TSPGridVST::ColumnSPM].Pos = AJointFirst ? 2 : 1;
+    c[TSPGridVST::ColumnSPF].Pos = 3;
+    c[TSPGridVST::ColumnSPK].Pos = 4;
+    return c;
+  };
+  static const TVSTColumns joint = make(true);
+  static const TVSTColumns single = make(false);
+  return AType == TTopSPType::tsFK ? joint : single;
+}
+
+}  // namespace
+
 TTopSPVST::TTopSPVST(TTopSPType ATopSPType, QObject* AParent)
-    : TSPGridVST(AParent), FTopSPType(ATopSPType) {
+    : TSPGridVST(ColumnTable(ATopSPType), AParent), FTopSPType(ATopSPType) {
   auto& mm = TMessageManager::DefaultManager();
   const int own = DataId();
   Subscribe(SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this, own](const TMsgCustomItemsLoaded& M) {
@@ -85,16 +105,7 @@ void TTopSPVST::LoadData() {
   EndLoad();
 }
 
-int TTopSPVST::ColumnPosition(int AColumn) const {
-  const bool fk = FTopSPType == TTopSPType::tsFK;
-  if (AColumn == ColumnSPA) return fk ? 1 : 2;
-  if (AColumn == ColumnSPM) return fk ? 2 : 1;
-  if (AColumn == ColumnSPF) return 3;
-  if (AColumn == ColumnSPK) return 4;
-  return TSPGridVST::ColumnPosition(AColumn);
-}
-
-void TTopSPVST::FillCellArgs(const TStockRow&, TStockCellArgs& AArgs) const {
+void TTopSPVST::FillCellArgs(const TVSTRow&, TStockCellArgs& AArgs) const {
   AArgs.BoldFields = FieldBit(TStockField::SPM) | FieldBit(ColumnField(OwnColumn(FTopSPType)));
 }
 

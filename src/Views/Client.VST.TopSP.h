@@ -29,11 +29,8 @@ class TTopSPVST : public TSPGridVST {
   void LoadData();
   void DebugLogs(const std::string&) const {}
 
-  int ColumnPosition(int AColumn) const override;
-
  protected:
-  bool DesignColumnVisible(int AColumn) const override { return AColumn != ColumnSPM; }
-  void FillCellArgs(const TStockRow& ARow, TStockCellArgs& AArgs) const override;
+  void FillCellArgs(const TVSTRow& ARow, TStockCellArgs& AArgs) const override;
 
  private:
   TTopSPType FTopSPType;

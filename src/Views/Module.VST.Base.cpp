@@ -74,6 +74,7 @@ QVariant TVSTBase::data(const QModelIndex& AIndex, int ARole) const {
   if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid)) return {};
   const TVSTRow& row = *FRows[static_cast<size_t>(AIndex.row())];
   if (ARole == TVSTRole::Filtered) return row.Filtered;
+  if (ARole == TVSTRole::RowBand) return FRowBands && row.Pos % 5 == 4;
   if (ARole == Qt::CheckStateRole) {
     if (!FCheckable || AIndex.column() != 0) return {};
     return row.Checked ? Qt::Checked : Qt::Unchecked;
@@ -91,7 +92,123 @@ QVariant TVSTBase::headerData(int ASection, Qt::Orientation AOrientation, int AR
   return ColumnHeader(ASection, ARole);
 }
 
-QVariant TVSTBase::ColumnHeader(int, int) const { return {}; }
+const TVSTColumns& TVSTBase::NoColumns() {
+  static const TVSTColumns none;
+  return none;
+}
+
+const TVSTColumn* TVSTBase::Column(int AColumn) const {
+  if (AColumn < 0 || AColumn >= static_cast<int>(FColumns->size())) return nullptr;
+  return &(*FColumns)[static_cast<size_t>(AColumn)];
+}
+
+QVariant TVSTBase::ColumnHeader(int AColumn, int ARole) const {
+  const TVSTColumn* c = Column(AColumn);
+  if (!c) return {};
+  if (ARole == Qt::DisplayRole) return QString::fromStdString(c->Caption);
+  if (ARole == Qt::TextAlignmentRole)
+    return TStockColumns::Alignment(c->HeaderAlignSet ? c->HeaderAlign : c->Align);
+  return {};
+}
+
+QVariant TVSTBase::CellData(const TVSTRow& ARow, int, int AColumn, int ARole) const {
+  const TVSTColumn* c = Column(AColumn);
+  if (!c) return {};
+  if (ARole == Qt::TextAlignmentRole) return TStockColumns::Alignment(c->Align);
+  QVariant v;
+  if (c->Field != TStockField::None) {
+    if (!ARow.Stock) return {};
+    if (ARole == TVSTRole::InsetBackground && !FChangeFlash) return {};
+    TStockCellArgs args;
+    args.Stock = ARow.Stock.get();
+    FillCellArgs(ARow, args);
+    v = TStockColumns::Data(args, c->Field, ARole);
+  }
+  switch (ARole) {
+    case Qt::DisplayRole:
+      if (c->Text) v = c->Text(ARow);
+      break;
+    case TVSTRole::Sort:
+      if (c->Sort) v = c->Sort(ARow);
+      break;
+    case TVSTRole::TextColor:
+      if (c->Color) {
+        if (const TRgb rgb = c->Color(ARow)) v = rgb;
+      }
+      break;
+    case TVSTRole::Bold:
+      if (c->Bold) v = c->Bold(ARow) ? QVariant(true) : QVariant();
+      break;
+    case TVSTRole::InsetBackground:
+      if (c->Flash && FChangeFlash && c->Flash(ARow)) v = clChangeFlash;
+      break;
+    default:
+      if (c->Role) {
+        QVariant own = c->Role(ARow, ARole);
+        if (own.isValid()) v = std::move(own);
+      }
+      break;
+  }
+  if ((c->NameCell || c->Field == TStockField::Name) &&
+      (ARole == TVSTRole::Background || ARole == TVSTRole::TextColor)) {
+    if (IsHighlightActive(ARow)) return HighlightData(ARow, ARole, v);
+    if (ARole == TVSTRole::Background) {
+      if (const TRgb mark = NameMark(ARow)) return mark;
+    }
+  }
+  return v;
+}
+
+int TVSTBase::ColumnPosition(int AColumn) const {
+  const TVSTColumn* c = Column(AColumn);
+  return c && c->Pos >= 0 ? c->Pos : AColumn;
+}
+
+int TVSTBase::ColumnWidth(int AColumn) const {
+  const TVSTColumn* c = Column(AColumn);
+  return c ? c->Width : 80;
+}
+
+bool TVSTBase::IsColumnVisible(int AColumn) const {
+  const TVSTColumn* c = Column(AColumn);
+  if (!c) return false;
+  if (c->FilterFlags && FShowFilteredNodes) return true;
+  if (c->Debug) return FDebugHeaderVisible;
+  return c->Visible;
+}
+
+void TVSTBase::ToggleDebugHeaderVisible() {
+  FDebugHeaderVisible = !FDebugHeaderVisible;
+  Q_EMIT ColumnsVisibilityChanged();
+}
+
+// ---- highlight ---------------------------------------------------------------------------
+
+int TVSTBase::HighlightLevel(int ARow) const {
+  const TVSTRow* r = RowAt(ARow);
+  if (!r || r->HighlightTime == 0) return 0;
+  const int64_t elapsed = MilliSecondsBetween(Now(), r->HighlightTime);
+  if (elapsed > HighlightDurationMs) return 0;
+  return GetHighlightAlpha(elapsed, HighlightDurationMs, 100);
+}
+
+bool TVSTBase::IsHighlightActive(const TVSTRow& ARow) const {
+  return ARow.HighlightTime != 0 &&
+         MilliSecondsBetween(Now(), ARow.HighlightTime) <= HighlightDurationMs;
+}
+
+QVariant TVSTBase::HighlightData(const TVSTRow& ARow, int ARole, const QVariant& AData) const {
+  if (ARow.HighlightTime == 0) return AData;
+  const int64_t elapsed = MilliSecondsBetween(Now(), ARow.HighlightTime);
+  if (elapsed > HighlightDurationMs) return AData;
+  if (ARole == TVSTRole::Background)
+    return BlendRgb(clRise, clWhite, GetHighlightAlpha(elapsed, HighlightDurationMs, 100));
+  if (ARole == TVSTRole::TextColor) {
+    const TRgb current = AData.isValid() ? AData.toUInt() : clRgbBlack;
+    return GetHighlightFontColor(elapsed, HighlightDurationMs, clWhite, current);
+  }
+  return AData;
+}
 
 Qt::ItemFlags TVSTBase::flags(const QModelIndex& AIndex) const {
   if (!AIndex.isValid()) return Qt::NoItemFlags;
@@ -117,7 +234,66 @@ void TVSTBase::sort(int AColumn, Qt::SortOrder AOrder) {
 
 int TVSTBase::RowOf(const std::string& AKey) const {
   const auto it = FIndex.find(AKey);
-  return it == FIndex.end() ? -1 : it->second;
+  return it == FIndex.end() ? -1 : it->second->Pos;
+}
+
+TVSTRow* TVSTBase::RowByKey(const std::string& AKey) const {
+  const auto it = FIndex.find(AKey);
+  return it == FIndex.end() ? nullptr : it->second;
+}
+
+TStockItemPtr TVSTBase::StockAt(int ARow) const {
+  const TVSTRow* row = RowAt(ARow);
+  return row ? row->Stock : nullptr;
+}
+
+// ---- stock code index --------------------------------------------------------------------
+
+const std::vector<TVSTRow*>* TVSTBase::RowsOfStock(const std::string& AStockCode) const {
+  const auto it = FStockIndex.find(AStockCode);
+  return it == FStockIndex.end() ? nullptr : &it->second;
+}
+
+void TVSTBase::StockChanged(const std::string& AStockCode) {
+  const auto it = FStockIndex.find(AStockCode);
+  if (it == FStockIndex.end()) return;
+  for (TVSTRow* r : it->second) MarkDirty(r->Pos);
+}
+
+void TVSTBase::IndexStock(TVSTRow& ARow) {
+  ARow.StockCode = ARow.Stock ? ARow.Stock->StockCode() : std::string();
+  if (!ARow.StockCode.empty()) FStockIndex[ARow.StockCode].push_back(&ARow);
+}
+
+void TVSTBase::UnindexStock(TVSTRow& ARow) {
+  if (ARow.StockCode.empty()) return;
+  const auto it = FStockIndex.find(ARow.StockCode);
+  if (it != FStockIndex.end()) {
+    auto& rows = it->second;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == &ARow) {
+        rows[i] = rows.back();
+        rows.pop_back();
+        break;
+      }
+    if (rows.empty()) FStockIndex.erase(it);
+  }
+  ARow.StockCode.clear();
+}
+
+void TVSTBase::SetRowStock(TVSTRow& ARow, const TStockItemPtr& AStock) {
+  if (ARow.Stock == AStock) return;
+  // A new object of the same code keeps the index entry as it is.
+  if (AStock && ARow.Stock && !ARow.StockCode.empty() && AStock->StockCode() == ARow.StockCode) {
+    ARow.Stock = AStock;
+    return;
+  }
+  // Rows not yet appended are indexed by AppendRow.
+  const bool indexed = ARow.Pos >= 0 && ARow.Pos < NodeCount() &&
+                       FRows[static_cast<size_t>(ARow.Pos)].get() == &ARow;
+  if (indexed) UnindexStock(ARow);
+  ARow.Stock = AStock;
+  if (indexed) IndexStock(ARow);
 }
 
 TVSTRow* TVSTBase::RowAt(int ARow) const {
@@ -129,6 +305,7 @@ void TVSTBase::Clear() {
   beginResetModel();
   FRows.clear();
   FIndex.clear();
+  FStockIndex.clear();
   FDirtyCount = 0;
   FRefreshNodeDic.clear();
   FFilterChanges.clear();
@@ -138,7 +315,9 @@ void TVSTBase::Clear() {
 int TVSTBase::AppendRow(std::unique_ptr<TVSTRow> ARow) {
   const int row = NodeCount();
   beginInsertRows({}, row, row);
-  FIndex[ARow->Key] = row;
+  ARow->Pos = row;
+  FIndex[ARow->Key] = ARow.get();
+  IndexStock(*ARow);
   FRows.push_back(std::move(ARow));
   endInsertRows();
   return row;
@@ -154,9 +333,10 @@ bool TVSTBase::RemoveRowByKey(const std::string& AKey) {
 void TVSTBase::RemoveRun(int AFirst, int ALast) {
   beginRemoveRows({}, AFirst, ALast);
   for (int i = AFirst; i <= ALast; ++i) {
-    const TVSTRow& r = *FRows[static_cast<size_t>(i)];
+    TVSTRow& r = *FRows[static_cast<size_t>(i)];
     if (r.Dirty) --FDirtyCount;
     FIndex.erase(r.Key);
+    UnindexStock(r);
     FRefreshNodeDic.erase(r.Key);
   }
   FRows.erase(FRows.begin() + AFirst, FRows.begin() + ALast + 1);
@@ -173,7 +353,7 @@ void TVSTBase::RemoveRun(int AFirst, int ALast) {
 }
 
 void TVSTBase::Reindex(int AFrom) {
-  for (int i = AFrom; i < NodeCount(); ++i) FIndex[FRows[static_cast<size_t>(i)]->Key] = i;
+  for (int i = AFrom; i < NodeCount(); ++i) FRows[static_cast<size_t>(i)]->Pos = i;
 }
 
 // ---- update bracket ----------------------------------------------------------------------

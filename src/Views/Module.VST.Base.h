@@ -1,15 +1,24 @@
 #pragma once
-// Grid-view base, model half: the one flat list model every grid of the client extends.
+// Grid-view base, model half: the one list model every grid of the client extends.
 //
-// Rows live in a vector in display order with a key -> row index map, so a change finds its
-// row without a search. Each sortable cell gives its raw value under TVSTRole::Sort (text is
-// for display only). Live changes never reach the view one by one: a change marks its row
-// dirty, and the refresh tick emits one dataChanged per dirty row range (one for the whole
-// list when most rows changed) and re-sorts at most once per AutoRefreshSortInterval.
-// Row filtering is a per-row flag; the view hides the rows the model reports.
+// Rows live in a vector in display order with a key -> row map, so a change finds its row
+// without a search, and a stock code -> rows index, so live ticks and stock removals reach
+// every row that shows a stock whatever the row's key (rows may have no stock). Each
+// sortable cell gives its raw value under TVSTRole::Sort (text is for display only). Live
+// changes never reach the view one by one: a change marks its row dirty, and the refresh
+// tick emits one dataChanged per dirty row range (one for the whole list when most rows
+// changed) and re-sorts at most once per AutoRefreshSortInterval. Row filtering is a per-row
+// flag; the view hides the rows the model reports.
+//
+// Columns are declared, not coded: a view hands the base one table of TVSTColumn (caption,
+// position, width, alignment, visibility, debug flag, and a stock field or small callbacks)
+// and the base answers column count, headers, widths, positions, visibility and cell data
+// from it, adding what every grid shares: the name cell's fading highlight of a new row, the
+// light-green mark of the name cell, the change flash and the line under every fifth row.
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <QString>
 #include <QTimer>
 #include <QVariant>
 #include <boost/json/object.hpp>
@@ -17,9 +26,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "Data.StockItems.h"
+#include "Module.VST.StockColumns.h"
 #include "Platform.Types.h"
 
 namespace vantora {
@@ -37,6 +49,7 @@ enum : int {
   StaticTextColor,          // QRgb
   CellDraw,                 // TCellDrawKind of a drawn cell
   CellDrawData,             // the drawn cell's values (TDayCandleCell / TPriceRangeCell)
+  RowBand,                  // bool: the line under every fifth row is drawn under this cell
 };
 }
 
@@ -54,9 +67,124 @@ struct TVSTColumnInfo {
 struct TVSTRow {
   virtual ~TVSTRow() = default;
   std::string Key;
+  // The stock the row shows (none for rows without one); set through TVSTBase::SetRowStock,
+  // which keeps the stock code index. StockCode is the code the row is indexed under.
+  TStockItemPtr Stock;
+  std::string StockCode;
+  TDateTime HighlightTime = 0;  // 0: not highlighted
+  int Pos = 0;                  // display row, kept by the base
   bool Dirty = false;
   bool Filtered = false;
   bool Checked = false;
+};
+
+// ---- declarative columns ----
+
+// One column of a grid. Either Field names a shared stock column (texts, sort values and
+// colours from TStockColumns) or the callbacks give the cell; a callback that is set wins
+// over the field for its role. Text and Sort give a QVariant (a number or a QString; an
+// invalid sort value compares equal); Color gives a TRgb (0: the default colour); Flash
+// says the cell's value changed just now (the change flash); Role answers any other role.
+struct TVSTColumn {
+  using TValue = std::function<QVariant(const TVSTRow&)>;
+  std::string Caption;
+  int Pos = -1;  // default display position; -1: the column's index
+  int Width = 80;
+  TColumnAlign Align = TColumnAlign::Left;
+  bool Visible = true;         // shown by default
+  bool Debug = false;          // shown only while the debug columns are
+  bool FilterFlags = false;    // shown while filtered rows are shown
+  TStockField Field = TStockField::None;
+  bool NameCell = false;       // carries the new-row highlight and the mark (Field Name: always)
+  TColumnAlign HeaderAlign = TColumnAlign::Left;
+  bool HeaderAlignSet = false; // header alignment other than the cells'
+  TValue Text;
+  TValue Sort;
+  std::function<TRgb(const TVSTRow&)> Color;
+  std::function<bool(const TVSTRow&)> Bold;
+  std::function<bool(const TVSTRow&)> Flash;
+  std::function<QVariant(const TVSTRow&, int ARole)> Role;
+};
+using TVSTColumns = std::vector<TVSTColumn>;
+
+namespace vstdetail {
+inline QVariant ToVariant(const QVariant& AValue) { return AValue; }
+inline QVariant ToVariant(const QString& AValue) { return AValue; }
+inline QVariant ToVariant(const std::string& AValue) { return QString::fromStdString(AValue); }
+inline QVariant ToVariant(const char* AValue) { return QString::fromUtf8(AValue); }
+template <class T>
+  requires std::is_arithmetic_v<T>
+QVariant ToVariant(T AValue) {
+  return static_cast<double>(AValue);
+}
+}  // namespace vstdetail
+
+// A column table row for rows of type R, written as a chain:
+//   TColumnOf<TMyRow>("시간", 80, TColumnAlign::Center).Text([](const TMyRow& R) { ... })
+// The typed callbacks are stored as TVSTColumn callbacks; a TColumnOf is a TVSTColumn.
+template <class R>
+struct TColumnOf : TVSTColumn {
+  TColumnOf(std::string ACaption, int AWidth, TColumnAlign AAlign = TColumnAlign::Left) {
+    Caption = std::move(ACaption);
+    Width = AWidth;
+    Align = AAlign;
+  }
+  TColumnOf& At(int APos) { Pos = APos; return *this; }
+  TColumnOf& Hidden() { Visible = false; return *this; }
+  TColumnOf& InDebug() { Debug = true; return *this; }
+  TColumnOf& Stock(TStockField AField) { Field = AField; return *this; }
+  TColumnOf& Name() { NameCell = true; return *this; }
+  TColumnOf& Header(TColumnAlign AAlign) {
+    HeaderAlign = AAlign;
+    HeaderAlignSet = true;
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Text(F AFn) {
+    TVSTColumn::Text = [f = std::move(AFn)](const TVSTRow& ARow) {
+      return vstdetail::ToVariant(f(static_cast<const R&>(ARow)));
+    };
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Sort(F AFn) {
+    TVSTColumn::Sort = [f = std::move(AFn)](const TVSTRow& ARow) {
+      return vstdetail::ToVariant(f(static_cast<const R&>(ARow)));
+    };
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Color(F AFn) {
+    TVSTColumn::Color = [f = std::move(AFn)](const TVSTRow& ARow) -> TRgb {
+      return f(static_cast<const R&>(ARow));
+    };
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Bold(F AFn) {
+    TVSTColumn::Bold = [f = std::move(AFn)](const TVSTRow& ARow) -> bool {
+      return f(static_cast<const R&>(ARow));
+    };
+    return *this;
+  }
+  TColumnOf& Bold() {
+    TVSTColumn::Bold = [](const TVSTRow&) { return true; };
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Flash(F AFn) {
+    TVSTColumn::Flash = [f = std::move(AFn)](const TVSTRow& ARow) -> bool {
+      return f(static_cast<const R&>(ARow));
+    };
+    return *this;
+  }
+  template <class F>
+  TColumnOf& Role(F AFn) {
+    TVSTColumn::Role = [f = std::move(AFn)](const TVSTRow& ARow, int ARole) -> QVariant {
+      return f(static_cast<const R&>(ARow), ARole);
+    };
+    return *this;
+  }
 };
 
 class TVSTBase : public QAbstractItemModel {
@@ -83,8 +211,40 @@ class TVSTBase : public QAbstractItemModel {
   int RowOf(const std::string& AKey) const;  // -1 when absent
   bool Exists(const std::string& AKey) const { return RowOf(AKey) >= 0; }
   TVSTRow* RowAt(int ARow) const;
-  // Every row and the key map, in one reset.
+  TVSTRow* RowByKey(const std::string& AKey) const;
+  TStockItemPtr StockAt(int ARow) const;
+  // Every row, the key map and the stock code index, in one reset.
   void Clear();
+
+  // --- stock code index: every row that shows a stock, whatever its key
+  // The rows of a stock code (nullptr when none).
+  const std::vector<TVSTRow*>* RowsOfStock(const std::string& AStockCode) const;
+  // Live data of a stock: marks each of its rows dirty (execution ticks, supply/demand).
+  void StockChanged(const std::string& AStockCode);
+  size_t IndexedStockCount() const { return FStockIndex.size(); }
+
+  // --- columns, from the table the view set
+  const TVSTColumns& Columns() const { return *FColumns; }
+  const TVSTColumn* Column(int AColumn) const;
+  // Default display position and width of a column.
+  int ColumnPosition(int AColumn) const;
+  int ColumnWidth(int AColumn) const;
+  // Whether a column is shown now (its own visibility, the debug toggle, the filter-flag
+  // column while filtered rows are shown).
+  bool IsColumnVisible(int AColumn) const;
+  bool DebugHeaderVisible() const { return FDebugHeaderVisible; }
+  void ToggleDebugHeaderVisible();
+  bool ShowFilteredNodes() const { return FShowFilteredNodes; }
+
+  // --- what every grid shares in its cells
+  // The line under every fifth row (on by default).
+  bool RowBands() const { return FRowBands; }
+  void SetRowBands(bool AValue) { FRowBands = AValue; }
+  // The change flash of price and volume cells (on by default).
+  bool ChangeFlash() const { return FChangeFlash; }
+  void SetChangeFlash(bool AValue) { FChangeFlash = AValue; }
+  // The row's highlight level now (0 when none or faded).
+  int HighlightLevel(int ARow) const;
 
   // --- update bracket: sorts asked for inside it run once at the end
   void BeginUpdate();
@@ -166,6 +326,8 @@ class TVSTBase : public QAbstractItemModel {
   static std::vector<TVSTColumnInfo> ColumnsFromJson(const boost::json::object& AJO);
 
  Q_SIGNALS:
+  // Columns shown or hidden (debug columns, filter-flag column).
+  void ColumnsVisibilityChanged();
   // The whole list should be repainted (refresh tick without AutoRefreshNodes).
   void RepaintAll();
   // Rows whose filtered state changed (display rows, valid at emission).
@@ -175,12 +337,28 @@ class TVSTBase : public QAbstractItemModel {
 
  protected:
   // --- supplied by the views
-  virtual int ColumnCount() const = 0;
+  // The column table (static storage: the base keeps the reference).
+  void SetColumns(const TVSTColumns& AColumns) { FColumns = &AColumns; }
+  virtual int ColumnCount() const { return static_cast<int>(FColumns->size()); }
   virtual QVariant ColumnHeader(int AColumn, int ARole) const;
-  // A cell's role data; errors are caught by data() so one bad record cannot stop a paint.
-  virtual QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const = 0;
+  // A cell's role data, from the column table; errors are caught by data() so one bad
+  // record cannot stop a paint.
+  virtual QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const;
+  // What a row shows of its stock beyond the stock itself (the supply/demand snapshot, the
+  // logic result, bold fields).
+  virtual void FillCellArgs(const TVSTRow&, TStockCellArgs&) const {}
+  // The name cell's own background when the row is not highlighted (the light-green mark).
+  virtual TRgb NameMark(const TVSTRow&) const { return 0; }
 
-  // Appends a row (begin/end insert) and indexes it; returns its display row.
+  // The new-row highlight is set and at most a minute old.
+  bool IsHighlightActive(const TVSTRow& ARow) const;
+  // The name cell's highlight: background and white text while it fades.
+  QVariant HighlightData(const TVSTRow& ARow, int ARole, const QVariant& AData) const;
+
+  // Sets the row's stock and keeps the stock code index (nullptr: the row shows none).
+  void SetRowStock(TVSTRow& ARow, const TStockItemPtr& AStock);
+
+  // Appends a row (begin/end insert) and indexes it (key and stock); returns its display row.
   int AppendRow(std::unique_ptr<TVSTRow> ARow);
   // Removes one row (begin/end remove); false when the key has no row.
   bool RemoveRowByKey(const std::string& AKey);
@@ -203,13 +381,22 @@ class TVSTBase : public QAbstractItemModel {
   void EmitFilterChanges();
 
   bool FIsDestroying = false;
+  bool FDebugHeaderVisible = false;
+  bool FShowFilteredNodes = false;
 
  private:
   void RemoveRun(int AFirst, int ALast);
   void Reindex(int AFrom);
+  void IndexStock(TVSTRow& ARow);
+  void UnindexStock(TVSTRow& ARow);
 
+  static const TVSTColumns& NoColumns();
+  const TVSTColumns* FColumns = &NoColumns();
   std::vector<std::unique_ptr<TVSTRow>> FRows;
-  std::unordered_map<std::string, int> FIndex;
+  std::unordered_map<std::string, TVSTRow*> FIndex;
+  std::unordered_map<std::string, std::vector<TVSTRow*>> FStockIndex;
+  bool FRowBands = true;
+  bool FChangeFlash = true;
   int FUpdateCount = 0;
   bool FSortPending = false;
   int FSortColumn = -1;

@@ -37,11 +37,6 @@ TKeyedListVST::~TKeyedListVST() {
   FFilterTimer->stop();
 }
 
-TStockItemPtr TKeyedListVST::StockAt(int ARow) const {
-  const TStockRow* row = StockRowAt(ARow);
-  return row ? row->Stock : nullptr;
-}
-
 void TKeyedListVST::Remove(const std::string& AKey) {
   if (FIsDestroying) return;
   RemoveRowByKey(AKey);
@@ -52,12 +47,12 @@ void TKeyedListVST::Remove(const std::string& AKey) {
 int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& AStock,
                                   bool AHighlight,
                                   const std::function<void(TStockRow&)>& ASetup) {
-  if (FIsDestroying || !AStock) return -1;
+  if (FIsDestroying) return -1;
   int row = RowOf(AKey);
   if (row >= 0) {
     TStockRow& r = *StockRowAt(row);
     if (r.Stock != AStock) {
-      r.Stock = AStock;
+      SetRowStock(r, AStock);
       r.NameUpper = NameUpperOf(AStock);
     }
     if (ASetup) ASetup(r);
@@ -99,11 +94,6 @@ void TKeyedListVST::EndLoad() {
   }
   EndUpdate();
   Q_EMIT RepaintAll();
-}
-
-void TKeyedListVST::StockChanged(const std::string& AStockCode) {
-  const int row = RowOf(AStockCode);
-  if (row >= 0) MarkDirty(row);
 }
 
 // ---- filter ------------------------------------------------------------------------------
@@ -181,73 +171,37 @@ void TKeyedListVST::ToggleShowFilteredNodes() {
   Filter();
 }
 
-// ---- columns -----------------------------------------------------------------------------
-
-void TKeyedListVST::ToggleDebugHeaderVisible() {
-  FDebugHeaderVisible = !FDebugHeaderVisible;
-  Q_EMIT ColumnsVisibilityChanged();
-}
-
-bool TKeyedListVST::IsColumnVisible(int AColumn) const {
-  if (AColumn == FilterFlagColumn() && FShowFilteredNodes) return true;
-  if (AColumn >= FirstDebugColumn() && AColumn <= LastDebugColumn() && FirstDebugColumn() >= 0)
-    return FDebugHeaderVisible;
-  return DesignColumnVisible(AColumn);
-}
-
-int TKeyedListVST::ColumnWidth(int) const { return 80; }
-
-// ---- highlight ---------------------------------------------------------------------------
-
-int TKeyedListVST::HighlightLevel(int ARow) const {
-  const TStockRow* r = StockRowAt(ARow);
-  if (!r || r->HighlightTime == 0) return 0;
-  const int64_t elapsed = MilliSecondsBetween(Now(), r->HighlightTime);
-  if (elapsed > HighlightDurationMs) return 0;
-  return GetHighlightAlpha(elapsed, HighlightDurationMs, 100);
-}
-
-bool TKeyedListVST::IsHighlightActive(const TStockRow& ARow) const {
-  return ARow.HighlightTime != 0 &&
-         MilliSecondsBetween(Now(), ARow.HighlightTime) <= HighlightDurationMs;
-}
-
-QVariant TKeyedListVST::HighlightData(const TStockRow& ARow, int ARole,
-                                      const QVariant& AData) const {
-  if (ARow.HighlightTime == 0) return AData;
-  const int64_t elapsed = MilliSecondsBetween(Now(), ARow.HighlightTime);
-  if (elapsed > HighlightDurationMs) return AData;
-  if (ARole == TVSTRole::Background)
-    return BlendRgb(clRise, clWhite, GetHighlightAlpha(elapsed, HighlightDurationMs, 100));
-  if (ARole == TVSTRole::TextColor) {
-    const TRgb current = AData.isValid() ? AData.toUInt() : clRgbBlack;
-    return GetHighlightFontColor(elapsed, HighlightDurationMs, clWhite, current);
-  }
-  return AData;
-}
-
 // ---- stock master messages ---------------------------------------------------------------
+
+void TKeyedListVST::StockItemChanged(const TStockItemPtr& AStock, bool ARemoved) {
+  const std::vector<TVSTRow*>* found = RowsOfStock(AStock->StockCode());
+  if (!found) return;
+  const std::vector<TVSTRow*> rows = *found;  // removals change the index
+  if (ARemoved) {
+    for (TVSTRow* r : rows) {
+      const std::string key = r->Key;
+      Remove(key);
+    }
+    FilterDelayed();
+    return;
+  }
+  for (TVSTRow* r : rows) {
+    auto& row = static_cast<TStockRow&>(*r);
+    // The master may replace a stock object: the row follows the code, not the object.
+    if (row.Stock != AStock) {
+      SetRowStock(row, AStock);
+      FilterDelayed();
+    }
+    row.NameUpper = NameUpperOf(row.Stock);
+    MarkDirty(row.Pos);
+  }
+}
 
 void TKeyedListVST::SubscribeStockMessages() {
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgStockItemChange>(mm, [this](const TMsgStockItemChange& M) {
     if (FIsDestroying || !M.StockItem) return;
-    const std::string code = M.StockItem->StockCode();
-    const int row = RowOf(code);
-    if (row < 0) return;
-    if (M.ChangeType == TItemChangeType::icRemove) {
-      Remove(code);
-      FilterDelayed();
-      return;
-    }
-    TStockRow& r = *StockRowAt(row);
-    // The master may replace a stock object: the row follows the code, not the object.
-    if (r.Stock != M.StockItem) {
-      r.Stock = M.StockItem;
-      FilterDelayed();
-    }
-    r.NameUpper = NameUpperOf(r.Stock);
-    MarkDirty(row);
+    StockItemChanged(M.StockItem, M.ChangeType == TItemChangeType::icRemove);
   }));
   Subscribe(SubscribeScoped<TMsgDayMAItemsLoaded>(mm, [this](const TMsgDayMAItemsLoaded&) {
     if (!FIsDestroying) Filter();

@@ -18,12 +18,10 @@
 
 namespace vantora {
 
-// A row that shows a stock.
+// A row of a keyed list (its stock, when it has one, is the base row's).
 struct TStockRow : TVSTRow {
-  TStockItemPtr Stock;
-  TDateTime LastUpdate = 0;     // every add or update; 0 marks a row not seen by a load
-  TDateTime HighlightTime = 0;  // 0: not highlighted
-  QString NameUpper;            // the stock name upper-cased for the search
+  TDateTime LastUpdate = 0;  // every add or update; 0 marks a row not seen by a load
+  QString NameUpper;         // the stock name upper-cased for the search
 };
 
 class TKeyedListVST : public TVSTBase {
@@ -37,7 +35,6 @@ class TKeyedListVST : public TVSTBase {
   ~TKeyedListVST() override;
 
   TStockRow* StockRowAt(int ARow) const { return static_cast<TStockRow*>(RowAt(ARow)); }
-  TStockItemPtr StockAt(int ARow) const;
   // Removes the key's row; ignored while destroying.
   void Remove(const std::string& AKey);
 
@@ -54,30 +51,10 @@ class TKeyedListVST : public TVSTBase {
   QTimer* FilterTimer() const { return FFilterTimer; }
   int FilteredCount() const { return FFilteredCount; }
   int NormalVisibleCount() const { return FNormalVisibleCount; }
-  bool ShowFilteredNodes() const { return FShowFilteredNodes; }
   void ToggleShowFilteredNodes();
-
-  // --- columns shown
-  bool DebugHeaderVisible() const { return FDebugHeaderVisible; }
-  void ToggleDebugHeaderVisible();
-  // Whether a column is shown now (design visibility, debug toggle, filter-flag column).
-  virtual bool IsColumnVisible(int AColumn) const;
-  // Default display position and width of a column.
-  virtual int ColumnPosition(int AColumn) const { return AColumn; }
-  virtual int ColumnWidth(int AColumn) const;
 
   // Header click: the view's sort cycle.
   virtual void HeaderClick(int AColumn) { CycleSort(AColumn, false); }
-
-  // The row's highlight level now (0 when none or faded).
-  int HighlightLevel(int ARow) const;
-
-  // Live data of every stock row: marks the stock's row dirty (execution ticks and
-  // supply/demand changes of the stock master).
-  void StockChanged(const std::string& AStockCode);
-
- Q_SIGNALS:
-  void ColumnsVisibilityChanged();
 
  protected:
   // --- supplied by the views
@@ -86,13 +63,9 @@ class TKeyedListVST : public TVSTBase {
   virtual uint32_t ExtraFilterFlags(const TStockRow&) const { return 0; }
   // Whether the row holds what the filter needs (both item and stock in item views).
   virtual bool RowHasData(const TStockRow& ARow) const { return ARow.Stock != nullptr; }
-  // The column whose visibility the filtered-rows toggle switches (-1: none).
-  virtual int FilterFlagColumn() const { return -1; }
-  virtual int FirstDebugColumn() const { return -1; }
-  virtual int LastDebugColumn() const { return -1; }
-  virtual bool DesignColumnVisible(int) const { return true; }
 
-  // Adds or refreshes the row of a key with its stock; returns the row (-1 when ignored).
+  // Adds or refreshes the row of a key with its stock (nullptr: a row without a stock, never
+  // filtered); returns the row (-1 when ignored).
   // A new row is highlighted when AHighlight, takes its sorted place at once, and every
   // add or update stamps LastUpdate and starts the filter timer. ASetup fills a view's
   // own row fields.
@@ -109,21 +82,16 @@ class TKeyedListVST : public TVSTBase {
   // followed by code, a removed stock loses its row, moving averages refilter, a server
   // reset empties the list, ticks and supply/demand changes mark rows dirty.
   void SubscribeStockMessages();
+  // A stock of the master changed or went: every row of the stock follows (by code).
+  void StockItemChanged(const TStockItemPtr& AStock, bool ARemoved);
   void Subscribe(TMessageSubscription ASubscription) {
     FSubscriptions.push_back(std::move(ASubscription));
   }
   void UnsubscribeAll() { FSubscriptions.clear(); }
 
-  // The row's highlight time is set and at most a minute old.
-  bool IsHighlightActive(const TStockRow& ARow) const;
-  // The name cell's highlight: background and white text while it fades.
-  QVariant HighlightData(const TStockRow& ARow, int ARole, const QVariant& AData) const;
-
   std::string FFilterText;
   int FFilteredCount = 0;
   int FNormalVisibleCount = 0;
-  bool FShowFilteredNodes = false;
-  bool FDebugHeaderVisible = false;
   QTimer* FFilterTimer = nullptr;
 
  private:

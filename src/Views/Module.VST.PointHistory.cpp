@@ -42,9 +42,43 @@ std::string TextOf(const TPointHistoryItemData& A, int AColumn) {
   }
 }
 
+// Requested and changed points by sign; the rest in the default colour.
+TRgb SignColor(int64_t AValue) {
+  if (AValue > 0) return 0xFF000000u | TPointHistoryVST::RiseColor;
+  if (AValue < 0) return 0xFF000000u | TPointHistoryVST::FallColor;
+  return 0;
+}
+
+// No sort values: every pair compares equal, so the reply's order stays.
+const TVSTColumns& ColumnTable() {
+  using C = TColumnOf<TPointRow>;
+  using A = TColumnAlign;
+  auto text = [](int AColumn) {
+    return [AColumn](const TPointRow& ARow) { return TextOf(ARow.Data, AColumn); };
+  };
+  static const TVSTColumns columns = {
+      C("No.", 80, A::Center).Text(text(TPointHistoryVST::ColNo)),
+      C("제목", 140).Header(A::Center).Text(text(TPointHistoryVST::ColTitle)),
+      C("요청 포인트", 100, A::Right)
+          .Header(A::Center)
+          .Text(text(TPointHistoryVST::ColReqPoint))
+          .Color([](const TPointRow& ARow) { return SignColor(ARow.Data.ReqPoint); }),
+      C("변동 포인트", 100, A::Right)
+          .Header(A::Center)
+          .Text(text(TPointHistoryVST::ColDeltaPoint))
+          .Color([](const TPointRow& ARow) { return SignColor(ARow.Data.DeltaPoint); }),
+      C("남은 포인트", 100, A::Right).Header(A::Center).Text(text(TPointHistoryVST::ColPoint)),
+      C("작업자", 110).Header(A::Center).Text(text(TPointHistoryVST::ColOperator)),
+      C("등록일", 140, A::Right).Header(A::Center).Text(text(TPointHistoryVST::ColOpTime)),
+  };
+  return columns;
+}
+
 }  // namespace
 
-TPointHistoryVST::TPointHistoryVST(QObject* AParent) : TVSTBase(AParent) {}
+TPointHistoryVST::TPointHistoryVST(QObject* AParent) : TVSTBase(AParent) {
+  SetColumns(ColumnTable());
+}
 
 void TPointHistoryVST::LoadData(const TPointHistoryItemsData& AItemsData) {
   BeginUpdate();
@@ -70,44 +104,7 @@ std::string TPointHistoryVST::CellText(int ARow, int AColumn) const {
 }
 
 int TPointHistoryVST::ColumnWidth(int AColumn) {
-  static const int widths[] = {80, 140, 100, 100, 100, 110, 140};
-  return AColumn >= 0 && AColumn < 7 ? widths[AColumn] : 0;
-}
-
-QVariant TPointHistoryVST::ColumnHeader(int AColumn, int ARole) const {
-  static const char* captions[] = {"No.",         "제목",   "요청 포인트", "변동 포인트",
-                                   "남은 포인트", "작업자", "등록일"};
-  if (AColumn < 0 || AColumn >= 7) return {};
-  if (ARole == Qt::DisplayRole) return QString::fromUtf8(captions[AColumn]);
-  if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-  return {};
-}
-
-QVariant TPointHistoryVST::CellData(const TVSTRow& ARow, int, int AColumn, int ARole) const {
-  const auto& item = static_cast<const TPointRow&>(ARow).Data;
-  switch (ARole) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(TextOf(item, AColumn));
-    case Qt::TextAlignmentRole:
-      switch (AColumn) {
-        case ColNo:
-          return int(Qt::AlignCenter);
-        case ColTitle:
-        case ColOperator:
-          return int(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-          return int(Qt::AlignRight | Qt::AlignVCenter);
-      }
-    case TVSTRole::TextColor: {
-      if (AColumn != ColReqPoint && AColumn != ColDeltaPoint) return {};
-      const int64_t v = AColumn == ColReqPoint ? item.ReqPoint : item.DeltaPoint;
-      if (v > 0) return static_cast<uint>(0xFF000000u | RiseColor);
-      if (v < 0) return static_cast<uint>(0xFF000000u | FallColor);
-      return {};
-    }
-    default:
-      return {};  // no sort value: every pair compares equal, the reply's order stays
-  }
+  return AColumn >= 0 && AColumn < 7 ? ColumnTable()[static_cast<size_t>(AColumn)].Width : 0;
 }
 
 }  // namespace vantora

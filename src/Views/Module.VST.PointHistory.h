@@ -27,11 +27,6 @@ class TPointHistoryVST : public TVSTBase {
 
   static int ColumnWidth(int AColumn);
 
- protected:
-  int ColumnCount() const override { return 7; }
-  QVariant ColumnHeader(int AColumn, int ARole) const override;
-  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
-
  private:
   int FNextKey = 0;
 };

@@ -47,10 +47,31 @@ double GetChangePercent(int64_t ABase, int64_t AValue) {
 
 // ---- column table ------------------------------------------------------------------------
 
-const std::vector<TStockColumnDef>& TStockColumns::SPGridColumns() {
+TVSTColumn TStockColumns::Column(TStockField AField, const char* ACaption, int APos, int AWidth,
+                                 TColumnAlign AAlign, bool ADebug) {
+  TVSTColumn c;
+  c.Field = AField;
+  c.Caption = ACaption;
+  c.Pos = APos;
+  c.Width = AWidth;
+  c.Align = AAlign;
+  c.Debug = ADebug;
+  return c;
+}
+
+const std::vector<TVSTColumn>& TStockColumns::SPGridColumns() {
   using F = TStockField;
   using A = TColumnAlign;
-  static const std::vector<TStockColumnDef> columns = {
+  static const std::vector<TVSTColumn> columns = [] {
+    struct TDef {
+      F Field;
+      const char* Caption;
+      int Pos;
+      int Width;
+      A Align;
+      bool Debug;
+    };
+    const TDef defs[] = {
       {F::Name, "종목명", 0, 90, A::Left, false},
       {F::SPA, "외+기", 4, 70, A::Right, false},
       {F::SPM, "외국계", 1, 70, A::Right, false},
@@ -87,7 +108,14 @@ const std::vector<TStockColumnDef>& TStockColumns::SPGridColumns() {
       {F::MA80, "80", 26, 100, A::Right, true},
       {F::ReserveRatio, "유보율", 34, 58, A::Right, true},
       {F::DebtRatio, "부채율", 35, 10, A::Right, true},
-  };
+    };
+    std::vector<TVSTColumn> out;
+    for (const TDef& d : defs)
+      out.push_back(Column(d.Field, d.Caption, d.Pos, d.Width, d.Align, d.Debug));
+    // The exclusion filter column shows while the filtered rows are shown.
+    out[27].FilterFlags = true;
+    return out;
+  }();
   return columns;
 }
 

@@ -17,6 +17,7 @@
 namespace vantora {
 
 class TStockItem;
+struct TVSTColumn;
 
 // ---- colours (0xAARRGGBB, the QRgb layout) ----
 
@@ -116,15 +117,6 @@ enum class TStockField : int {
 
 enum class TColumnAlign : int { Left, Right, Center };
 
-struct TStockColumnDef {
-  TStockField Field = TStockField::None;
-  const char* Caption = "";
-  int Pos = 0;  // default display position
-  int Width = 0;
-  TColumnAlign Align = TColumnAlign::Left;
-  bool Debug = false;  // hidden until the debug columns are shown
-};
-
 // What one row shows of its stock. SortSP, when set, is the supply/demand record the
 // comparisons and colours of the SP columns use (the text always shows the stock's own).
 struct TStockCellArgs {
@@ -141,13 +133,16 @@ class TStockColumns {
  public:
   // The 36 columns of the supply/demand grids: the shared stock columns 0..30, the golden
   // cross 31/32, then 80-day average, reserve and debt ratios.
-  static const std::vector<TStockColumnDef>& SPGridColumns();
+  static const std::vector<TVSTColumn>& SPGridColumns();
   // First debug column of those grids.
   static constexpr int SPGridFirstDebugColumn = 9;
 
   // The role data of one cell (DisplayRole, TVSTRole::*, TextAlignmentRole).
   static QVariant Data(const TStockCellArgs& AArgs, TStockField AField, int ARole);
   static QVariant Alignment(TColumnAlign AAlign);
+  // A column of the table that shows a shared stock field (Module.VST.Base).
+  static TVSTColumn Column(TStockField AField, const char* ACaption, int APos, int AWidth,
+                           TColumnAlign AAlign, bool ADebug = false);
   // Name colour: KOSPI dark grey, KOSDAQ purple, managed or suspended blue (wins).
   static TRgb NameColor(const TStockItem& AStock, bool AGreyStateNames);
 };

@@ -83,7 +83,7 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
       p.drawLine(r.topRight(), r.bottomRight());
       p.drawLine(r.bottomLeft(), r.bottomRight());
     }
-    if (RowBands && AIndex.row() % 5 == 4)
+    if (RowBands && AIndex.data(TVSTRole::RowBand).toBool())
       TVSTPainter::DrawCellLine(p, QPoint(r.left(), r.bottom()), QPoint(r.right() + 1, r.bottom()),
                                 RgbToQColor(clRowBand), Qt::SolidLine, 1);
     p.restore();

@@ -27,8 +27,7 @@ TStockListVST::TStockListVST(QObject* AParent) : TKeyedListVST(AParent) {
   Subscribe(SubscribeScoped<TMsgStockItemChange>(mm, [this](const TMsgStockItemChange& M) {
     if (FIsDestroying || !M.StockItem) return;
     // New stocks are not added after the load; one that stops being a common share goes.
-    const bool gone =
-        M.ChangeType == TItemChangeType::icRemove || !M.StockItem->IsNormalStockEx();
+    const bool gone = M.ChangeType == TItemChangeType::icRemove || !M.StockItem->IsNormalStockEx();
     StockItemChanged(M.StockItem, gone);
   }));
   Subscribe(SubscribeScoped<TMsgRTCandleChanged>(mm, [this](const TMsgRTCandleChanged& M) {

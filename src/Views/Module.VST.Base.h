@@ -91,13 +91,13 @@ struct TVSTColumn {
   int Pos = -1;  // default display position; -1: the column's index
   int Width = 80;
   TColumnAlign Align = TColumnAlign::Left;
-  bool Visible = true;         // shown by default
-  bool Debug = false;          // shown only while the debug columns are
-  bool FilterFlags = false;    // shown while filtered rows are shown
+  bool Visible = true;       // shown by default
+  bool Debug = false;        // shown only while the debug columns are
+  bool FilterFlags = false;  // shown while filtered rows are shown
   TStockField Field = TStockField::None;
-  bool NameCell = false;       // carries the new-row highlight and the mark (Field Name: always)
+  bool NameCell = false;  // carries the new-row highlight and the mark (Field Name: always)
   TColumnAlign HeaderAlign = TColumnAlign::Left;
-  bool HeaderAlignSet = false; // header alignment other than the cells'
+  bool HeaderAlignSet = false;  // header alignment other than the cells'
   TValue Text;
   TValue Sort;
   std::function<TRgb(const TVSTRow&)> Color;
@@ -113,8 +113,7 @@ inline QVariant ToVariant(const QString& AValue) { return AValue; }
 inline QVariant ToVariant(const std::string& AValue) { return QString::fromStdString(AValue); }
 inline QVariant ToVariant(const char* AValue) { return QString::fromUtf8(AValue); }
 template <class T>
-  requires std::is_arithmetic_v<T>
-QVariant ToVariant(T AValue) {
+requires std::is_arithmetic_v<T> QVariant ToVariant(T AValue) {
   return static_cast<double>(AValue);
 }
 }  // namespace vstdetail
@@ -129,11 +128,26 @@ struct TColumnOf : TVSTColumn {
     Width = AWidth;
     Align = AAlign;
   }
-  TColumnOf& At(int APos) { Pos = APos; return *this; }
-  TColumnOf& Hidden() { Visible = false; return *this; }
-  TColumnOf& InDebug() { Debug = true; return *this; }
-  TColumnOf& Stock(TStockField AField) { Field = AField; return *this; }
-  TColumnOf& Name() { NameCell = true; return *this; }
+  TColumnOf& At(int APos) {
+    Pos = APos;
+    return *this;
+  }
+  TColumnOf& Hidden() {
+    Visible = false;
+    return *this;
+  }
+  TColumnOf& InDebug() {
+    Debug = true;
+    return *this;
+  }
+  TColumnOf& Stock(TStockField AField) {
+    Field = AField;
+    return *this;
+  }
+  TColumnOf& Name() {
+    NameCell = true;
+    return *this;
+  }
   TColumnOf& Header(TColumnAlign AAlign) {
     HeaderAlign = AAlign;
     HeaderAlignSet = true;

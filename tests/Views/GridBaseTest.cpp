@@ -24,7 +24,9 @@ const TVSTColumns& EventColumns() {
       C("종목명", 90).Stock(TStockField::Name),
       C("수량", 60, A::Right)
           .At(2)
-          .Text([](const TEventRow& R) { return TVSTBase::GetCommaValueText(R.Amount, 0, false, "", false); })
+          .Text([](const TEventRow& R) {
+            return TVSTBase::GetCommaValueText(R.Amount, 0, false, "", false);
+          })
           .Sort([](const TEventRow& R) { return R.Amount; })
           .Color([](const TEventRow& R) -> TRgb { return R.Amount < 0 ? clFall : 0; })
           .Bold([](const TEventRow& R) { return R.Amount > 100; })
@@ -89,8 +91,8 @@ TEST_F(GridBaseTest, ColumnTableAnswersHeadersLayoutAndCells) {
     int Column, Pos, Width;
     bool Visible;
   };
-  const TLayout layout[] = {{0, 0, 90, true}, {1, 2, 60, true}, {2, 1, 50, true},
-                            {3, 3, 60, false}, {4, 4, 70, false}};
+  const TLayout layout[] = {
+      {0, 0, 90, true}, {1, 2, 60, true}, {2, 1, 50, true}, {3, 3, 60, false}, {4, 4, 70, false}};
   for (const TLayout& l : layout) {
     SCOPED_TRACE(l.Column);
     EXPECT_EQ(v.ColumnPosition(l.Column), l.Pos);

@@ -29,12 +29,9 @@ class TSPLogicForm : public TListFormBase {
 
   ~TSPLogicForm() override;
 
-  QTabWidget* PageControl() const { return FPageControl; }
   TSPLogicVST* SPLogicVST() const { return FVST; }
   TTopSPVST* TopSPVST(TTopSPType AType) const;
-  // The grid view of a tab (0 capture, 1 foreign, 2 joint, 3 institutional).
-  TVSTView* TabView(int ATabIndex) const;
-  QTreeView* TabTree(int ATabIndex) const;
+  // Tabs: 0 capture, 1 foreign, 2 joint, 3 institutional (TabView, TabTree).
 
   // Debug and test actions.
   void acTestExecute();
@@ -42,23 +39,15 @@ class TSPLogicForm : public TListFormBase {
   void acSaveDebugExecute();
 
  protected:
-  std::vector<TVSTView*> SearchTargets() const override;
-  TVSTView* ActiveView() const override;
-  int64_t ActiveCollectionCount() const override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   TSPLogicForm();
-  TVSTView* MakeGrid(const QString& ACaption, const QString& ATreeName, TKeyedListVST* AModel);
-  void DoSPLogicVSTClick(int ARow, bool AIsManual);
-  void DoTopSPVSTClick(TTopSPVST* AModel, int ARow, bool AIsManual);
 
-  QTabWidget* FPageControl = nullptr;
   TSPLogicVST* FVST = nullptr;
   TTopSPVST* FTopSPFKVST = nullptr;
   TTopSPVST* FTopSPFVST = nullptr;
   TTopSPVST* FTopSPKVST = nullptr;
-  std::vector<TVSTView*> FViews;  // by tab index
 };
 
 }  // namespace vantora

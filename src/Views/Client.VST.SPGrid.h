@@ -2,7 +2,7 @@
 // The 36-column supply/demand grid shared by the supply/demand capture list and the three
 // top supply/demand lists: the shared stock columns, their default positions, the debug
 // columns 9..35; each list gives its own copy of the table (visibility, positions), its
-// supply/demand source, bold columns and light-green mark.
+// supply/demand source, bold columns and light-green mark through its list spec.
 
 #include "Module.VST.KeyedList.h"
 
@@ -12,8 +12,7 @@ class TSPGridVST : public TKeyedListVST {
   Q_OBJECT
 
  public:
-  // AColumns: the list's variant of TStockColumns::SPGridColumns (static storage).
-  explicit TSPGridVST(const TVSTColumns& AColumns, QObject* AParent = nullptr);
+  explicit TSPGridVST(QObject* AParent = nullptr) : TKeyedListVST(AParent) {}
 
   static constexpr int ColumnName = 0;
   static constexpr int ColumnSPA = 1;

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "App.ViewRegistry.h"
@@ -26,6 +28,43 @@ TListFormBase::TListFormBase(const QString& AName, const QString& ACaption,
     : QWidget(AParent, Qt::Window), FSettingsKey(ASettingsKey) {
   setObjectName(AName);
   setWindowTitle(ACaption);
+  BuildShape(ACountIntervalMs);
+}
+
+TListFormBase::TListFormBase(const TListWindowSpec& ASpec, QWidget* AParent)
+    : QWidget(AParent, Qt::Window),
+      FSettingsKey(ASpec.PlacementKey),
+      FMinGridHeight(ASpec.MinGridHeight),
+      FTabs(ASpec.Tabs) {
+  setObjectName(ASpec.Name);
+  setWindowTitle(ASpec.Caption);
+  QFont f(ASpec.FontName);
+  f.setPixelSize(ASpec.FontPixelSize);
+  setFont(f);
+  BuildShape(ASpec.CountIntervalMs);
+  if (ASpec.Size.isValid()) resize(ASpec.Size);
+  if (ASpec.MaxWidth > 0) setMaximumWidth(ASpec.MaxWidth);
+  if (ASpec.MaximizeButton) setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  if (!ASpec.ChartCycling) FTopBar->findChild<QWidget*>(QStringLiteral("RzPanel7"))->hide();
+  FGridLayout = new QVBoxLayout(FMainPanel);
+  FGridLayout->setContentsMargins(0, 0, 0, 0);
+  if (FTabs) {
+    FPageControl = new QTabWidget(FMainPanel);
+    FPageControl->setObjectName("PageControl");
+    FPageControl->setMinimumHeight(FMinGridHeight);
+    FPageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; width: %2px; }")
+                                    .arg(ASpec.TabHeight)
+                                    .arg(ASpec.TabWidth));
+    FGridLayout->addWidget(FPageControl);
+    connect(FPageControl, &QTabWidget::currentChanged, this,
+            [this] { Guarded("TListFormBase.PageControlChange", [&] { UpdateCount(); }); });
+  }
+  if (!ASpec.StatusNote.isEmpty()) SetStatusNote(ASpec.StatusNote, ASpec.StatusNoteWidth);
+  // The layout stands: the stored bounds apply now.
+  RestoreBounds();
+}
+
+void TListFormBase::BuildShape(int ACountIntervalMs) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 
@@ -115,6 +154,92 @@ TListFormBase::~TListFormBase() {
   FChartTimer->stop();
   FCountTimer->stop();
   SaveBounds();
+  DestroyGrids();
+}
+
+void TListFormBase::DestroyGrids() {
+  // The grid views go before their models, the models before their trees.
+  for (TGrid& g : FGrids) {
+    delete g.View;
+    g.View = nullptr;
+  }
+  for (TGrid& g : FGrids) {
+    delete g.Spec.Model;
+    g.Spec.Model = nullptr;
+  }
+  FGrids.clear();
+}
+
+TVSTView* TListFormBase::AddGrid(TGridSpec AGrid) {
+  QWidget* host = FPageControl ? static_cast<QWidget*>(FPageControl) : FMainPanel;
+  auto* tree = new QTreeView(host);
+  tree->setObjectName(AGrid.TreeName);
+  if (FPageControl) {
+    FPageControl->addTab(tree, AGrid.Caption);
+  } else {
+    tree->setMinimumHeight(FMinGridHeight);
+    if (FGridLayout) FGridLayout->addWidget(tree, 1);
+  }
+  auto* view = new TVSTView(tree, AGrid.Model, this);
+  TKeyedListVST* model = AGrid.Model;
+  if (AGrid.OnClick)
+    view->OnClick = AGrid.OnClick;
+  else
+    view->OnClick = [this, model](int ARow, bool AIsManual) {
+      DoViewClick(model->StockAt(ARow), AIsManual);
+    };
+  FGrids.push_back({std::move(AGrid), view});
+  return view;
+}
+
+TVSTView* TListFormBase::AddGrid(const QString& ACaption, const QString& ATreeName,
+                                 TKeyedListVST* AModel, std::function<int64_t()> ACount) {
+  TGridSpec g;
+  g.Caption = ACaption;
+  g.TreeName = ATreeName;
+  g.Model = AModel;
+  g.Count = std::move(ACount);
+  return AddGrid(std::move(g));
+}
+
+TVSTView* TListFormBase::TabView(int ATabIndex) const {
+  if (ATabIndex < 0 || ATabIndex >= static_cast<int>(FGrids.size())) return nullptr;
+  return FGrids[static_cast<size_t>(ATabIndex)].View;
+}
+
+QTreeView* TListFormBase::TabTree(int ATabIndex) const {
+  TVSTView* v = TabView(ATabIndex);
+  return v ? v->VST() : nullptr;
+}
+
+std::vector<TVSTView*> TListFormBase::SearchTargets() const {
+  std::vector<TVSTView*> out;
+  for (const TGrid& g : FGrids)
+    if (g.Spec.Searched) out.push_back(g.View);
+  return out;
+}
+
+TVSTView* TListFormBase::ActiveView() const {
+  return TabView(FPageControl ? FPageControl->currentIndex() : 0);
+}
+
+int64_t TListFormBase::ActiveCollectionCount() const {
+  const int i = FPageControl ? FPageControl->currentIndex() : 0;
+  if (i < 0 || i >= static_cast<int>(FGrids.size())) return 0;
+  const TGrid& g = FGrids[static_cast<size_t>(i)];
+  if (g.Spec.Count) return g.Spec.Count();
+  return g.Spec.Model ? g.Spec.Model->NodeCount() : 0;
+}
+
+void TListFormBase::AddStandardActions(const TListWindowActions& AActions) {
+  AddAction(QString::fromUtf8("새로고침"), {}, AActions.Refresh);
+  AddAction(QStringLiteral("acTest"), QKeySequence(Qt::CTRL | Qt::Key_F1), AActions.Test);
+  AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F2), AActions.ToggleHeader);
+  AddAction(QString::fromUtf8("필터 옵션 토글"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+            AActions.ToggleFilterPanel);
+  AddAction(QString::fromUtf8("필터 보이기"), QKeySequence(Qt::CTRL | Qt::Key_F10),
+            AActions.ToggleFilteredNodes);
+  AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F12), AActions.SaveDebug);
 }
 
 void TListFormBase::SetStatusNote(const QString& AText, int AWidth) {

@@ -2,8 +2,11 @@
 // The list-window pattern: a single, non-modal window with a search box over every grid it
 // shows, a count label refreshed by a timer, chart cycling ("차트연속") through the focused
 // grid, the market-data connection in its status bar, debug actions, and its bounds kept in
-// the settings' forms object. Windows of this pattern fill the main panel with their grids
-// and say which grid is active, what the count label counts and what the search reaches.
+// the settings' forms object. A window of this pattern is declared: a window spec (name,
+// caption, placement key, size, status note), the standard actions it handles, and one
+// AddGrid call per grid (tab caption, tree name, model, what the count label counts); the
+// base makes the tree, the tab and the view, wires clicks to the chart and the cycling, and
+// frees views before their models when the window goes.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -22,14 +26,64 @@
 
 class QAction;
 class QHBoxLayout;
+class QTabWidget;
+class QTreeView;
 class QVBoxLayout;
 
 namespace vantora {
+
+// The parts of a list window's shape that differ between windows.
+struct TListWindowSpec {
+  QString Name;              // the window's object name
+  QString Caption;
+  std::string PlacementKey;  // key of its bounds in the settings' forms object
+  QSize Size;                // initial client size
+  int MaxWidth = 0;          // 0: none
+  QString StatusNote;        // second status panel (empty: none)
+  int StatusNoteWidth = 0;
+  int CountIntervalMs = 250;
+  QString FontName = QString::fromUtf8("굴림");
+  int FontPixelSize = 12;
+  bool MaximizeButton = true;
+  bool ChartCycling = true;
+  // Grids on tabs of one page control (tab size in pixels); else one grid fills the panel.
+  bool Tabs = true;
+  int TabWidth = 100;
+  int TabHeight = 24;
+  int MinGridHeight = 200;
+};
+
+// One grid of a list window.
+struct TGridSpec {
+  QString Caption;   // its tab's caption
+  QString TreeName;  // the tree's object name
+  // The grid's model; the window frees it after the grid's view.
+  TKeyedListVST* Model = nullptr;
+  // What the count label shows while the grid is active (unset: the model's rows).
+  std::function<int64_t()> Count;
+  // A click on a row (unset: the row's stock opens its chart, a person's click stops the
+  // chart cycling).
+  std::function<void(int ARow, bool AIsManual)> OnClick;
+  bool Searched = true;  // the search box filters it
+};
+
+// The standard actions of the screening windows; an unset handler leaves the action without
+// one (it still takes its shortcut).
+struct TListWindowActions {
+  std::function<void()> Refresh;              // "새로고침"
+  std::function<void()> Test;                 // "acTest", Ctrl+F1
+  std::function<void()> ToggleHeader;         // Ctrl+F2
+  std::function<void()> ToggleFilterPanel;    // "필터 옵션 토글", Ctrl+F3
+  std::function<void()> ToggleFilteredNodes;  // "필터 보이기", Ctrl+F10
+  std::function<void()> SaveDebug;            // Ctrl+F12
+};
 
 class TListFormBase : public QWidget {
   Q_OBJECT
 
  public:
+  // Builds the whole shape from the spec and restores the stored bounds.
+  explicit TListFormBase(const TListWindowSpec& ASpec, QWidget* AParent = nullptr);
   // AName: the window's name (object name); the bounds are stored under ASettingsKey.
   TListFormBase(const QString& AName, const QString& ACaption, const std::string& ASettingsKey,
                 int ACountIntervalMs, QWidget* AParent = nullptr);
@@ -59,11 +113,26 @@ class TListFormBase : public QWidget {
   // The search text to every grid.
   void FilterAll(const std::string& AText);
 
+  // --- grids added by AddGrid
+  QTabWidget* PageControl() const { return FPageControl; }
+  int GridCount() const { return static_cast<int>(FGrids.size()); }
+  // The grid view of a tab (or of the AddGrid call, in order); nullptr when none.
+  TVSTView* TabView(int ATabIndex) const;
+  QTreeView* TabTree(int ATabIndex) const;
+
  protected:
-  // --- supplied by the windows
-  virtual std::vector<TVSTView*> SearchTargets() const = 0;
-  virtual TVSTView* ActiveView() const = 0;
-  virtual int64_t ActiveCollectionCount() const = 0;
+  // Adds a grid: its tree (on a new tab when the window has tabs), its view over the model,
+  // the click wiring, and its place in the search, the count and the chart cycling.
+  TVSTView* AddGrid(TGridSpec AGrid);
+  TVSTView* AddGrid(const QString& ACaption, const QString& ATreeName, TKeyedListVST* AModel,
+                    std::function<int64_t()> ACount = {});
+  // Adds the standard actions with the given handlers.
+  void AddStandardActions(const TListWindowActions& AActions);
+
+  // --- what the windows may change; by default from the grids AddGrid made
+  virtual std::vector<TVSTView*> SearchTargets() const;
+  virtual TVSTView* ActiveView() const;
+  virtual int64_t ActiveCollectionCount() const;
 
   // Adds the status bar's second panel with a fixed text.
   void SetStatusNote(const QString& AText, int AWidth);
@@ -81,6 +150,18 @@ class TListFormBase : public QWidget {
   QVBoxLayout* FMainLayout = nullptr;
 
  private:
+  void BuildShape(int ACountIntervalMs);
+  void DestroyGrids();
+
+  struct TGrid {
+    TGridSpec Spec;
+    TVSTView* View = nullptr;
+  };
+  std::vector<TGrid> FGrids;
+  QTabWidget* FPageControl = nullptr;
+  QVBoxLayout* FGridLayout = nullptr;
+  int FMinGridHeight = 200;
+  bool FTabs = true;
   std::string FSettingsKey;
   QWidget* FTopBar = nullptr;
   QLineEdit* FSearchBox = nullptr;

@@ -106,6 +106,8 @@ QVariant TVSTBase::ColumnHeader(int AColumn, int ARole) const {
   const TVSTColumn* c = Column(AColumn);
   if (!c) return {};
   if (ARole == Qt::DisplayRole) return QString::fromStdString(c->Caption);
+  if (ARole == Qt::CheckStateRole)
+    return IsColumnChecked(AColumn) ? QVariant(Qt::Checked) : QVariant();
   if (ARole == Qt::TextAlignmentRole)
     return TStockColumns::Alignment(c->HeaderAlignSet ? c->HeaderAlign : c->Align);
   return {};
@@ -242,6 +244,11 @@ TVSTRow* TVSTBase::RowByKey(const std::string& AKey) const {
   return it == FIndex.end() ? nullptr : it->second;
 }
 
+void TVSTBase::SetFocusedRow(int ARow) {
+  const TVSTRow* row = RowAt(ARow);
+  FFocusedKey = row ? row->Key : std::string();
+}
+
 TStockItemPtr TVSTBase::StockAt(int ARow) const {
   const TVSTRow* row = RowAt(ARow);
   return row ? row->Stock : nullptr;
@@ -306,6 +313,7 @@ void TVSTBase::Clear() {
   FRows.clear();
   FIndex.clear();
   FStockIndex.clear();
+  RowsCleared();
   FDirtyCount = 0;
   FRefreshNodeDic.clear();
   FFilterChanges.clear();
@@ -334,6 +342,7 @@ void TVSTBase::RemoveRun(int AFirst, int ALast) {
   beginRemoveRows({}, AFirst, ALast);
   for (int i = AFirst; i <= ALast; ++i) {
     TVSTRow& r = *FRows[static_cast<size_t>(i)];
+    RowRemoving(r);
     if (r.Dirty) --FDirtyCount;
     FIndex.erase(r.Key);
     UnindexStock(r);
@@ -545,6 +554,11 @@ void TVSTBase::FlushDirtyRows() {
   FDirtyCount = 0;
 }
 
+void TVSTBase::RefreshNode(int ARow) {
+  if (ARow < 0 || ARow >= NodeCount() || ColumnCount() == 0) return;
+  Q_EMIT dataChanged(index(ARow, 0), index(ARow, ColumnCount() - 1));
+}
+
 void TVSTBase::AddToRefreshNodeList(int ARow) {
   if (!FAutoRefreshNodes) return;
   if (const TVSTRow* row = RowAt(ARow)) FRefreshNodeDic[row->Key] = Now();
@@ -579,6 +593,26 @@ void TVSTBase::SetNodeChecked(int ARow, bool AIsChecked) {
   row->Checked = AIsChecked;
   const QModelIndex idx = index(ARow, 0);
   Q_EMIT dataChanged(idx, idx, {Qt::CheckStateRole});
+}
+
+bool TVSTBase::IsColumnChecked(int AColumn) const {
+  return AColumn >= 0 && AColumn < static_cast<int>(FColumnChecked.size()) &&
+         FColumnChecked[static_cast<size_t>(AColumn)];
+}
+
+void TVSTBase::SetColumnChecked(int AColumn, bool AChecked) {
+  if (AColumn < 0 || AColumn >= ColumnCount() || IsColumnChecked(AColumn) == AChecked) return;
+  if (FColumnChecked.size() < static_cast<size_t>(ColumnCount()))
+    FColumnChecked.resize(static_cast<size_t>(ColumnCount()), false);
+  FColumnChecked[static_cast<size_t>(AColumn)] = AChecked;
+  Q_EMIT headerDataChanged(Qt::Horizontal, AColumn, AColumn);
+}
+
+void TVSTBase::ClearColumnsChecked() {
+  bool any = false;
+  for (bool c : FColumnChecked) any = any || c;
+  FColumnChecked.assign(FColumnChecked.size(), false);
+  if (any && ColumnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
 }
 
 int TVSTBase::CompareNodeCheckState(int ARow1, int ARow2) const {

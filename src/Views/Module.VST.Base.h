@@ -227,6 +227,9 @@ class TVSTBase : public QAbstractItemModel {
   TVSTRow* RowAt(int ARow) const;
   TVSTRow* RowByKey(const std::string& AKey) const;
   TStockItemPtr StockAt(int ARow) const;
+  // The row the grid's view focused last (-1 when none or gone); the view reports it.
+  int FocusedRow() const { return FFocusedKey.empty() ? -1 : RowOf(FFocusedKey); }
+  void SetFocusedRow(int ARow);
   // Every row, the key map and the stock code index, in one reset.
   void Clear();
 
@@ -300,6 +303,8 @@ class TVSTBase : public QAbstractItemModel {
   int DirtyCount() const { return FDirtyCount; }
   // Emits one dataChanged per run of dirty rows (one for all rows when most are dirty).
   void FlushDirtyRows();
+  // Repaints one row now (-1 and rows out of range: nothing).
+  void RefreshNode(int ARow);
   void AddToRefreshNodeList(int ARow);
   void ClearRefreshNodes() { FRefreshNodeDic.clear(); }
   size_t RefreshNodeCount() const { return FRefreshNodeDic.size(); }
@@ -315,6 +320,11 @@ class TVSTBase : public QAbstractItemModel {
   void CheckAllNodes(bool AIsAllChecked);
   void SetAllNodesCheckState(bool AChecked);
   bool IsCheckingAll() const { return FIsCheckingAll; }
+  // Header check marks of the columns (the header's CheckStateRole).
+  bool IsColumnChecked(int AColumn) const;
+  void SetColumnChecked(int AColumn, bool AChecked);
+  // Every column unchecked.
+  void ClearColumnsChecked();
 
   bool IsDestroying() const { return FIsDestroying; }
 
@@ -390,6 +400,9 @@ class TVSTBase : public QAbstractItemModel {
       i = first - 1;
     }
   }
+  // A row is about to go (RemoveRowByKey, RemoveRowsIf); every row went (Clear).
+  virtual void RowRemoving(TVSTRow&) {}
+  virtual void RowsCleared() {}
   // Sets a row's filtered state; recorded for the next RowsFilterChanged.
   void SetRowFiltered(int ARow, bool AFiltered);
   void EmitFilterChanges();
@@ -411,6 +424,8 @@ class TVSTBase : public QAbstractItemModel {
   std::unordered_map<std::string, std::vector<TVSTRow*>> FStockIndex;
   bool FRowBands = true;
   bool FChangeFlash = true;
+  std::string FFocusedKey;
+  std::vector<bool> FColumnChecked;
   int FUpdateCount = 0;
   bool FSortPending = false;
   int FSortColumn = -1;

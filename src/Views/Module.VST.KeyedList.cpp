@@ -57,6 +57,7 @@ int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& 
     }
     if (ASetup) ASetup(r);
     r.LastUpdate = Now();
+    Recount(r);
     MarkDirty(row);
     FilterDelayed();
     return row;
@@ -70,6 +71,8 @@ int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& 
   if (ASetup) ASetup(*r);
   TStockRow* raw = r.get();
   AppendRow(std::move(r));
+  // Shown until the filter reaches it: counted as shown now, so the counts stay exact.
+  Recount(*raw);
   FilterDelayed();
   SortVST(false);
   return RowOf(raw->Key);
@@ -115,39 +118,51 @@ bool TKeyedListVST::RowHidden(const TStockRow& ARow, bool AHasData, uint32_t& AF
 void TKeyedListVST::Filter() {
   FFilterTimer->stop();
   BeginUpdate();
-  int hidden = 0;
-  int shown = 0;
   try {
     for (int i = 0; i < NodeCount(); ++i) {
-      const TStockRow& r = *StockRowAt(i);
-      const bool hasData = RowHasData(r);
+      TStockRow& r = *StockRowAt(i);
       uint32_t flags = 0;
-      const bool hide = RowHidden(r, hasData, flags);
-      SetRowFiltered(i, hide);
-      if (!hasData) continue;
-      (hide ? hidden : shown)++;
+      SetRowFiltered(i, RowHidden(r, RowHasData(r), flags));
+      Recount(r);
     }
   } catch (...) {
     EndUpdate();
     throw;
   }
-  FFilteredCount = hidden;
-  FNormalVisibleCount = shown;
   EndUpdate();
 }
 
 void TKeyedListVST::FilterRow(int ARow) {
-  const TStockRow* r = StockRowAt(ARow);
-  if (!r || !RowHasData(*r)) return;
-  const bool was = r->Filtered;
-  uint32_t flags = 0;
-  const bool hide = RowHidden(*r, true, flags);
-  SetRowFiltered(ARow, hide);
-  if (hide != was) {
-    FFilteredCount += hide ? 1 : -1;
-    FNormalVisibleCount += hide ? -1 : 1;
+  TStockRow* r = StockRowAt(ARow);
+  if (!r) return;
+  if (RowHasData(*r)) {
+    uint32_t flags = 0;
+    SetRowFiltered(ARow, RowHidden(*r, true, flags));
   }
+  Recount(*r);
   EmitFilterChanges();
+}
+
+void TKeyedListVST::Recount(TStockRow& ARow) {
+  const int8_t now = RowHasData(ARow) ? (ARow.Filtered ? 2 : 1) : 0;
+  if (now == ARow.Counted) return;
+  if (ARow.Counted == 1) --FNormalVisibleCount;
+  if (ARow.Counted == 2) --FFilteredCount;
+  if (now == 1) ++FNormalVisibleCount;
+  if (now == 2) ++FFilteredCount;
+  ARow.Counted = now;
+}
+
+void TKeyedListVST::RowRemoving(TVSTRow& ARow) {
+  auto& r = static_cast<TStockRow&>(ARow);
+  if (r.Counted == 1) --FNormalVisibleCount;
+  if (r.Counted == 2) --FFilteredCount;
+  r.Counted = 0;
+}
+
+void TKeyedListVST::RowsCleared() {
+  FFilteredCount = 0;
+  FNormalVisibleCount = 0;
 }
 
 void TKeyedListVST::SetFilterText(const std::string& AText) {
@@ -190,6 +205,7 @@ void TKeyedListVST::StockItemChanged(const TStockItemPtr& AStock, bool ARemoved)
     // The master may replace a stock object: the row follows the code, not the object.
     if (row.Stock != AStock) {
       SetRowStock(row, AStock);
+      Recount(row);
       FilterDelayed();
     }
     row.NameUpper = NameUpperOf(row.Stock);

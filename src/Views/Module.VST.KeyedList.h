@@ -22,6 +22,7 @@ namespace vantora {
 struct TStockRow : TVSTRow {
   TDateTime LastUpdate = 0;  // every add or update; 0 marks a row not seen by a load
   QString NameUpper;         // the stock name upper-cased for the search
+  int8_t Counted = 0;        // how the filter counts hold the row: 0 not, 1 shown, 2 hidden
 };
 
 class TKeyedListVST : public TVSTBase {
@@ -77,6 +78,10 @@ class TKeyedListVST : public TVSTBase {
   void EndLoad();
   // Filters one row (what a change message needs) and keeps the counts.
   void FilterRow(int ARow);
+  // Brings the filter counts in line with the row's data and filtered state.
+  void Recount(TStockRow& ARow);
+  void RowRemoving(TVSTRow& ARow) override;
+  void RowsCleared() override;
 
   // The stock master's messages every stock list follows: a replaced stock object is
   // followed by code, a removed stock loses its row, moving averages refilter, a server

@@ -145,8 +145,16 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   connect(t, &QAbstractItemView::pressed, this, [this](const QModelIndex& AIndex) {
     RaiseClick(AIndex.row(), false);  // the node click
   });
+  connect(t->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& ACurrent) {
+            if (FIsDestroying || !OnFocusChanged) return;
+            Guarded("TVSTView.OnFocusChanged", [&] {
+              OnFocusChanged(ACurrent.isValid() ? ACurrent.row() : -1, ACurrent.column());
+            });
+          });
   connect(t->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& ACurrent) {
+            if (FModel && !FIsDestroying) FModel->SetFocusedRow(ACurrent.row());
             if (ACurrent.isValid() && !FInFocusIn) RaiseClick(ACurrent.row(), false);  // focus change
           });
   t->installEventFilter(this);
@@ -164,6 +172,9 @@ TVSTView::~TVSTView() {
   OnClick = nullptr;
   OnHeaderChanged = nullptr;
   OnVSTKeyPress = nullptr;
+  OnVSTKeyAction = nullptr;
+  OnVSTKeyUp = nullptr;
+  OnFocusChanged = nullptr;
   if (FModel) disconnect(FModel, nullptr, this, nullptr);
   if (FVST) {
     FVST->removeEventFilter(this);
@@ -358,8 +369,18 @@ bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
     FInFocusIn = false;
     return true;
   }
-  if (AWatched == FVST && AEvent->type() == QEvent::KeyPress && !FIsDestroying) {
+  if (AWatched == FVST && AEvent->type() == QEvent::KeyRelease && !FIsDestroying && OnVSTKeyUp) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    Guarded("TVSTView.OnVSTKeyUp", [&] { OnVSTKeyUp(key); });
+  }
+  if (AWatched == FVST && AEvent->type() == QEvent::KeyPress && !FIsDestroying) {
+    const auto* ke = static_cast<QKeyEvent*>(AEvent);
+    const int key = ke->key();
+    if (OnVSTKeyAction) {
+      bool doDefault = true;
+      Guarded("TVSTView.OnVSTKeyAction", [&] { OnVSTKeyAction(key, ke->modifiers(), doDefault); });
+      if (!doDefault) return true;
+    }
     const auto keyPress = [&] {
       Guarded("TVSTView.OnVSTKeyPress", [&] {
         if (OnVSTKeyPress) OnVSTKeyPress(key);

@@ -99,6 +99,12 @@ class TVSTView : public QObject {
   std::function<void()> OnHeaderChanged;
   // Every key pressed in the tree (after the view's own handling of Enter and Space).
   std::function<void(int AKey)> OnVSTKeyPress;
+  // A key about to act on the tree; clearing ADoDefault keeps the tree from acting on it.
+  std::function<void(int AKey, Qt::KeyboardModifiers AShift, bool& ADoDefault)> OnVSTKeyAction;
+  // A key released in the tree.
+  std::function<void(int AKey)> OnVSTKeyUp;
+  // The focused cell moved (row -1: none).
+  std::function<void(int ARow, int AColumn)> OnFocusChanged;
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -1,0 +1,264 @@
+#pragma once
+// The collection list view: a keyed list declared by a list spec instead of written. The
+// spec names the collection, the row key and the stock code of an item, the highlight rules,
+// the intervals, the default sort and the column table; the template follows the
+// collection's generic messages of its data id (loaded, change, update bracket), keeps the
+// rows in step by mark and sweep on a load and by add, update and remove on a change, and
+// reports the focused item. Behaviour a single list needs goes into a callback of its spec.
+//
+//   const TListSpec<TMyData>& Spec() {
+//     static const TListSpec<TMyData> spec = [] {
+//       TListSpec<TMyData> s;
+//       s.Collection = [] () -> TCustomItems<TMyData>& { return TMyItems::Instance(); };
+//       s.StockCode = [](const TMyData& A) { return A.StockCode; };
+//       s.Columns = &MyColumns();
+//       s.SortColumn = 5;
+//       return s;
+//     }();
+//     return spec;
+//   }
+//   class TMyVST : public TCollectionListVST<TMyData> { ... TMyVST() : TCollectionListVST(Spec()) {} };
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Data.Custom.h"
+#include "Module.VST.KeyedList.h"
+#include "Protocols.Messages.h"
+#include "Utils.MyDebug.h"
+
+namespace vantora {
+
+// A row of a collection list: the collection's item (not owned by the row alone) and the
+// stock of its code.
+template <class TData>
+struct TItemRow : TStockRow {
+  TCustomItemPtr<TData> Item;
+};
+
+// How a change of a row whose highlight still runs treats that highlight.
+enum class TRunningHighlight { rhKeep, rhRestart };
+
+template <class TData, class TRow = TItemRow<TData>>
+struct TListSpec {
+  using TItems = TCustomItems<TData>;
+  using TItemPtr = TCustomItemPtr<TData>;
+
+  // The collection the list mirrors.
+  std::function<TItems&()> Collection;
+  // Follow the collection's generic messages (TMsgCustomItem*) of its data id; off for a
+  // collection that sends messages of its own (the view subscribes those and calls Change,
+  // Remove, LoadData, BeginUpdate and EndUpdate).
+  bool GenericMessages = true;
+  // The row key of an item; unset: the collection's key.
+  std::function<std::string(const TData&)> RowKey;
+  // The stock code of an item; unset or empty: the row shows no stock.
+  std::function<std::string(const TData&)> StockCode;
+  // An item whose code has no stock in the master gets no row (until a later load or
+  // change); false: such items get a row without a stock.
+  bool NeedsStock = true;
+  // A change that adds a row highlights it; a change of a row without a running highlight
+  // starts one; how a change treats a running one.
+  bool HighlightOnAdd = true;
+  bool HighlightOnUpdate = false;
+  TRunningHighlight RunningHighlight = TRunningHighlight::rhKeep;
+  // A change filters its row at once (else the filter timer does within a second).
+  bool FilterAtOnce = false;
+  // Refresh tick and re-sort interval (ms); default sort; the header's sort cycle starts
+  // descending when set.
+  int RefreshInterval = 500;
+  int SortInterval = 30000;
+  int SortColumn = -1;
+  TSortDirection SortDirection = TSortDirection::sdDescending;
+  bool HeaderStartsDescending = false;
+  // The column table and, when set, the columns shown only with the debug columns.
+  const TVSTColumns* Columns = nullptr;
+  int FirstDebugColumn = -1;
+  int LastDebugColumn = -1;
+  // --- callbacks of a single list
+  // Extra row fields from the item, after every add or update.
+  std::function<void(TRow&, const TItemPtr&)> Fill;
+  // What the stock columns show of the row beyond the stock.
+  std::function<void(const TRow&, TStockCellArgs&)> CellArgs;
+  // The light-green (or other) mark of the name cell; 0: none.
+  std::function<TRgb(const TRow&)> Mark;
+  // Extra filter flags of a row (from bit 1 up).
+  std::function<uint32_t(const TRow&)> FilterFlags;
+};
+
+template <class TData, class TRow = TItemRow<TData>, class TBase = TKeyedListVST>
+class TCollectionListVST : public TBase {
+ public:
+  using TSpec = TListSpec<TData, TRow>;
+  using TItems = typename TSpec::TItems;
+  using TItemPtr = TCustomItemPtr<TData>;
+
+  explicit TCollectionListVST(const TSpec& ASpec, QObject* AParent = nullptr)
+      : TBase(AParent), FSpec(ASpec) {
+    if (FSpec.Columns) {
+      if (FSpec.FirstDebugColumn >= 0) {
+        FColumns = *FSpec.Columns;
+        for (int c = FSpec.FirstDebugColumn;
+             c <= FSpec.LastDebugColumn && c < static_cast<int>(FColumns.size()); ++c)
+          FColumns[static_cast<size_t>(c)].Debug = true;
+        this->SetColumns(FColumns);
+      } else {
+        this->SetColumns(*FSpec.Columns);
+      }
+    }
+    if (FSpec.GenericMessages) SubscribeGenericMessages();
+    this->SubscribeStockMessages();
+    this->SetAutoRefreshSortInterval(FSpec.SortInterval);
+    this->SetAutoSortEnabled(true);
+    this->SetAutoRefreshInterval(FSpec.RefreshInterval);
+    this->SetAutoRefreshEnabled(true);
+    this->SetAutoRefreshNodes(false);
+    this->SetSortState(FSpec.SortColumn, FSpec.SortDirection);
+  }
+  ~TCollectionListVST() override {
+    this->FIsDestroying = true;
+    this->UnsubscribeAll();
+  }
+
+  const TSpec& Spec() const { return FSpec; }
+  TItems& Items() const { return FSpec.Collection(); }
+  int32_t DataId() const { return Items().DataId(); }
+
+  TRow* ItemRowAt(int ARow) const { return static_cast<TRow*>(this->RowAt(ARow)); }
+  TItemPtr ItemAt(int ARow) const {
+    const TRow* r = ItemRowAt(ARow);
+    return r ? r->Item : nullptr;
+  }
+  // The item of the row the grid's view focused last (nullptr when none).
+  TItemPtr FocusedItem() const { return ItemAt(this->FocusedRow()); }
+  std::string RowKeyOf(const TData& AData) const {
+    return FSpec.RowKey ? FSpec.RowKey(AData) : Items().ItemKey(AData);
+  }
+
+  // Adds or refreshes the item's row; AChanged: by a change (the highlight rules apply),
+  // else by a load (no highlight). Returns the row, -1 when the item gets none.
+  int AddOrUpdate(const TItemPtr& AItem, bool AChanged) {
+    if (this->FIsDestroying || !AItem) return -1;
+    const TData& data = AItem->Data();
+    const std::string code = FSpec.StockCode ? FSpec.StockCode(data) : std::string();
+    const TStockItemPtr stock = code.empty() ? nullptr : TStockItems::Instance().StockItem(code);
+    if (!stock && FSpec.NeedsStock) return -1;
+    const std::string key = RowKeyOf(data);
+    TVSTRow* existing = this->RowByKey(key);
+    if (existing && AChanged) {
+      const bool running = this->IsHighlightActive(*existing);
+      if (running ? FSpec.RunningHighlight == TRunningHighlight::rhRestart
+                  : FSpec.HighlightOnUpdate)
+        existing->HighlightTime = Now();
+    }
+    return this->AddOrUpdateRow(key, stock, AChanged && FSpec.HighlightOnAdd,
+                                [&](TStockRow& ARow) {
+                                  auto& row = static_cast<TRow&>(ARow);
+                                  row.Item = AItem;
+                                  if (FSpec.Fill) FSpec.Fill(row, AItem);
+                                });
+  }
+  // A change of an item: add or update with the highlight rules, then filter as the spec says.
+  void Change(const TItemPtr& AItem) {
+    const int row = AddOrUpdate(AItem, true);
+    if (row >= 0 && FSpec.FilterAtOnce) this->FilterRow(row);
+  }
+  using TKeyedListVST::Remove;
+  void Remove(const TItemPtr& AItem) {
+    if (AItem) this->Remove(RowKeyOf(AItem->Data()));
+  }
+  // Removes the row of a collection key (the message of a removed item carries its key).
+  void RemoveItemKey(const std::string& AItemKey) {
+    if (!FSpec.RowKey) {
+      this->Remove(AItemKey);
+      return;
+    }
+    std::vector<std::string> keys;
+    for (int i = 0; i < this->NodeCount(); ++i) {
+      const TRow* r = ItemRowAt(i);
+      if (r->Item && Items().ItemKey(r->Item->Data()) == AItemKey) keys.push_back(r->Key);
+    }
+    for (const std::string& k : keys) this->Remove(k);
+  }
+
+  // Mark and sweep against the collection, or a given one.
+  void LoadData() { LoadData(Items()); }
+  void LoadData(const TItems& AItems) {
+    this->BeginLoad();
+    try {
+      AItems.Iterate([this](const TItemPtr& AItem, bool&) { AddOrUpdate(AItem, false); });
+    } catch (...) {
+      this->EndLoad();
+      throw;
+    }
+    this->EndLoad();
+  }
+
+  void HeaderClick(int AColumn) override {
+    this->CycleSort(AColumn, FSpec.HeaderStartsDescending);
+  }
+
+  // One line per row under ATag: "%.3d|Filtered=%d|%s|%s|%s".
+  void DebugLogs(const std::string& ATag) const {
+    for (int i = 0; i < this->NodeCount(); ++i) {
+      const TRow& row = *ItemRowAt(i);
+      const std::string json = row.Item ? Items().ItemToJson(row.Item->Data()) : std::string();
+      TMyDebug::Instance().DebugOutput(
+          "%.3d|Filtered=%d|%s|%s|%s",
+          {i, row.Filtered ? 1 : 0,
+           LogSafeText(row.Stock ? row.Stock->StockName() : std::string()), LogSafeText(row.Key),
+           json},
+          false, true, ATag);
+    }
+  }
+
+ protected:
+  std::unique_ptr<TStockRow> NewRow() const override { return std::make_unique<TRow>(); }
+  bool RowHasData(const TStockRow& ARow) const override {
+    return ARow.Stock && static_cast<const TRow&>(ARow).Item;
+  }
+  uint32_t ExtraFilterFlags(const TStockRow& ARow) const override {
+    return FSpec.FilterFlags ? FSpec.FilterFlags(static_cast<const TRow&>(ARow)) : 0;
+  }
+  void FillCellArgs(const TVSTRow& ARow, TStockCellArgs& AArgs) const override {
+    if (FSpec.CellArgs) FSpec.CellArgs(static_cast<const TRow&>(ARow), AArgs);
+  }
+  TRgb NameMark(const TVSTRow& ARow) const override {
+    return FSpec.Mark ? FSpec.Mark(static_cast<const TRow&>(ARow)) : 0;
+  }
+
+ private:
+  void SubscribeGenericMessages() {
+    auto& mm = TMessageManager::DefaultManager();
+    const int32_t own = DataId();
+    this->Subscribe(
+        SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this, own](const TMsgCustomItemsLoaded& M) {
+          if (!this->FIsDestroying && M.DataId() == own) LoadData();
+        }));
+    this->Subscribe(
+        SubscribeScoped<TMsgCustomItemChange>(mm, [this, own](const TMsgCustomItemChange& M) {
+          if (this->FIsDestroying || M.DataId != own || M.ItemId.empty()) return;
+          if (M.ChangeType == TItemChangeType::icRemove) {
+            RemoveItemKey(M.ItemId);
+            return;
+          }
+          if (const TItemPtr item = Items().Item(M.ItemId)) Change(item);
+        }));
+    this->Subscribe(SubscribeScoped<TMsgCustomItemsBeginUpdate>(
+        mm, [this, own](const TMsgCustomItemsBeginUpdate& M) {
+          if (M.DataId() == own) this->BeginUpdate();
+        }));
+    this->Subscribe(SubscribeScoped<TMsgCustomItemsEndUpdate>(
+        mm, [this, own](const TMsgCustomItemsEndUpdate& M) {
+          if (M.DataId() == own) this->EndUpdate();
+        }));
+  }
+
+  const TSpec& FSpec;
+  TVSTColumns FColumns;
+};
+
+}  // namespace vantora

@@ -28,7 +28,8 @@ TListWindowSpec WindowSpec() {
   s.PlacementKey = std::string(TSPLogicForm::FormName) + "_02";
   s.Size = QSize(602, 661);
   s.MaxWidth = 620;
-  s.StatusNote = QString::fromUtf8("※해당 데이터는 추정 데이터로 기관 수급은 10시부터 집계됩니다. ");
+  s.StatusNote =
+      QString::fromUtf8("※해당 데이터는 추정 데이터로 기관 수급은 10시부터 집계됩니다. ");
   s.StatusNoteWidth = 600;
   return s;
 }

@@ -39,9 +39,10 @@ TSpec MakeSpec(TTopSPType AType) {
   s.StockCode = [](const TTopSPData& A) { return A.StockCode; };
   s.SortColumn = TTopSPVST::OwnColumn(AType);
   s.Columns = &ColumnTable(AType == TTopSPType::tsFK);
-  const uint32_t bold = FieldBit(TStockField::SPM) |
-                        FieldBit(TStockColumns::SPGridColumns()[static_cast<size_t>(
-                                     TTopSPVST::OwnColumn(AType))].Field);
+  const uint32_t bold =
+      FieldBit(TStockField::SPM) |
+      FieldBit(
+          TStockColumns::SPGridColumns()[static_cast<size_t>(TTopSPVST::OwnColumn(AType))].Field);
   s.CellArgs = [bold](const TItemRow<TTopSPData>&, TStockCellArgs& AArgs) {
     AArgs.BoldFields = bold;
   };

@@ -11,10 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ namespace vantora {
 
 // The parts of a list window's shape that differ between windows.
 struct TListWindowSpec {
-  QString Name;              // the window's object name
+  QString Name;  // the window's object name
   QString Caption;
   std::string PlacementKey;  // key of its bounds in the settings' forms object
   QSize Size;                // initial client size

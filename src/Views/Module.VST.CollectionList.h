@@ -17,7 +17,8 @@
 //     }();
 //     return spec;
 //   }
-//   class TMyVST : public TCollectionListVST<TMyData> { ... TMyVST() : TCollectionListVST(Spec()) {} };
+//   class TMyVST : public TCollectionListVST<TMyData> { ... TMyVST() : TCollectionListVST(Spec())
+//   {} };
 
 #include <cstdint>
 #include <functional>
@@ -154,12 +155,11 @@ class TCollectionListVST : public TBase {
                   : FSpec.HighlightOnUpdate)
         existing->HighlightTime = Now();
     }
-    return this->AddOrUpdateRow(key, stock, AChanged && FSpec.HighlightOnAdd,
-                                [&](TStockRow& ARow) {
-                                  auto& row = static_cast<TRow&>(ARow);
-                                  row.Item = AItem;
-                                  if (FSpec.Fill) FSpec.Fill(row, AItem);
-                                });
+    return this->AddOrUpdateRow(key, stock, AChanged && FSpec.HighlightOnAdd, [&](TStockRow& ARow) {
+      auto& row = static_cast<TRow&>(ARow);
+      row.Item = AItem;
+      if (FSpec.Fill) FSpec.Fill(row, AItem);
+    });
   }
   // A change of an item: add or update with the highlight rules, then filter as the spec says.
   void Change(const TItemPtr& AItem) {
@@ -197,9 +197,7 @@ class TCollectionListVST : public TBase {
     this->EndLoad();
   }
 
-  void HeaderClick(int AColumn) override {
-    this->CycleSort(AColumn, FSpec.HeaderStartsDescending);
-  }
+  void HeaderClick(int AColumn) override { this->CycleSort(AColumn, FSpec.HeaderStartsDescending); }
 
   // One line per row under ATag: "%.3d|Filtered=%d|%s|%s|%s".
   void DebugLogs(const std::string& ATag) const {
@@ -208,9 +206,8 @@ class TCollectionListVST : public TBase {
       const std::string json = row.Item ? Items().ItemToJson(row.Item->Data()) : std::string();
       TMyDebug::Instance().DebugOutput(
           "%.3d|Filtered=%d|%s|%s|%s",
-          {i, row.Filtered ? 1 : 0,
-           LogSafeText(row.Stock ? row.Stock->StockName() : std::string()), LogSafeText(row.Key),
-           json},
+          {i, row.Filtered ? 1 : 0, LogSafeText(row.Stock ? row.Stock->StockName() : std::string()),
+           LogSafeText(row.Key), json},
           false, true, ATag);
     }
   }

@@ -155,7 +155,8 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   connect(t->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& ACurrent) {
             if (FModel && !FIsDestroying) FModel->SetFocusedRow(ACurrent.row());
-            if (ACurrent.isValid() && !FInFocusIn) RaiseClick(ACurrent.row(), false);  // focus change
+            if (ACurrent.isValid() && !FInFocusIn)
+              RaiseClick(ACurrent.row(), false);  // focus change
           });
   t->installEventFilter(this);
   t->viewport()->installEventFilter(this);

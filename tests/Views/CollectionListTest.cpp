@@ -97,8 +97,7 @@ TEST_F(CollectionListTest, FilterCountsStayExactAfterEveryChange) {
     EXPECT_EQ(now.NormalVisibleCount(), s.Shown);
     EXPECT_EQ(Recounted(now), std::make_pair(now.FilteredCount(), now.NormalVisibleCount()));
     // The other list shows a new row until its filter pass; its counts say what it shows.
-    EXPECT_EQ(Recounted(later),
-              std::make_pair(later.FilteredCount(), later.NormalVisibleCount()));
+    EXPECT_EQ(Recounted(later), std::make_pair(later.FilteredCount(), later.NormalVisibleCount()));
   }
   later.Filter();
   EXPECT_EQ(later.FilteredCount(), 1);
@@ -221,8 +220,7 @@ TEST_F(PickListTest, SpecDrivesRowsMessagesHighlightsAndColumns) {
 
 class TPickForm : public TListFormBase {
  public:
-  TPickForm(TKeyedListVST* AModel, std::function<int64_t()> ACount)
-      : TListFormBase(Spec()) {
+  TPickForm(TKeyedListVST* AModel, std::function<int64_t()> ACount) : TListFormBase(Spec()) {
     AddGrid(QString(), QStringLiteral("PickVST"), AModel, std::move(ACount));
     TListWindowActions actions;
     actions.Refresh = [this] { ++Refreshes; };
@@ -251,7 +249,8 @@ TEST_F(PickListTest, DeclaredWindowWiresItsGridSearchCountAndCycling) {
   std::vector<std::string> charts;
   TViewRegistry::Instance().RegisterStockTarget(
       TViewRegistry::ChartShowForm, [&](const std::string& ACode) { charts.push_back(ACode); });
-  QPointer<TPickForm> form = new TPickForm(model, [this] { return int64_t{Picks->Count()} * 1000; });
+  QPointer<TPickForm> form =
+      new TPickForm(model, [this] { return int64_t{Picks->Count()} * 1000; });
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("종목 모음"));

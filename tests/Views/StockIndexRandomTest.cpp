@@ -40,8 +40,9 @@ class TRandVST : public TKeyedListVST {
   }
   ~TRandVST() override { UnsubscribeAll(); }
   void Put(const std::string& AKey, const std::string& ACode, int AValue, bool AFilterNow) {
-    const int row = AddOrUpdateRow(AKey, TStockItems::Instance().StockItem(ACode), true,
-                                   [&](TStockRow& ARow) { static_cast<TRandRow&>(ARow).Value = AValue; });
+    const int row =
+        AddOrUpdateRow(AKey, TStockItems::Instance().StockItem(ACode), true,
+                       [&](TStockRow& ARow) { static_cast<TRandRow&>(ARow).Value = AValue; });
     if (AFilterNow) FilterRow(row);
   }
   // A load that keeps only the given keys (each with its stock and value).
@@ -59,7 +60,9 @@ class StockIndexRandomTest : public TViewsTest {
  protected:
   const std::vector<std::string> Codes = {"000010", "000020", "000030", "000040", "000050"};
   const std::vector<std::string> Names = {"가나", "다라", "마바", "사아", "자차"};
-  void AddCode(size_t AIndex) { AddStock({Codes[AIndex], Names[AIndex], 10000 + int(AIndex), 10000}); }
+  void AddCode(size_t AIndex) {
+    AddStock({Codes[AIndex], Names[AIndex], 10000 + int(AIndex), 10000});
+  }
 };
 
 void CheckInvariants(const TRandVST& AView, const std::vector<std::string>& ACodes) {
@@ -94,7 +97,9 @@ TEST_F(StockIndexRandomTest, IndexKeysAndCountsHoldThroughARandomRun) {
   Check(&v);
   std::mt19937 rnd(20261213);
   auto pick = [&](int AN) { return static_cast<int>(rnd() % static_cast<unsigned>(AN)); };
-  auto codeOrNone = [&] { return pick(6) == 5 ? std::string() : Codes[static_cast<size_t>(pick(5))]; };
+  auto codeOrNone = [&] {
+    return pick(6) == 5 ? std::string() : Codes[static_cast<size_t>(pick(5))];
+  };
   const char* searches[] = {"", "가나", "000030", "다", "없음"};
   for (int step = 0; step < 1500; ++step) {
     SCOPED_TRACE(step);

@@ -144,6 +144,11 @@ void TKeyedListVST::FilterRow(int ARow) {
 }
 
 void TKeyedListVST::Recount(TStockRow& ARow) {
+  if (ARow.Filtered && !RowHasData(ARow)) {
+    // A row that no longer shows a stock is never hidden.
+    SetRowFiltered(ARow.Pos, false);
+    EmitFilterChanges();
+  }
   const int8_t now = RowHasData(ARow) ? (ARow.Filtered ? 2 : 1) : 0;
   if (now == ARow.Counted) return;
   if (ARow.Counted == 1) --FNormalVisibleCount;

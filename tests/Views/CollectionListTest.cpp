@@ -178,12 +178,13 @@ TEST_F(PickListTest, SpecDrivesRowsMessagesHighlightsAndColumns) {
   EXPECT_EQ(v.LastSortColumnIndex(), 2);
 
   // An update after the highlight faded starts a new one; a running one restarts.
+  // (The collection announces no change for an equal record: the change comes directly.)
   Clock->AdvanceMs(61000);
   EXPECT_EQ(v.HighlightLevel(v.RowOf("K005930")), 0);
-  Picks->AddOrUpdate(TTopSPData{"005930"});
+  v.Change(Picks->Item(std::string("005930")));
   EXPECT_EQ(v.HighlightLevel(v.RowOf("K005930")), 100);
   Clock->AdvanceMs(30000);
-  Picks->AddOrUpdate(TTopSPData{"005930"});
+  v.Change(Picks->Item(std::string("005930")));
   EXPECT_EQ(v.HighlightLevel(v.RowOf("K005930")), 100);
   // Fill ran on every add or update; the mark follows it once the highlight is over.
   EXPECT_EQ(static_cast<const TPickRow*>(v.RowByKey("K005930"))->Seen, 3);

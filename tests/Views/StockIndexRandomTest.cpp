@@ -80,13 +80,13 @@ void CheckInvariants(const TRandVST& AView, const std::vector<std::string>& ACod
       ASSERT_FALSE(row->Filtered) << "a row without a stock is never filtered";
     }
   }
+  ASSERT_EQ(AView.IndexedStockCount(), byCode.size());
   for (const std::string& code : ACodes) {
     const std::vector<TVSTRow*>* rows = AView.RowsOfStock(code);
     const std::set<const TVSTRow*> indexed =
         rows ? std::set<const TVSTRow*>(rows->begin(), rows->end()) : std::set<const TVSTRow*>();
     ASSERT_EQ(indexed, byCode[code]) << code;
   }
-  ASSERT_EQ(AView.IndexedStockCount(), byCode.size());
   ASSERT_EQ(AView.FilteredCount(), hidden);
   ASSERT_EQ(AView.NormalVisibleCount(), shown);
 }

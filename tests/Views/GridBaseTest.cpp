@@ -160,11 +160,7 @@ TEST_F(GridBaseTest, StockIndexFollowsTicksAndRemovalsWhateverTheKey) {
 
   // A replaced stock object is followed by every row of the code.
   auto& master = TStockItems::Instance();
-  auto other = std::make_shared<TStockItem>("005930", &master);
-  TMsgStockItemChange msg;
-  msg.ChangeType = TItemChangeType::icUpdate;
-  msg.StockItem = other;
-  TMessageManager::DefaultManager().SendMessage(msg);
+  auto other = ReplaceStock("005930");
   EXPECT_EQ(v.RowByKey("a")->Stock, other);
   EXPECT_EQ(v.RowByKey("b")->Stock, other);
 

@@ -433,11 +433,7 @@ TEST_F(TopSPVSTTest, StockRemovalAndReplacementReachEveryView) {
   Add(TTopSPItems::InstanceF(), "005930");
   Add(TTopSPItems::InstanceK(), "005930");
   auto& master = TStockItems::Instance();
-  auto other = std::make_shared<TStockItem>("005930", &master);
-  TMsgStockItemChange msg;
-  msg.ChangeType = TItemChangeType::icUpdate;
-  msg.StockItem = other;
-  TMessageManager::DefaultManager().SendMessage(msg);
+  auto other = ReplaceStock("005930");
   EXPECT_EQ(f.StockAt(0), other);  // rows follow the code, not a stale object
   master.Remove(std::string("005930"));
   EXPECT_EQ(f.NodeCount() + k.NodeCount(), 0);

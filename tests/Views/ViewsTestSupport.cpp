@@ -1,5 +1,7 @@
 #include "ViewsTestSupport.h"
 
+#include "Protocols.Messages.h"
+
 namespace vantora::test {
 
 void TViewsTest::SetUp() {
@@ -11,6 +13,15 @@ void TViewsTest::TearDown() {
   Testers.clear();
   Clock.reset();
   TVantoraTest::TearDown();
+}
+
+TStockItemPtr TViewsTest::ReplaceStock(const std::string& ACode) {
+  auto other = std::make_shared<TStockItem>(ACode, &TStockItems::Instance());
+  TMsgStockItemChange msg;
+  msg.ChangeType = TItemChangeType::icUpdate;
+  msg.StockItem = other;
+  TMessageManager::DefaultManager().SendMessage(msg);
+  return other;
 }
 
 TStockItemPtr TViewsTest::AddStock(const TStockSpec& ASpec) {
@@ -25,9 +36,9 @@ TStockItemPtr TViewsTest::AddStock(const TStockSpec& ASpec) {
   d.DP = ASpec.StdPrice * 7 / 10;
   stock->SetStockData(d);
   const int32_t c = ASpec.Close;
-  stock->StockData().SetCandle(
-      TCandle::Create(Today(), ASpec.StdPrice, std::max(c, ASpec.StdPrice) + 10,
-                      std::min(c, ASpec.StdPrice) - 10, c, 1000));
+  stock->StockData().SetCandle(TCandle::Create(Today(), ASpec.StdPrice,
+                                               std::max(c, ASpec.StdPrice) + 10,
+                                               std::min(c, ASpec.StdPrice) - 10, c, 1000));
   TSPData sp = stock->SPData();
   sp.F = ASpec.F;
   sp.M = ASpec.M;

@@ -33,6 +33,8 @@ class TViewsTest : public TVantoraTest {
   // A 09:30 trading day; tests move it with Clock->AdvanceMs.
   static TDateTime Today() { return EncodeDateTime(2026, 12, 11, 9, 30, 0, 0); }
   TStockItemPtr AddStock(const TStockSpec& ASpec);
+  // Announces a new object for a code the master holds, as a resent master does; returns it.
+  static TStockItemPtr ReplaceStock(const std::string& ACode);
   TSPLogicData SPLogic(const std::string& ACode, double AF = 0, double AM = 0, double AK = 0);
   // Checks the model's invariants for as long as the fixture lives.
   void Check(QAbstractItemModel* AModel);

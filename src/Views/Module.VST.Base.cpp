@@ -331,6 +331,19 @@ int TVSTBase::AppendRow(std::unique_ptr<TVSTRow> ARow) {
   return row;
 }
 
+int TVSTBase::InsertRow(int APosition, std::unique_ptr<TVSTRow> ARow) {
+  const int row = std::clamp(APosition, 0, NodeCount());
+  if (row == NodeCount()) return AppendRow(std::move(ARow));
+  beginInsertRows({}, row, row);
+  FRows.insert(FRows.begin() + row, std::move(ARow));
+  Reindex(row);
+  // Pending filter reports name display rows: the ones at or below the new row move down.
+  for (int& r : FFilterChanges)
+    if (r >= row) ++r;
+  endInsertRows();
+  return row;
+}
+
 bool TVSTBase::RemoveRowByKey(const std::string& AKey) {
   const int row = RowOf(AKey);
   if (row < 0) return false;
@@ -354,8 +367,10 @@ void TVSTBase::RemoveRun(int AFirst, int ALast) {
   const int count = ALast - AFirst + 1;
   QList<int> kept;
   for (int r : FFilterChanges) {
-    if (r < AFirst) kept.append(r);
-    else if (r > ALast) kept.append(r - count);
+    if (r < AFirst)
+      kept.append(r);
+    else if (r > ALast)
+      kept.append(r - count);
   }
   FFilterChanges.swap(kept);
   endRemoveRows();
@@ -504,7 +519,8 @@ void TVSTBase::SetRefreshType(TVSTRefreshType AValue) {
 }
 
 void TVSTBase::AutoRefreshTimerTimer() {
-  if (FAutoSortEnabled && MilliSecondsBetween(Now(), FLastAutoSortTime) >= FAutoRefreshSortInterval) {
+  if (FAutoSortEnabled &&
+      MilliSecondsBetween(Now(), FLastAutoSortTime) >= FAutoRefreshSortInterval) {
     FLastAutoSortTime = Now();
     SortVST(false);
   }
@@ -547,7 +563,8 @@ void TVSTBase::FlushDirtyRows() {
       continue;
     }
     int j = i;
-    while (j < n && FRows[static_cast<size_t>(j)]->Dirty) FRows[static_cast<size_t>(j++)]->Dirty = false;
+    while (j < n && FRows[static_cast<size_t>(j)]->Dirty)
+      FRows[static_cast<size_t>(j++)]->Dirty = false;
     Q_EMIT dataChanged(index(i, 0), index(j - 1, last));
     i = j;
   }

@@ -384,6 +384,8 @@ class TVSTBase : public QAbstractItemModel {
 
   // Appends a row (begin/end insert) and indexes it (key and stock); returns its display row.
   int AppendRow(std::unique_ptr<TVSTRow> ARow);
+  // Inserts a row at a display position (clamped to the list) and indexes it.
+  int InsertRow(int APosition, std::unique_ptr<TVSTRow> ARow);
   // Removes one row (begin/end remove); false when the key has no row.
   bool RemoveRowByKey(const std::string& AKey);
   // Removes every row the predicate names, in runs from the end, then re-indexes.

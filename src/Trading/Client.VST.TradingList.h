@@ -1,0 +1,286 @@
+#pragma once
+// The one list mechanism of the account lists (open orders, holdings, today's orders),
+// model half. A view declares its columns as a table (caption, text, colour, sort value)
+// and its key; this template keeps one row per item of a brokerage store:
+//
+// - rows hold the store's item by shared pointer (the store owns and changes it), a reload
+//   mark and the time the row was made;
+// - a reload marks every row 0, adds or refreshes each item of the store (mark 1) and
+//   drops the rows still at 0;
+// - a row made after the first full load is highlighted in one column for a second,
+//   fading; the 250 ms refresh repaints the list (items change in place) and re-sorts;
+// - the header click cycles a column through descending, ascending and unsorted; a click
+//   on column 0's header check box ticks or clears every row.
+//
+// Main thread only, like the stores it shows.
+
+#include <QString>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Module.VST.Base.h"
+#include "Module.VST.StockColumns.h"
+#include "OpenApi.Events.h"
+#include "Platform.DateTime.h"
+#include "Platform.Guard.h"
+
+namespace vantora {
+
+namespace TTradingListRole {
+enum : int {
+  CancelCell = Qt::UserRole + 70,  // bool: the cell draws the host's cancel picture
+};
+}
+
+namespace TTradingListColors {
+constexpr TRgb Highlight = MakeRgb(0xFF, 0xF3, 0x23);
+constexpr TRgb Canceling = MakeRgb(0xFF, 0xEB, 0x33);
+}  // namespace TTradingListColors
+
+// Text helpers of the account lists.
+namespace tradinglist {
+inline QString Q(const std::string& AText) {
+  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+}
+inline QString Q(std::string_view AText) {
+  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+}
+// Thousands separators, no decimals; AHideZero: an empty cell for 0.
+inline QString Num(double AValue, bool AHideZero = false) {
+  return Q(TVSTBase::GetCommaValueText(AValue, 0, AHideZero, "", false));
+}
+// A rate with ADecimals and "%" (exactly 100 without decimals).
+inline QString Rate(double AValue, int ADecimals, bool AHideZero = false) {
+  return Q(TVSTBase::GetCommaValueText(AValue, ADecimals, AHideZero, "%", false));
+}
+inline QVariant SignColor(double AValue) {
+  if (AValue > 0) return clRise;
+  if (AValue < 0) return clFall;
+  return {};
+}
+}  // namespace tradinglist
+
+template <class TItem>
+struct TTradingListRow : TVSTRow {
+  std::shared_ptr<TItem> Item;  // owned by the store
+  double Mark = 0;              // 1 after an add or update, 0 while a reload runs
+  TDateTime CreateTime = 0;     // 0 once the highlight has run out
+};
+
+// One column of an account list.
+template <class TItem>
+struct TTradingColumn {
+  const char* Caption;
+  std::function<QString(const TItem&)> Text;
+  std::function<QVariant(const TItem&)> Color;  // QRgb or invalid
+  // The value the tree compares for ascending order; invalid: equal to every other. A
+  // column documented to compare "B to A" gives the negated value.
+  std::function<QVariant(const TItem&)> Sort;
+  int Align = Qt::AlignRight | Qt::AlignVCenter;
+};
+
+template <class TItem>
+class TTradingListVST : public TVSTBase, public oa::IOpenApiSubscriber {
+ public:
+  using TItemPtr = std::shared_ptr<TItem>;
+  using TRow = TTradingListRow<TItem>;
+  using TColumn = TTradingColumn<TItem>;
+  using TItemProc = std::function<void(const TItemPtr& AItem)>;
+  using TIterProc = std::function<void(const TItemPtr& AItem, int ARow, bool& AStop)>;
+
+  static constexpr int RefreshIntervalMs = 250;
+  static constexpr int HighlightMs = 1000;
+
+  TTradingListVST(std::vector<TColumn> AColumns, int AHighlightColumn, QObject* AParent)
+      : TVSTBase(AParent), FColumns(std::move(AColumns)), FHighlightColumn(AHighlightColumn) {
+    SetCheckable(true);
+    SetAutoSortEnabled(true);
+    SetAutoRefreshSortInterval(RefreshIntervalMs);
+    SetAutoRefreshInterval(RefreshIntervalMs);
+    connect(AutoRefreshTimer(), &QTimer::timeout, this,
+            [this] { Guarded("TTradingListVST.RefreshTick", [&] { ExpireHighlights(); }); });
+    SetAutoRefreshEnabled(true);
+  }
+  ~TTradingListVST() override {
+    FIsDestroying = true;
+    oa::OpenApiEvents().Unregister(this);
+  }
+
+  bool IsFirstTime() const { return FIsFirstTime; }
+  const TColumn& Column(int AColumn) const { return FColumns[static_cast<size_t>(AColumn)]; }
+
+  // Adds the item's row (on top when AAddFirst) or refreshes it; a new row is stamped now.
+  void AddOrUpdate(const TItemPtr& AItem, bool AAddFirst = false) {
+    if (!AItem) return;
+    BeginUpdate();
+    const std::string key = KeyOf(*AItem);
+    int row = RowOf(key);
+    if (row < 0) {
+      auto r = std::make_unique<TRow>();
+      r->Key = key;
+      r->Item = AItem;
+      r->CreateTime = Now();
+      row = AAddFirst ? InsertRow(0, std::move(r)) : AppendRow(std::move(r));
+    }
+    TRow& r = static_cast<TRow&>(*RowAt(row));
+    r.Item = AItem;
+    RowUpdated(*AItem);
+    r.Mark = 1.0;
+    MarkDirty(row);
+    EndUpdate();
+  }
+
+  // Mark and sweep over the store's items (appended in store order).
+  template <class TStore>
+  void LoadData(TStore& AStore) {
+    BeginUpdate();
+    for (int i = 0; i < NodeCount(); ++i) static_cast<TRow&>(*RowAt(i)).Mark = 0;
+    for (const auto& item : AStore.List()) AddOrUpdate(item, false);
+    RemoveRowsIf([](const TVSTRow& ARow) { return static_cast<const TRow&>(ARow).Mark == 0; });
+    // Rows of the first load are not new to the user: none of them flashes.
+    if (FIsFirstTime)
+      for (int i = 0; i < NodeCount(); ++i) static_cast<TRow&>(*RowAt(i)).CreateTime = 0;
+    FIsFirstTime = false;
+    EndUpdate();
+    if (LastSortColumnIndex() >= 0) SortVST(true);
+    Q_EMIT RepaintAll();
+  }
+
+  bool RemoveNode(const std::string& AKey) { return RemoveRowByKey(AKey); }
+  void RepaintNode(const std::string& AKey) {
+    MarkDirty(AKey);
+    FlushDirtyRows();
+  }
+  int FindNode(const std::string& AKey) const { return RowOf(AKey); }
+  TItemPtr ItemAt(int ARow) const {
+    const auto* r = static_cast<const TRow*>(RowAt(ARow));
+    return r ? r->Item : nullptr;
+  }
+  TDateTime RowCreateTime(int ARow) const {
+    const auto* r = static_cast<const TRow*>(RowAt(ARow));
+    return r ? r->CreateTime : 0;
+  }
+
+  void Iterate(const TIterProc& AProc, bool ADescending = false, bool ABeginEndUpdate = false) {
+    if (!AProc) return;
+    IterateBase(ADescending, ABeginEndUpdate, [&](int ARow, bool& AStop) {
+      if (const auto item = ItemAt(ARow)) AProc(item, ARow, AStop);
+    });
+  }
+  void IterateChecked(const TIterProc& AProc, bool ABeginEndUpdate = false) {
+    if (!AProc) return;
+    IterateCheckedBase(ABeginEndUpdate, [&](int ARow, bool& AStop) {
+      if (const auto item = ItemAt(ARow)) AProc(item, ARow, AStop);
+    });
+  }
+
+  // The highlight level of a row now (0: none).
+  int HighlightLevel(int ARow) const {
+    const auto* r = static_cast<const TRow*>(RowAt(ARow));
+    if (!r || FIsFirstTime || r->CreateTime == 0) return 0;
+    const int64_t elapsed = MilliSecondsBetween(Now(), r->CreateTime);
+    if (elapsed >= HighlightMs) return 0;
+    return std::min(100,
+                    static_cast<int>(std::trunc((HighlightMs - elapsed) * 100.0 / HighlightMs)));
+  }
+
+  // Header: column 0's check box ticks every row to AChecked; another click cycles the
+  // column: new column descending, then ascending, then no sort column.
+  void HeaderCheckClick(bool AChecked) { CheckAllNodes(AChecked); }
+  virtual void HeaderClick(int AColumn) {
+    if (AColumn < 0 || AColumn >= ColumnCount()) return;
+    if (AColumn != LastSortColumnIndex())
+      SetSortState(AColumn, TSortDirection::sdDescending);
+    else if (LastSortDirection() == TSortDirection::sdDescending)
+      SetSortState(AColumn, TSortDirection::sdAscending);
+    else
+      SetSortState(-1, TSortDirection::sdDescending);
+    SortVST(true);
+  }
+
+  // A click on a row; AOnCheckBox: on the row's check box (then nothing happens).
+  virtual void NodeClick(int ARow, int AColumn, bool AOnCheckBox) {
+    const auto item = ItemAt(ARow);
+    if (!item || AOnCheckBox) return;
+    ItemClicked(item, AColumn);
+  }
+  void DblClick(int ARow) {
+    if (const auto item = ItemAt(ARow); item && OnItemDblClick) OnItemDblClick(item);
+  }
+
+  // The design's visible columns in display order; the others start hidden.
+  const std::vector<int>& DesignColumns() const { return FDesignColumns; }
+  bool IsColumnHidden(int AColumn) const {
+    return std::find(FDesignColumns.begin(), FDesignColumns.end(), AColumn) == FDesignColumns.end();
+  }
+
+  TItemProc OnItemClick;
+  TItemProc OnItemDblClick;
+
+  // The refresh tick's own part: highlights that ran out are cleared.
+  void ExpireHighlights() {
+    const TDateTime now = Now();
+    for (int i = 0; i < NodeCount(); ++i) {
+      auto& r = static_cast<TRow&>(*RowAt(i));
+      if (r.CreateTime != 0 && MilliSecondsBetween(now, r.CreateTime) >= HighlightMs)
+        r.CreateTime = 0;
+    }
+  }
+
+ protected:
+  virtual std::string KeyOf(const TItem& AItem) const = 0;
+  // What a view refreshes on its item at each add or update.
+  virtual void RowUpdated(TItem&) {}
+  // The whole row's background (invalid: none).
+  virtual QVariant RowBackground(const TItem&) const { return {}; }
+  virtual void ItemClicked(const TItemPtr& AItem, int) {
+    if (OnItemClick) OnItemClick(AItem);
+  }
+
+  int ColumnCount() const override { return static_cast<int>(FColumns.size()); }
+  QVariant ColumnHeader(int AColumn, int ARole) const override {
+    if (ARole == Qt::DisplayRole) return tradinglist::Q(std::string(Column(AColumn).Caption));
+    if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+  }
+  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override {
+    const auto& r = static_cast<const TRow&>(ARow);
+    if (!r.Item) return {};
+    const TItem& item = *r.Item;
+    const TColumn& c = Column(AColumn);
+    switch (ARole) {
+      case Qt::DisplayRole:
+        return c.Text ? QVariant(c.Text(item)) : QVariant();
+      case TVSTRole::TextColor:
+        return c.Color ? c.Color(item) : QVariant();
+      case TVSTRole::Sort:
+        return c.Sort ? c.Sort(item) : QVariant();
+      case Qt::TextAlignmentRole:
+        return c.Align;
+      case TVSTRole::Background:
+        return RowBackground(item);
+      case TVSTRole::InsetBackground: {
+        if (AColumn != FHighlightColumn || RowBackground(item).isValid()) return {};
+        const int level = HighlightLevel(ARowIndex);
+        if (level <= 0) return {};
+        return BlendRgb(TTradingListColors::Highlight, clWhite, level);
+      }
+      default:
+        return {};
+    }
+  }
+
+  std::vector<int> FDesignColumns;
+
+ private:
+  std::vector<TColumn> FColumns;
+  int FHighlightColumn;
+  bool FIsFirstTime = true;
+};
+
+}  // namespace vantora

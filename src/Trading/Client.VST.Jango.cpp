@@ -18,7 +18,7 @@ std::function<QVariant(const TJangoItem&)> Desc(double (*AValue)(const TJangoIte
   return [AValue](const TJangoItem& I) { return QVariant(-AValue(I)); };
 }
 
-std::vector<TCol> Columns() {
+std::vector<TCol> ListColumns() {
   return {
       {"종목명",
        [](const TJangoItem& I) { return Q(I.ItemNameForDisp()); },
@@ -94,7 +94,7 @@ std::vector<TCol> Columns() {
 
 }  // namespace
 
-TCustomJangoVST::TCustomJangoVST(QObject* AParent) : TTradingListVST(Columns(), 0, AParent) {
+TCustomJangoVST::TCustomJangoVST(QObject* AParent) : TTradingListVST(ListColumns(), 0, AParent) {
   FDesignColumns = {0};
   OpenApiEvents().RegisterSubscriber(this);
   LoadData();

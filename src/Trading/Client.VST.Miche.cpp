@@ -29,7 +29,7 @@ double Gap(const TMicheItem& AItem) {
   return static_cast<double>(AItem.OrderPrice - curr) / static_cast<double>(curr) * 100.0;
 }
 
-std::vector<TCol> Columns() {
+std::vector<TCol> ListColumns() {
   return {
       {"주문번호",
        [](const TMicheItem& I) { return QString::number(I.OrderNo); },
@@ -116,7 +116,7 @@ std::vector<TCol> Columns() {
 
 }  // namespace
 
-TCustomMicheVST::TCustomMicheVST(QObject* AParent) : TTradingListVST(Columns(), 1, AParent) {
+TCustomMicheVST::TCustomMicheVST(QObject* AParent) : TTradingListVST(ListColumns(), 1, AParent) {
   FDesignColumns = {CancelColumn, 0, 1};
   OpenApiEvents().RegisterSubscriber(this);
   LoadData();

@@ -42,7 +42,7 @@ std::function<QString(const TItem&)> NumText(int32_t TItem::*AField, bool AHideZ
   return [AField, AHideZero](const TItem& I) { return Num(double(I.*AField), AHideZero); };
 }
 
-std::vector<TCol> Columns() {
+std::vector<TCol> ListColumns() {
   return {
       {"주문번호",
        [](const TItem& I) { return QString::number(I.order_no); },
@@ -83,7 +83,7 @@ std::vector<TCol> Columns() {
 }  // namespace
 
 TCustomTodayTradeVST::TCustomTodayTradeVST(QObject* AParent)
-    : TTradingListVST(Columns(), 1, AParent) {
+    : TTradingListVST(ListColumns(), 1, AParent) {
   FDesignColumns = {0, 1, 2, 11};
   OpenApiEvents().RegisterSubscriber(this);
   SetSortState(0, TSortDirection::sdDescending);

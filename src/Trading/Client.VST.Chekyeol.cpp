@@ -53,7 +53,7 @@ void TCheVST::AddItem(const TCheItem& AItem) {
     return;
   }
   while (NodeCount() > 0 && static_cast<uint32_t>(NodeCount()) >= FMaxCount)
-    RemoveRowByKey(RowAt(NodeCount() - 1)->Key);
+    if (!RemoveRowByKey(RowAt(NodeCount() - 1)->Key)) break;
   auto row = std::make_unique<TCheRow>();
   row->Key = std::to_string(++FNextKey);
   row->Item = AItem;

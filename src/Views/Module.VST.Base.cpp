@@ -335,6 +335,8 @@ int TVSTBase::InsertRow(int APosition, std::unique_ptr<TVSTRow> ARow) {
   const int row = std::clamp(APosition, 0, NodeCount());
   if (row == NodeCount()) return AppendRow(std::move(ARow));
   beginInsertRows({}, row, row);
+  FIndex[ARow->Key] = ARow.get();
+  IndexStock(*ARow);
   FRows.insert(FRows.begin() + row, std::move(ARow));
   Reindex(row);
   // Pending filter reports name display rows: the ones at or below the new row move down.

@@ -45,6 +45,9 @@ TEST_F(CheVSTTest, NewestOnTopAndCapped) {
   // A fourth print drops the oldest (bottom) row.
   Core->InjectCheItem(Print("005930", 69900, 10));
   EXPECT_EQ(Prices(v), (std::vector<std::string>{"69,900", "70,200", "70,100"}));
+  // Rows put on top are found again when their turn to go comes.
+  for (int64_t p : {69800, 69700, 69600}) Core->InjectCheItem(Print("005930", p, 10));
+  EXPECT_EQ(Prices(v), (std::vector<std::string>{"69,600", "69,700", "69,800"}));
 
   // The same code keeps the rows; another code empties the list.
   v.SetItemCode("005930");

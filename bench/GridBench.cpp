@@ -4,12 +4,8 @@
 // time of the thread over wall time; goal <= 25%), the same share for the stores alone
 // (no grid), and how many dataChanged signals reach a row per refresh (goal <= 1).
 
-#include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchUi.h"
 #include "Client.VST.SPLogic.h"
 #include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
@@ -27,6 +24,8 @@
 #include "Platform.Singletons.h"
 
 using namespace vantora;
+using vantora::bench::ThreadCpuSeconds;
+using vantora::bench::TPaintCounter;
 
 namespace {
 
@@ -38,12 +37,6 @@ std::string Code(int AIndex) {
   char buf[8];
   std::snprintf(buf, sizeof(buf), "%06d", AIndex + 1);
   return buf;
-}
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void FillStores() {
@@ -76,16 +69,6 @@ void FillStores() {
   }
   items.SetDisableEvent(false);
 }
-
-// Counts the paints of the grid's viewport, to show the grid really draws while fed.
-class TPaintCounter : public QObject {
- public:
-  int Paints = 0;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Paint) ++Paints;
-    return QObject::eventFilter(AWatched, AEvent);
-  }
-};
 
 struct TRunResult {
   double WallSeconds = 0;
@@ -195,12 +178,4 @@ BENCHMARK(BM_LiveGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  TSingletonRegistry::DestroyAll();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunUiBenchmarks(argc, argv); }

@@ -5,17 +5,14 @@
 // thread's busy share (CPU time of the thread over wall time; goal <= 10%), the same share
 // for the book writes alone (no ladder), and the rows the refresh repainted per tick.
 
-#include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
 #include <random>
 
+#include "BenchUi.h"
 #include "Client.VST.Hoga.h"
 #include "Client.VST.TradingUi.h"
 #include "OpenApi.Core.StandIn.h"
@@ -24,6 +21,8 @@
 #include "Platform.Singletons.h"
 
 using namespace vantora;
+using vantora::bench::ThreadCpuSeconds;
+using vantora::bench::TPaintCounter;
 using namespace vantora::oa;
 
 namespace {
@@ -31,21 +30,6 @@ namespace {
 constexpr int kBooksPerSecond = 1000;
 constexpr int kRunMs = 4000;
 constexpr int kLevels = 10;
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-class TPaintCounter : public QObject {
- public:
-  int Paints = 0;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Paint) ++Paints;
-    return QObject::eventFilter(AWatched, AEvent);
-  }
-};
 
 std::shared_ptr<TStandInOpenApiCore> MakeCore() {
   TSingletonRegistry::DestroyAll();
@@ -151,12 +135,4 @@ BENCHMARK(BM_HogaLadder)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  TSingletonRegistry::DestroyAll();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunUiBenchmarks(argc, argv); }

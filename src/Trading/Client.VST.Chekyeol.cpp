@@ -1,8 +1,6 @@
 #include "Client.VST.Chekyeol.h"
 
-#include <QString>
-
-#include "Module.VST.StockColumns.h"
+#include "Client.VST.TradingText.h"
 
 namespace vantora {
 
@@ -10,22 +8,42 @@ using namespace oa;
 
 namespace {
 
-constexpr const char* Captions[TCheVST::ColumnCountConst] = {"체결가", "체결량", "체결시간",
-                                                             "등락률"};
+using namespace tradinglist;
 
-QString Q(const std::string& AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
+TRgb SignRgb(double AValue) { return SignColor(AValue).value<TRgb>(); }
 
-QVariant SignColor(double AValue) {
-  if (AValue > 0) return clRise;
-  if (AValue < 0) return clFall;
-  return {};
+// Price, quantity, time, change rate; headers centred, never sorted.
+const TVSTColumns& CheColumns() {
+  using C = TColumnOf<TCheRow>;
+  static const TVSTColumns columns = {
+      C("체결가", 80, TColumnAlign::Right)
+          .Header(Center)
+          .Text([](const TCheRow& R) { return Num(double(R.Item.CurrPrice)); })
+          .Color(
+              [](const TCheRow& R) { return SignRgb(double(R.Item.CurrPrice - R.Item.StdPrice)); }),
+      C("체결량", 80, TColumnAlign::Right)
+          .Header(Center)
+          .Text([](const TCheRow& R) { return Num(double(R.Item.CVolume)); })
+          .Color([](const TCheRow& R) -> TRgb {
+            if (R.Item.CheType == TCheType::ctBuy) return clRise;
+            if (R.Item.CheType == TCheType::ctSell) return clFall;
+            return 0;
+          }),
+      C("체결시간", 80, Center).Header(Center).Text([](const TCheRow& R) {
+        return Q(R.Item.CheTimeText());
+      }),
+      C("등락률", 80, TColumnAlign::Right)
+          .Header(Center)
+          .Text([](const TCheRow& R) { return Rate(R.Item.ChangeRate, 1); })
+          .Color([](const TCheRow& R) { return SignRgb(R.Item.ChangeRate); }),
+  };
+  return columns;
 }
 
 }  // namespace
 
 TCheVST::TCheVST(uint32_t AMaxCount, QObject* AParent) : TVSTBase(AParent), FMaxCount(AMaxCount) {
+  SetColumns(CheColumns());
   SetAutoSortEnabled(false);
   OpenApiEvents().RegisterSubscriber(this);
 }
@@ -91,50 +109,6 @@ void TCheVST::OnCheItemsDataEvent(const TOpenApiEvent<TCheItemsData>& AEvent) {
   for (auto it = data.Arrays.rbegin(); it != data.Arrays.rend(); ++it) AddItem(*it);
   EndUpdate();
   Q_EMIT RepaintAll();
-}
-
-QVariant TCheVST::ColumnHeader(int AColumn, int ARole) const {
-  if (ARole == Qt::DisplayRole) return Q(Captions[AColumn]);
-  if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-  return {};
-}
-
-QVariant TCheVST::CellData(const TVSTRow& ARow, int, int AColumn, int ARole) const {
-  const TCheItem& c = static_cast<const TCheRow&>(ARow).Item;
-  switch (ARole) {
-    case Qt::DisplayRole:
-      switch (AColumn) {
-        case 0:
-          return Q(GetCommaValueText(static_cast<double>(c.CurrPrice), 0, false, "", false));
-        case 1:
-          return Q(GetCommaValueText(static_cast<double>(c.CVolume), 0, false, "", false));
-        case 2:
-          return Q(c.CheTimeText());
-        case 3:
-          return Q(GetCommaValueText(c.ChangeRate, 1, false, "%", false));
-        default:
-          return {};
-      }
-    case TVSTRole::TextColor:
-      switch (AColumn) {
-        case 0:
-          return SignColor(static_cast<double>(c.CurrPrice - c.StdPrice));
-        case 1:
-          if (c.CheType == TCheType::ctBuy) return clRise;
-          if (c.CheType == TCheType::ctSell) return clFall;
-          return {};
-        case 3:
-          return SignColor(c.ChangeRate);
-        default:
-          return {};
-      }
-    case Qt::TextAlignmentRole:
-      return int((AColumn == 2 ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
-    case TVSTRole::Sort:
-      return {};
-    default:
-      return {};
-  }
 }
 
 }  // namespace vantora

@@ -22,8 +22,6 @@ class TCheVST : public TVSTBase, public oa::IOpenApiSubscriber {
   Q_OBJECT
 
  public:
-  static constexpr int ColumnCountConst = 4;
-
   explicit TCheVST(uint32_t AMaxCount, QObject* AParent = nullptr);
   ~TCheVST() override;
 
@@ -46,11 +44,6 @@ class TCheVST : public TVSTBase, public oa::IOpenApiSubscriber {
   void OnCheItemEvent(const oa::TOpenApiEvent<oa::TCheItem>& AEvent);
   void OnCheItemsDataEvent(const oa::TOpenApiEvent<oa::TCheItemsData>& AEvent);
   void GetOpenApiSubscriptions(oa::TOpenApiSubscriptions& AList) override;
-
- protected:
-  int ColumnCount() const override { return ColumnCountConst; }
-  QVariant ColumnHeader(int AColumn, int ARole) const override;
-  QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
 
  private:
   std::string FItemCode;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Client.VST.TradingText.h"
 #include "OpenApi.Core.h"
 #include "Platform.DateTime.h"
 #include "Platform.Guard.h"
@@ -16,24 +17,15 @@ constexpr const char* Captions[THogaVST::ColumnCountConst] = {
     "매도 잔량 증감", "매도잔량", "호가",        "매수잔량",
     "매수 잔량 증감", "등락률",   "매도 미체결", "매수 미체결"};
 
-QString Q(const std::string& AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
+using tradinglist::Q;
+using tradinglist::SignColor;
 
 // Quantities and prices: thousands separators, no decimals, zero as an empty cell.
-QString Qty(int64_t AValue) {
-  return Q(TVSTBase::GetCommaValueText(static_cast<double>(AValue), 0, true, "", false));
-}
+QString Qty(int64_t AValue) { return tradinglist::Num(static_cast<double>(AValue), true); }
 
 // Rates: two decimals, zero shown.
 QString Rate(double AValue, const char* APostfix) {
   return Q(TVSTBase::GetCommaValueText(AValue, 2, false, APostfix, false));
-}
-
-QVariant SignColor(double AValue) {
-  if (AValue > 0) return clRise;
-  if (AValue < 0) return clFall;
-  return {};
 }
 
 bool IsSellColumn(int AColumn) {

@@ -10,8 +10,6 @@ using namespace tradinglist;
 namespace {
 
 using TCol = TTradingColumn<TJangoItem>;
-constexpr int Left = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr int Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // Columns documented to compare "B to A" give the negated value.
 std::function<QVariant(const TJangoItem&)> Desc(double (*AValue)(const TJangoItem&)) {
@@ -114,25 +112,7 @@ bool TCustomJangoVST::RemoveNode(const std::string& AKey) {
 }
 
 void TCustomJangoVST::OnJangoItemEvent(const TOpenApiEvent<TJangoItem>& AEvent) {
-  if (!AEvent.Data() && AEvent.EventType() != TOpenApiEventType::etBeginUpdate &&
-      AEvent.EventType() != TOpenApiEventType::etEndUpdate)
-    return;
-  switch (AEvent.EventType()) {
-    case TOpenApiEventType::etAdd:
-      AddOrUpdate(AEvent.Data());
-      break;
-    case TOpenApiEventType::etDelete:
-      RemoveNode(AEvent.Data()->Key());
-      break;
-    case TOpenApiEventType::etBeginUpdate:
-      BeginUpdate();
-      break;
-    case TOpenApiEventType::etEndUpdate:
-      EndUpdate();
-      break;
-    default:
-      break;  // the refresh repaints the row from the shared item
-  }
+  ApplyItemEvent(AEvent, false);
 }
 
 void TCustomJangoVST::OnJangoItemsEvent(const TOpenApiEvent<TJangoItems>& AEvent) {

@@ -19,7 +19,7 @@ class TCustomJangoVST : public TTradingListVST<oa::TJangoItem> {
   void LoadData();
   using TTradingListVST::LoadData;
   // A removal repaints the whole list.
-  bool RemoveNode(const std::string& AKey);
+  bool RemoveNode(const std::string& AKey) override;
   // The last row first, inside one update.
   void Iterate(const TIterProc& AProc) { TTradingListVST::Iterate(AProc, true, true); }
   void IterateChecked(const TIterProc& AProc) { TTradingListVST::IterateChecked(AProc, true); }

@@ -11,8 +11,6 @@ using namespace tradinglist;
 namespace {
 
 using TCol = TTradingColumn<TMicheItem>;
-constexpr int Left = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr int Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
 QVariant SideColor(TOrderType AType) {
   if (AType == TOrderType::otBuy) return clRise;
@@ -155,23 +153,7 @@ void TCustomMicheVST::ItemClicked(const TItemPtr& AItem, int AColumn) {
 }
 
 void TCustomMicheVST::OnMicheItemEvent(const TOpenApiEvent<TMicheItem>& AEvent) {
-  switch (AEvent.EventType()) {
-    case TOpenApiEventType::etAdd:
-      AddOrUpdate(AEvent.Data(), true);
-      break;
-    case TOpenApiEventType::etDelete:
-      // An order that has no row (already gone, or never shown) changes nothing.
-      if (AEvent.Data()) RemoveNode(AEvent.Data()->OrderNo);
-      break;
-    case TOpenApiEventType::etBeginUpdate:
-      BeginUpdate();
-      break;
-    case TOpenApiEventType::etEndUpdate:
-      EndUpdate();
-      break;
-    default:
-      break;  // the refresh repaints the row from the shared item
-  }
+  ApplyItemEvent(AEvent, true);
 }
 
 void TCustomMicheVST::LoadData() { LoadData(*OpenApiCore().MicheItems); }

@@ -13,8 +13,6 @@ namespace {
 
 using TItem = TTodayOrderItem;
 using TCol = TTradingColumn<TItem>;
-constexpr int Left = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr int Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
 bool IsModCancel(const TItem& I) {
   return I.OrderType == TOrderType::otModify || I.OrderType == TOrderType::otCancel;
@@ -105,22 +103,7 @@ void TCustomTodayTradeVST::ApplyiColumns(TOpenApiType AOpenApiType) {
 }
 
 void TCustomTodayTradeVST::OnItemEvent(const TOpenApiEvent<TTodayOrderItem>& AEvent) {
-  switch (AEvent.EventType()) {
-    case TOpenApiEventType::etAdd:
-      AddOrUpdate(AEvent.Data(), true);
-      break;
-    case TOpenApiEventType::etDelete:
-      if (AEvent.Data()) RemoveNode(AEvent.Data()->order_no);
-      break;
-    case TOpenApiEventType::etBeginUpdate:
-      BeginUpdate();
-      break;
-    case TOpenApiEventType::etEndUpdate:
-      EndUpdate();
-      break;
-    default:
-      break;  // the refresh repaints the row from the shared item
-  }
+  ApplyItemEvent(AEvent, true);
 }
 
 void TCustomTodayTradeVST::OnItemsEvent(const TOpenApiEvent<TTodayOrderItems>&) { LoadData(); }

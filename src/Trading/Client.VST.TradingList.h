@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Client.VST.TradingText.h"
 #include "Module.VST.Base.h"
 #include "Module.VST.StockColumns.h"
 #include "OpenApi.Events.h"
@@ -42,29 +43,6 @@ constexpr TRgb Highlight = MakeRgb(0xFF, 0xF3, 0x23);
 constexpr TRgb Canceling = MakeRgb(0xFF, 0xEB, 0x33);
 }  // namespace TTradingListColors
 
-// Text helpers of the account lists.
-namespace tradinglist {
-inline QString Q(const std::string& AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
-inline QString Q(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
-// Thousands separators, no decimals; AHideZero: an empty cell for 0.
-inline QString Num(double AValue, bool AHideZero = false) {
-  return Q(TVSTBase::GetCommaValueText(AValue, 0, AHideZero, "", false));
-}
-// A rate with ADecimals and "%" (exactly 100 without decimals).
-inline QString Rate(double AValue, int ADecimals, bool AHideZero = false) {
-  return Q(TVSTBase::GetCommaValueText(AValue, ADecimals, AHideZero, "%", false));
-}
-inline QVariant SignColor(double AValue) {
-  if (AValue > 0) return clRise;
-  if (AValue < 0) return clFall;
-  return {};
-}
-}  // namespace tradinglist
-
 template <class TItem>
 struct TTradingListRow : TVSTRow {
   std::shared_ptr<TItem> Item;  // owned by the store
@@ -72,16 +50,17 @@ struct TTradingListRow : TVSTRow {
   TDateTime CreateTime = 0;     // 0 once the highlight has run out
 };
 
-// One column of an account list.
+// One column of an account list, declared on the store's item; the list turns its table
+// into the grid base's column table (header centred, cells as Align says).
 template <class TItem>
 struct TTradingColumn {
   const char* Caption;
   std::function<QString(const TItem&)> Text;
-  std::function<QVariant(const TItem&)> Color;  // QRgb or invalid
+  std::function<QVariant(const TItem&)> Color;  // a TRgb, or invalid for the default
   // The value the tree compares for ascending order; invalid: equal to every other. A
   // column documented to compare "B to A" gives the negated value.
   std::function<QVariant(const TItem&)> Sort;
-  int Align = Qt::AlignRight | Qt::AlignVCenter;
+  TColumnAlign Align = TColumnAlign::Right;
 };
 
 template <class TItem>
@@ -96,8 +75,9 @@ class TTradingListVST : public TVSTBase, public oa::IOpenApiSubscriber {
   static constexpr int RefreshIntervalMs = 250;
   static constexpr int HighlightMs = 1000;
 
-  TTradingListVST(std::vector<TColumn> AColumns, int AHighlightColumn, QObject* AParent)
-      : TVSTBase(AParent), FColumns(std::move(AColumns)), FHighlightColumn(AHighlightColumn) {
+  TTradingListVST(const std::vector<TColumn>& AColumns, int AHighlightColumn, QObject* AParent)
+      : TVSTBase(AParent), FGridColumns(GridColumns(AColumns)), FHighlightColumn(AHighlightColumn) {
+    SetColumns(FGridColumns);
     SetCheckable(true);
     SetAutoSortEnabled(true);
     SetAutoRefreshSortInterval(RefreshIntervalMs);
@@ -112,7 +92,6 @@ class TTradingListVST : public TVSTBase, public oa::IOpenApiSubscriber {
   }
 
   bool IsFirstTime() const { return FIsFirstTime; }
-  const TColumn& Column(int AColumn) const { return FColumns[static_cast<size_t>(AColumn)]; }
 
   // Adds the item's row (on top when AAddFirst) or refreshes it; a new row is stamped now.
   void AddOrUpdate(const TItemPtr& AItem, bool AAddFirst = false) {
@@ -151,7 +130,28 @@ class TTradingListVST : public TVSTBase, public oa::IOpenApiSubscriber {
     Q_EMIT RepaintAll();
   }
 
-  bool RemoveNode(const std::string& AKey) { return RemoveRowByKey(AKey); }
+  // A store's item event: the item's row is added (on top when AAddFirst) or refreshed, or
+  // removed; the update brackets pass through. An item that has no row changes nothing.
+  void ApplyItemEvent(const oa::TOpenApiEvent<TItem>& AEvent, bool AAddFirst) {
+    switch (AEvent.EventType()) {
+      case oa::TOpenApiEventType::etAdd:
+        AddOrUpdate(AEvent.Data(), AAddFirst);
+        break;
+      case oa::TOpenApiEventType::etDelete:
+        if (AEvent.Data()) RemoveNode(KeyOf(*AEvent.Data()));
+        break;
+      case oa::TOpenApiEventType::etBeginUpdate:
+        BeginUpdate();
+        break;
+      case oa::TOpenApiEventType::etEndUpdate:
+        EndUpdate();
+        break;
+      default:
+        break;  // the refresh repaints the row from the shared item
+    }
+  }
+
+  virtual bool RemoveNode(const std::string& AKey) { return RemoveRowByKey(AKey); }
   void RepaintNode(const std::string& AKey) {
     MarkDirty(AKey);
     FlushDirtyRows();
@@ -242,43 +242,42 @@ class TTradingListVST : public TVSTBase, public oa::IOpenApiSubscriber {
     if (OnItemClick) OnItemClick(AItem);
   }
 
-  int ColumnCount() const override { return static_cast<int>(FColumns.size()); }
-  QVariant ColumnHeader(int AColumn, int ARole) const override {
-    if (ARole == Qt::DisplayRole) return tradinglist::Q(std::string(Column(AColumn).Caption));
-    if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-    return {};
-  }
+  // The row's background and the fading highlight; the rest comes from the column table.
   QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override {
     const auto& r = static_cast<const TRow&>(ARow);
     if (!r.Item) return {};
-    const TItem& item = *r.Item;
-    const TColumn& c = Column(AColumn);
-    switch (ARole) {
-      case Qt::DisplayRole:
-        return c.Text ? QVariant(c.Text(item)) : QVariant();
-      case TVSTRole::TextColor:
-        return c.Color ? c.Color(item) : QVariant();
-      case TVSTRole::Sort:
-        return c.Sort ? c.Sort(item) : QVariant();
-      case Qt::TextAlignmentRole:
-        return c.Align;
-      case TVSTRole::Background:
-        return RowBackground(item);
-      case TVSTRole::InsetBackground: {
-        if (AColumn != FHighlightColumn || RowBackground(item).isValid()) return {};
-        const int level = HighlightLevel(ARowIndex);
-        if (level <= 0) return {};
-        return BlendRgb(TTradingListColors::Highlight, clWhite, level);
-      }
-      default:
-        return {};
+    if (ARole == TVSTRole::Background) return RowBackground(*r.Item);
+    if (ARole == TVSTRole::InsetBackground) {
+      if (AColumn != FHighlightColumn || RowBackground(*r.Item).isValid()) return {};
+      const int level = HighlightLevel(ARowIndex);
+      if (level <= 0) return {};
+      return BlendRgb(TTradingListColors::Highlight, clWhite, level);
     }
+    return TVSTBase::CellData(ARow, ARowIndex, AColumn, ARole);
   }
 
   std::vector<int> FDesignColumns;
 
  private:
-  std::vector<TColumn> FColumns;
+  static TVSTColumns GridColumns(const std::vector<TColumn>& AColumns) {
+    TVSTColumns out;
+    out.reserve(AColumns.size());
+    for (const TColumn& c : AColumns) {
+      TColumnOf<TRow> g(c.Caption, 80, c.Align);
+      g.Header(TColumnAlign::Center);
+      if (c.Text) g.Text([f = c.Text](const TRow& R) { return f(*R.Item); });
+      if (c.Color)
+        g.Color([f = c.Color](const TRow& R) -> TRgb {
+          const QVariant v = f(*R.Item);
+          return v.isValid() ? v.value<TRgb>() : 0;
+        });
+      if (c.Sort) g.Sort([f = c.Sort](const TRow& R) { return f(*R.Item); });
+      out.push_back(std::move(g));
+    }
+    return out;
+  }
+
+  TVSTColumns FGridColumns;
   int FHighlightColumn;
   bool FIsFirstTime = true;
 };

@@ -15,7 +15,11 @@ THogaCellPaint THogaCellPaint::FromIndex(const QModelIndex& AIndex) {
   THogaCellPaint c;
   c.Text = AIndex.data(Qt::DisplayRole).toString();
   const QVariant align = AIndex.data(Qt::TextAlignmentRole);
-  if (align.isValid()) c.Alignment = align.toInt();
+  // Column tables answer a Qt::Alignment, the ladder's own cells a plain int.
+  if (align.metaType() == QMetaType::fromType<Qt::Alignment>())
+    c.Alignment = align.value<Qt::Alignment>().toInt();
+  else if (align.isValid())
+    c.Alignment = align.toInt();
   c.Background = AIndex.data(TVSTRole::Background);
   c.TextColor = AIndex.data(TVSTRole::TextColor);
   c.Bold = AIndex.data(TVSTRole::Bold).toBool();

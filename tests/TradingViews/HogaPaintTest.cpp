@@ -85,8 +85,11 @@ TEST_F(HogaPictureTest, TheLadderAsAUserSeesIt) {
   QTreeView tree;
   auto* view = BindHogaVST(&tree, &model, &tree);
   ASSERT_NE(view, nullptr);
-  tree.resize(8 * 70 + 4, 22 + 21 * 20 + 4);
   tree.show();
+  PumpFor(50);
+  // The whole ladder without scroll bars (one row to spare): every column and row shows.
+  tree.resize(tree.header()->length() + 2 * tree.frameWidth(),
+              tree.header()->height() + 22 * tree.sizeHintForRow(0) + 2 * tree.frameWidth());
   PumpFor(100);
   EXPECT_EQ(tree.focusPolicy(), Qt::NoFocus);
   const QPixmap shot = tree.grab();

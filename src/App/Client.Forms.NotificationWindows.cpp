@@ -27,21 +27,6 @@ namespace vantora {
 
 using oa::TOrderType;
 
-TNotiData TNotiData::Create(const std::string& AStockCode, const std::string& AStockName,
-                            TOrderType AOrderType, const std::string& ATitleText,
-                            const std::string& ADetailText1, const std::string& ADetailText2,
-                            const std::string& ADetailText3) {
-  TNotiData d;
-  d.StockCode = AStockCode;
-  d.StockName = AStockName;
-  d.OrderType = AOrderType;
-  d.TitleText = ATitleText;
-  d.DetailText1 = ADetailText1;
-  d.DetailText2 = ADetailText2;
-  d.DetailText3 = ADetailText3;
-  return d;
-}
-
 namespace {
 
 constexpr int ClientWidth = 238;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Client.NotiData.h"
 #include "OpenApi.Types.h"
 #include "Platform.Singletons.h"
 #include "Platform.Types.h"
@@ -22,21 +23,6 @@ class QStackedWidget;
 class QTimer;
 
 namespace vantora {
-
-struct TNotiData {
-  std::string StockCode;
-  std::string StockName;
-  oa::TOrderType OrderType = oa::TOrderType::otNone;
-  std::string TitleText;
-  std::string DetailText1;
-  std::string DetailText2;
-  std::string DetailText3;
-
-  static TNotiData Create(const std::string& AStockCode, const std::string& AStockName,
-                          oa::TOrderType AOrderType, const std::string& ATitleText,
-                          const std::string& ADetailText1, const std::string& ADetailText2,
-                          const std::string& ADetailText3);
-};
 
 class TNotificationStack;
 

@@ -37,7 +37,7 @@ ITradingOrderWindow* TTradingCore::OrderWindow(TOrderWindowKind AKind) const {
   return AKind == TOrderWindowKind::owkComplex ? FComplexWindow : FSimpleWindow;
 }
 
-bool TTradingCore::BuildNotice(const TRTOrderData& AData, TTradingNotice& ANotice) const {
+bool TTradingCore::BuildNotice(const TRTOrderData& AData, TNotiData& ANotice) const {
   bool shown = false;
   for (const ITradingOrderWindow* w : {FComplexWindow, FSimpleWindow}) {
     if (!w || !w->IsShowing()) continue;
@@ -48,19 +48,19 @@ bool TTradingCore::BuildNotice(const TRTOrderData& AData, TTradingNotice& ANotic
   }
   if (!shown || AData.OrderStatus != TRTOrderStatus::rosChekeyol) return false;
   const std::string side(TOrderTypeHelper::Caption(AData.OrderType));
-  ANotice = TTradingNotice{AData.ItemCode,
-                           AData.ItemName,
-                           AData.OrderType,
-                           Format("[%s체결]", {side}),
-                           Format("%s", {AData.ItemName}),
-                           Format("%.0n원 %.0n주", {AData.ChePrice, AData.CheQty}),
-                           Format("%s체결 되었습니다.", {side})};
+  ANotice = TNotiData{AData.ItemCode,
+                      AData.ItemName,
+                      AData.OrderType,
+                      Format("[%s체결]", {side}),
+                      Format("%s", {AData.ItemName}),
+                      Format("%.0n원 %.0n주", {AData.ChePrice, AData.CheQty}),
+                      Format("%s체결 되었습니다.", {side})};
   return true;
 }
 
 void TTradingCore::OnRTOrderData(const TOpenApiEvent<TRTOrderData>& AEvent) {
   const TRTOrderData data = AEvent.Data();
-  TTradingNotice notice;
+  TNotiData notice;
   if (!BuildNotice(data, notice)) return;
   if (FNoticeSink) FNoticeSink(notice);
 }

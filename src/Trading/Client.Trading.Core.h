@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "Client.NotiData.h"
 #include "OpenApi.Core.Types.h"
 #include "OpenApi.Events.h"
 #include "Platform.Singletons.h"
@@ -30,17 +31,6 @@ class ITradingOrderWindow {
 };
 
 enum class TOrderWindowKind : uint8_t { owkComplex, owkSimple };
-
-// One pop-up execution notice (the notification stack's record).
-struct TTradingNotice {
-  std::string StockCode;
-  std::string StockName;
-  oa::TOrderType OrderType = oa::TOrderType::otNone;
-  std::string TitleText;
-  std::string DetailText1;
-  std::string DetailText2;
-  std::string DetailText3;
-};
 
 class TTradingCore : public oa::IOpenApiSubscriber {
   friend class TSingleton<TTradingCore>;
@@ -61,13 +51,13 @@ class TTradingCore : public oa::IOpenApiSubscriber {
   void SetOrderWindow(TOrderWindowKind AKind, ITradingOrderWindow* AWindow);
   ITradingOrderWindow* OrderWindow(TOrderWindowKind AKind) const;
   // Where notices go; the window half installs the notification stack.
-  void SetNoticeSink(std::function<void(const TTradingNotice&)> ASink) {
+  void SetNoticeSink(std::function<void(const TNotiData&)> ASink) {
     FNoticeSink = std::move(ASink);
   }
 
   // The notice of one execution, or nothing when the notice is not an execution of an
   // account shown (and verified) in a visible order window.
-  bool BuildNotice(const oa::TRTOrderData& AData, TTradingNotice& ANotice) const;
+  bool BuildNotice(const oa::TRTOrderData& AData, TNotiData& ANotice) const;
   void OnRTOrderData(const oa::TOpenApiEvent<oa::TRTOrderData>& AEvent);
 
   // Keeps the real-time registrations of stocks shown, held or with open orders; asks the
@@ -83,7 +73,7 @@ class TTradingCore : public oa::IOpenApiSubscriber {
   bool FActive = false;
   ITradingOrderWindow* FComplexWindow = nullptr;  // not owned
   ITradingOrderWindow* FSimpleWindow = nullptr;   // not owned
-  std::function<void(const TTradingNotice&)> FNoticeSink;
+  std::function<void(const TNotiData&)> FNoticeSink;
 };
 
 }  // namespace vantora

@@ -6,11 +6,8 @@
 namespace vantora {
 
 void InstallTradingNotices() {
-  TTradingCore::Instance().SetNoticeSink([](const TTradingNotice& ANotice) {
-    TNotificationStack::Instance().New(TNotiData::Create(
-        ANotice.StockCode, ANotice.StockName, ANotice.OrderType, ANotice.TitleText,
-        ANotice.DetailText1, ANotice.DetailText2, ANotice.DetailText3));
-  });
+  TTradingCore::Instance().SetNoticeSink(
+      [](const TNotiData& ANotice) { TNotificationStack::Instance().New(ANotice); });
 }
 
 }  // namespace vantora

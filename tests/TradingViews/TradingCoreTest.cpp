@@ -36,7 +36,7 @@ class TradingCoreTest : public TTradingViewsTest {
     auto& tc = TTradingCore::Instance();
     tc.SetOrderWindow(TOrderWindowKind::owkComplex, &Complex);
     tc.SetOrderWindow(TOrderWindowKind::owkSimple, &Simple);
-    tc.SetNoticeSink([this](const TTradingNotice& ANotice) { Notices.push_back(ANotice); });
+    tc.SetNoticeSink([this](const TNotiData& ANotice) { Notices.push_back(ANotice); });
   }
   void TearDown() override {
     TSingleton<TTradingCore>::FreeInstance();
@@ -59,7 +59,7 @@ class TradingCoreTest : public TTradingViewsTest {
   }
 
   TFakeOrderWindow Complex, Simple;
-  std::vector<TTradingNotice> Notices;
+  std::vector<TNotiData> Notices;
 };
 
 TEST_F(TradingCoreTest, ANoticeForEachExecutionOfAShownVerifiedAccount) {
@@ -122,7 +122,7 @@ TEST_F(TradingCoreTest, TheNoticeTexts) {
   d.CheQty = 1200;
   Core->InjectRTOrder(d);
   ASSERT_EQ(Notices.size(), 1u);
-  const TTradingNotice& n = Notices[0];
+  const TNotiData& n = Notices[0];
   EXPECT_EQ(n.StockCode, "005930");
   EXPECT_EQ(n.StockName, "삼성전자");
   EXPECT_EQ(n.OrderType, TOrderType::otBuy);

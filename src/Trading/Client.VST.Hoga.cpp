@@ -113,26 +113,19 @@ void THogaVST::RebuildRows() {
   FHogaLines = FItemCode.empty() ? nullptr : THogaMan::Instance().HogaLines(FItemCode);
   Clear();
   if (!FItemCode.empty() && FHogaLines && FTradeItem && !FTradeItem->IsKonex()) {
-    for (int32_t i = FMaxHogaLines - 1; i >= 0; --i) {
+    const auto addPriceRow = [this](THogaLineType ASide, int32_t AIndex) {
+      const bool sell = ASide == THogaLineType::htSell;
       auto row = std::make_unique<THogaRow>();
-      row->Key = "S" + std::to_string(i);
+      row->Key = (sell ? "S" : "B") + std::to_string(AIndex);
       row->Kind = THogaRowKind::hrkPrice;
-      row->Side = THogaLineType::htSell;
-      row->HogaIndex = i;
-      row->Color = THogaColors::SellBG;
-      row->OrderNo = 10;
+      row->Side = ASide;
+      row->HogaIndex = AIndex;
+      row->Color = sell ? THogaColors::SellBG : THogaColors::BuyBG;
+      row->OrderNo = sell ? 10 : 20;
       AppendRow(std::move(row));
-    }
-    for (int32_t i = 0; i < FMaxHogaLines; ++i) {
-      auto row = std::make_unique<THogaRow>();
-      row->Key = "B" + std::to_string(i);
-      row->Kind = THogaRowKind::hrkPrice;
-      row->Side = THogaLineType::htBuy;
-      row->HogaIndex = i;
-      row->Color = THogaColors::BuyBG;
-      row->OrderNo = 20;
-      AppendRow(std::move(row));
-    }
+    };
+    for (int32_t i = FMaxHogaLines - 1; i >= 0; --i) addPriceRow(THogaLineType::htSell, i);
+    for (int32_t i = 0; i < FMaxHogaLines; ++i) addPriceRow(THogaLineType::htBuy, i);
     auto footer = std::make_unique<THogaRow>();
     footer->Key = "F";
     footer->Kind = THogaRowKind::hrkFooter;

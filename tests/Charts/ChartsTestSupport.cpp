@@ -1,0 +1,70 @@
+#include "ChartsTestSupport.h"
+
+#include <QWebEnginePage>
+
+#include "Client.MySettings.h"
+#include "Client.WebLinks.h"
+#include "Module.PageHost.h"
+
+namespace vantora::test {
+
+std::string RecordingPageHtml(const std::string& ABody) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>\n"
+         "window.received = [];\n"
+         "function processApp2Web(cmd, value) { window.received.push([cmd, value]); }\n"
+         "</script></head><body>" +
+         ABody + "</body></html>";
+}
+
+void TChartsTest::SetUp() {
+  TVantoraTest::SetUp();
+  FServer = std::make_unique<TTestHttpServer>([this](const THttpRequest& ARequest) {
+    THttpResponse r;
+    std::string path = ARequest.Target.substr(0, ARequest.Target.find('?'));
+    std::lock_guard g(FLock);
+    auto it = FPages.find(path);
+    if (it == FPages.end()) {
+      r.Status = 404;
+      r.Body = "not found";
+      return r;
+    }
+    r.ContentType = "text/html; charset=utf-8";
+    r.Body = it->second;
+    return r;
+  });
+  auto& s = TMySettings::Instance();
+  s.SetWebHost("127.0.0.1");
+  s.SetWebPort(FServer->Port());
+}
+
+void TChartsTest::TearDown() {
+  SetWebLinkOpener(nullptr);
+  FServer.reset();
+  TVantoraTest::TearDown();
+}
+
+void TChartsTest::ServePage(const std::string& APath, const std::string& AHtml) {
+  std::lock_guard g(FLock);
+  FPages[APath] = AHtml;
+}
+
+std::string TChartsTest::Origin() const {
+  return "http://127.0.0.1:" + std::to_string(FServer->Port());
+}
+
+QVariant TChartsTest::Eval(TPageHost& AHost, const std::string& AScript, int ATimeoutMs) {
+  // Shared with the callback, which may come after a time-out.
+  auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+  AHost.Page()->runJavaScript(QString::fromStdString(AScript), [state](const QVariant& AValue) {
+    state->second = AValue;
+    state->first = true;
+  });
+  PumpUntil([&] { return state->first; }, ATimeoutMs);
+  return state->second;
+}
+
+bool TChartsTest::WaitLoaded(TPageHost& AHost, int ATimeoutMs) {
+  return PumpUntil([&] { return AHost.PageLoaded(); }, ATimeoutMs);
+}
+
+}  // namespace vantora::test

@@ -30,6 +30,8 @@
 #include "Client.UpdateClient.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Kiwoom/OpenApi.Libs.KH.OPCODEAPIDLL.h"
+#include "Module.ChartCore.h"
+#include "Module.ChromiumHost.h"
 #include "OpenApi.Events.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "Platform.Guard.h"
@@ -146,6 +148,8 @@ void DriveLoginWindowForTest(TLoginFormEx& AForm) {
 // The main window; closing it ends the program.
 int RunMainWindow() {
   RegisterClientViews();
+  // The pool of chart windows is made on the loop's first turn, ready for the first click.
+  TChartCore::Instance();
   TMainForm form;
   form.show();
   if (!E2EDir().isEmpty()) {
@@ -182,6 +186,8 @@ int RunEntrySequence() {
   }
   // The updater window has run; the installer (if any) replaces this client.
   if (updater.UpdateNeeded()) return 0;
+  // The Chromium page host, when the build selected it, starts before the login window.
+  if (ChromiumHostSelected() && !TCEFApplicationEx::Instance().StartMainProcess()) return 1;
   TMainDM::Instance();
   // The application's title is the product title, trailing blank included.
   QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));

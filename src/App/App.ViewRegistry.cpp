@@ -1,5 +1,6 @@
 #include "App.ViewRegistry.h"
 
+#include "Client.Forms.Chart.h"
 #include "Client.Forms.Menus.h"
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
@@ -96,11 +97,8 @@ bool TViewRegistry::OpenStock(const std::string& AId, const std::string& AStockC
 
 void RegisterClientViews() {
   auto& r = TViewRegistry::Instance();
-  // The chart windows replace this when they register; until then a chart request is logged.
-  r.RegisterStockTarget(TViewRegistry::ChartShowForm, [](const std::string& ACode) {
-    TMyDebug::Instance().DebugOutput("ChartCore|ShowForm|%s|no chart window yet", {LogSafeText(ACode)}, false,
-                                     true, "");
-  });
+  // Every chart opens through the chart-window registry.
+  TChartForm::InstallChartCore();
   TSPLogicForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);

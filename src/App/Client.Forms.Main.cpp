@@ -29,6 +29,7 @@
 #include "Messenger.Client.h"
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
+#include "Module.ChartCore.h"
 #include "P.Ad.Core.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Dialogs.h"
@@ -322,12 +323,33 @@ void TMainForm::StartMessenger() {
 void TMainForm::SubscribeMessages() {
   auto& mm = TMessageManager::DefaultManager();
   FSubscriptions.push_back(SubscribeScoped<TMsgSPItemsLoaded>(mm, [](const TMsgSPItemsLoaded&) {}));
-  // The chart windows follow their own stocks; a chart registry that needs these messages
-  // subscribes itself, so the bar only keeps the subscriptions in their documented order.
-  FSubscriptions.push_back(SubscribeScoped<TMsgDayCandles>(mm, [](const TMsgDayCandles&) {}));
+  // The day candles go to every chart window of that stock (showing or not).
+  FSubscriptions.push_back(SubscribeScoped<TMsgDayCandles>(mm, [](const TMsgDayCandles& M) {
+    Guarded("TMainForm.OnDayCandles", [&] {
+      if (!TChartCore::Assigned()) return;
+      TChartCore::Instance().Iterate([&](IChartWindow* w) {
+        if (w->CurrentStockCode() == M.StockCode)
+          w->UpdateChartJA(M.StockCode, M.StockName, M.DayCandlesJA);
+      });
+    });
+  }));
   FSubscriptions.push_back(
       SubscribeScoped<TMsgWebSocketConnected>(mm, [](const TMsgWebSocketConnected&) {}));
-  FSubscriptions.push_back(SubscribeScoped<TMsgCheDataRemote>(mm, [](const TMsgCheDataRemote&) {}));
+  // Each live tick's day candle goes to every showing chart window.
+  FSubscriptions.push_back(SubscribeScoped<TMsgCheDataRemote>(mm, [](const TMsgCheDataRemote& M) {
+    Guarded("TMainForm.OnCheDataRemote", [&] {
+      if (!TChartCore::Assigned()) return;
+      const std::string& code = M.Value().SC;
+      TStockItems::Instance().IterateItem(code, [&](const TStockItemPtr& AItem) {
+        const auto candle = AItem->LastDayCandle();
+        if (!candle) return;
+        const json::array ja = candle->ToChartJA();
+        TChartCore::Instance().Iterate([&](IChartWindow* w) {
+          if (w->IsShowing()) w->CheckRealtimeChartJA(code, AItem->StockName(), ja);
+        });
+      });
+    });
+  }));
   FSubscriptions.push_back(SubscribeScoped<TMsgStockItemsReceived>(
       mm, [this](const TMsgStockItemsReceived&) { LoadStockCodeMRU(); }));
   FSubscriptions.push_back(SubscribeScoped<TMsgTerminateApp>(
@@ -813,6 +835,7 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       auto* me = static_cast<QMouseEvent*>(AEvent);
       if (me->button() == Qt::LeftButton) {
         if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->CheckFormClose();
+        if (TChartCore::Assigned()) TChartCore::Instance().CheckCloseStockListForm();
         // The logo and the stock panel's background move the window like the bar itself.
         if ((AWatched == FLogo || AWatched == FStockPanel) && windowHandle()) {
           windowHandle()->startSystemMove();

@@ -1,9 +1,12 @@
 #include "DevServer.Http.h"
 
+#include <iconv.h>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <boost/json.hpp>
+
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -62,6 +65,95 @@ std::string StandInPage(const std::string& ATitle, const std::string& AQuery) {
          "</title></head><body style=\"font-family:sans-serif\"><h3>" + HtmlEscape(ATitle) +
          "</h3><p>Local stand-in page of vantora-devserver.</p><p>" + HtmlEscape(AQuery) +
          "</p></body></html>";
+}
+
+// The folder of the stand-in pages and their npm-installed chart library; the build knows
+// it, VANTORA_DEVSERVER_WEB overrides it.
+std::string WebDir() {
+  if (const char* e = std::getenv("VANTORA_DEVSERVER_WEB"); e && *e) return e;
+#ifdef VANTORA_DEVSERVER_WEB_DIR
+  return VANTORA_DEVSERVER_WEB_DIR;
+#else
+  return "web";
+#endif
+}
+
+std::string ReadWebFile(const std::string& ARelative) {
+  std::ifstream in(WebDir() + "/" + ARelative, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// UTF-8 to code page 949, as the maker's data-file server writes its pages.
+std::string ToCp949(const std::string& AText) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return AText;
+  std::string out(AText.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(AText.data());
+  size_t inLeft = AText.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return AText;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A small 24-bit BMP: a band per digit of the code, so each stock has its own picture.
+std::string StockPicture(const std::string& ACode) {
+  const int w = 240, h = 96, row = w * 3;
+  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
+  std::string b(size, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, static_cast<uint32_t>(row * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int digit =
+          ACode.empty() ? 0
+                        : ACode[static_cast<size_t>(x * static_cast<int>(ACode.size()) / w)] - '0';
+      const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+      const bool bar = y < h * (digit + 2) / 12;
+      b[at] = static_cast<char>(bar ? 0xFF : 0xF4);                   // blue
+      b[at + 1] = static_cast<char>(bar ? 0x86 - digit * 8 : 0xF4);   // green
+      b[at + 2] = static_cast<char>(bar ? 0x0D + digit * 20 : 0xF4);  // red
+    }
+  return b;
+}
+
+std::string StockInfoPage(const TSimStock& AStock, const std::string& ASector) {
+  // As the maker's pages are: one line with the picture (not at the line's start), runs of
+  // non-breaking spaces as separators.
+  return "<html><head><title>" + HtmlEscape(AStock.Name) +
+         "</title></head>\r\n"
+         "<body style=\"font-family:sans-serif;font-size:12px\">\r\n"
+         "  <p><img src=\"" +
+         AStock.Code +
+         ".bmp\"></p>\r\n"
+         "<h3>" +
+         HtmlEscape(AStock.Name) + " (" + AStock.Code +
+         ")</h3>\r\n"
+         "<p>업종: " +
+         HtmlEscape(ASector) +
+         "</p>\r\n"
+         "<p>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</p>\r\n"
+         "<p>주요 제품 및 사업 현황은 로컬 서버의 예시 자료입니다.</p>\r\n"
+         "<script>document.body.style.background = 'red';</script>\r\n"
+         "</body></html>\r\n";
 }
 
 }  // namespace
@@ -233,20 +325,36 @@ THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& AT
       {"/pages/notice.html", "업데이트 안내 (update notice)"},
       {"/pages/board.html", "공지사항 (notice board)"},
       {"/pages/schedule.html", "방송편성표 (broadcast schedule)"},
-      {"/Vantora/Chart/real_index_Chart.html", "Stock chart"},
-      {"/Vantora/Chart/real_index_Chart_orvane.html", "Order window chart"},
       {"/Vantora/Chart/real_Jisu_Chart.html", "Composite index chart"},
       {"/Vantora/Chart/IndexMChart.html", "Index minute chart"},
       {"/Vantora/treemap.html", "Treemap"}};
+  if (path == "/Vantora/Chart/real_index_Chart.html" ||
+      path == "/Vantora/Chart/real_index_Chart_orvane.html") {
+    const std::string page = ReadWebFile("chart.html");
+    if (page.empty()) return {404, "text/plain; charset=utf-8", "chart page missing"};
+    return {200, "text/html; charset=utf-8", page};
+  }
+  if (path == "/Vantora/Chart/lib/lightweight-charts.standalone.production.js") {
+    const std::string js = ReadWebFile(
+        "node_modules/lightweight-charts/dist/lightweight-charts.standalone.production.js");
+    if (js.empty()) return {404, "text/plain; charset=utf-8", "run scripts/install-deps"};
+    return {200, "text/javascript; charset=utf-8", js};
+  }
   if (auto p = pages.find(path); p != pages.end())
     return {200, "text/html; charset=utf-8", StandInPage(p->second, query)};
   static const std::string stockInfo = "/ORVANE/DataFiles/StockInfo/";
   if (path.rfind(stockInfo, 0) == 0) {
     std::string code = path.substr(stockInfo.size());
-    if (code.size() > 5 && code.compare(code.size() - 5, 5, ".html") == 0) code.resize(code.size() - 5);
+    if (code.size() > 4 && code.compare(code.size() - 4, 4, ".bmp") == 0) {
+      code.resize(code.size() - 4);
+      if (FSim.Find(code)) return {200, "image/bmp", StockPicture(code)};
+      return {404, "text/plain; charset=utf-8", "not found"};
+    }
+    if (code.size() > 5 && code.compare(code.size() - 5, 5, ".html") == 0)
+      code.resize(code.size() - 5);
     if (const TSimStock* s = FSim.Find(code))
-      return {200, "text/html; charset=utf-8",
-              StandInPage(s->Name + " (" + s->Code + ")", TMarketSim::SectorNames()[s->SectorIdx])};
+      return {200, "text/html; charset=euc-kr",
+              ToCp949(StockInfoPage(*s, TMarketSim::SectorNames()[s->SectorIdx]))};
     return {404, "text/plain; charset=utf-8", "not found"};
   }
   return {404, "text/plain; charset=utf-8", "not found"};

@@ -185,8 +185,6 @@ TBrowserHelper::TBrowserHelper(TChromiumEx* AChromiumEx, bool ARefreshEnabled,
       if (AOk && text::SameNoCase(url, FChromiumEx->TargetURL())) FDocumentReady = true;
     });
   });
-  connect(FChromiumEx->Page(), &QWebEnginePage::loadStarted, this,
-          [this] { FDocumentReady = false; });
   FApp2WebSub = SubscribeScoped<TMsgApp2Web>(
       TPubSubMsgManEx::Instance().PubSubMsg("App2Web"), [this](const TMsgApp2Web& M) {
         Guarded("TBrowserHelper.OnApp2Web",
@@ -229,7 +227,11 @@ std::string TBrowserHelper::Web2App(int32_t ACmd, const std::string& AParam) {
 
 void TBrowserHelper::EnableDocumentReady() { FDocumentReadyTimer->start(); }
 
-void TBrowserHelper::LoadURL(const std::string& AUrl, bool) { FChromiumEx->LoadURLEx(AUrl); }
+void TBrowserHelper::LoadURL(const std::string& AUrl, bool) {
+  // Until the new document has loaded (the page cannot leave its target address).
+  FDocumentReady = false;
+  FChromiumEx->LoadURLEx(AUrl);
+}
 
 void TBrowserHelper::SetDebugMode(bool AValue) {
   FIsDebugMode = AValue;

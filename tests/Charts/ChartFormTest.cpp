@@ -186,7 +186,8 @@ TEST_F(ChartFormTest, RegistryOpensRealWindowsAndTheLastActivatedFollows) {
     if (w->CurrentStockCode() == "005930") w->UpdateChartJA("005930", "삼성전자", &candles);
   });
   ASSERT_EQ(core.GetShowingFormCount(), 1);
-  core.ShowNewForm("000660");
+  // Without the stock-change message (which the last activated chart would follow).
+  core.GetFreeChartForm()->ShowStock("000660", true);
   core.Iterate([&](IChartWindow* w) {
     if (w->CurrentStockCode() == "000660") w->UpdateChartJA("000660", "SK하이닉스", &candles);
   });
@@ -197,6 +198,7 @@ TEST_F(ChartFormTest, RegistryOpensRealWindowsAndTheLastActivatedFollows) {
     if (w->CurrentStockCode() == "005930") first = w;
   });
   ASSERT_NE(first, nullptr);
+  PumpFor(300);  // activations of the platform's own come first
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(static_cast<TChartForm*>(first), &activate);
   EXPECT_EQ(core.GetLastActivatedChartForm(), first);

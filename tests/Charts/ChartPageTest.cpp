@@ -86,7 +86,7 @@ TEST_F(ChartPageTest, CandlesDrawnOnceAndTheSettingsSaved) {
   form.ShowForm(Stock->Code, false);
   ASSERT_TRUE(PumpUntil([&] { return !Requested.empty(); }));
   // The server's reply: every daily candle of the stock.
-  const json::array candles = Sim->DayCandlesJA(*Stock, -1);
+  const json::array candles = Sim->DayCandlesJA(*Stock, -1).at(1).as_array();
   ASSERT_EQ(candles.size(), 1300u);
   form.UpdateChartJA(Stock->Code, Stock->Name, &candles);
   TPageHost& page = *form.PageHost();
@@ -127,19 +127,28 @@ TEST_F(ChartPageTest, CompanyInformationIsShownWithoutScripts) {
   form.ShowForm(Stock->Code, false);
   form.LoadStockInfoWeb();
   TPageHost& info = *form.StockInfoHost();
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        return Eval(info, "document.body ? document.body.innerText : ''")
-            .toString()
-            .contains(QString::fromStdString(Stock->Name));
-      },
-      10000));
-  // Decoded from CP949, the picture line taken out, and the page's script never ran.
-  EXPECT_TRUE(Eval(info, "document.body.innerText").toString().contains(QString::fromUtf8("업종")));
-  EXPECT_EQ(Eval(info, "document.images.length").toInt(), 0);
-  EXPECT_NE(Eval(info, "getComputedStyle(document.body).backgroundColor").toString(),
-            QStringLiteral("rgb(255, 0, 0)"));
-  EXPECT_EQ(Eval(info, "document.getElementsByTagName('hr').length").toInt(), 1);
+  // Scripts are off in this view, so it is read back through the page itself.
+  auto html = [&] {
+    auto state = std::make_shared<std::pair<bool, QString>>(false, QString());
+    info.Page()->toHtml([state](const QString& AHtml) {
+      state->second = AHtml;
+      state->first = true;
+    });
+    PumpUntil([&] { return state->first; }, 5000);
+    return state->second;
+  };
+  ASSERT_TRUE(
+      PumpUntil([&] { return html().contains(QString::fromStdString(Stock->Name)); }, 10000));
+  // Decoded from CP949, the picture line taken out, the runs of spaces a rule.
+  const QString page = html();
+  EXPECT_TRUE(page.contains(QString::fromUtf8("업종"))) << page.toStdString();
+  EXPECT_FALSE(page.contains(QStringLiteral("<img"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("<hr"))) << page.toStdString();
+  // The page's script would paint the page red; it never runs.
+  PumpFor(300);
+  const QImage shot = info.grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_NE(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(Qt::red));
   ASSERT_TRUE(PumpUntil([&] {
     auto p = form.StockInfoImage()->pixmap();
     return !p.isNull() && p.width() > 100;

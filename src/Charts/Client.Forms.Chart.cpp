@@ -66,6 +66,8 @@ constexpr const char* FormName = "ChartForm";
 constexpr const char* FormSizeKey = "ChartForm_4";
 constexpr int MaxStockCodeMRU = 20;
 constexpr const char* StockInfoPath = "/ORVANE/DataFiles/StockInfo";
+constexpr int InfoPanelWidth = 396;
+constexpr int InfoPanelMargin = 2;
 
 // Caption and label name of the quote header's 13 columns, with their widths.
 struct THeaderColumn {
@@ -244,9 +246,9 @@ void TChartForm::BuildUi() {
   body->setSpacing(0);
   FStockInfoSplitView = new QWidget(this);
   FStockInfoSplitView->setObjectName(QStringLiteral("StockInfoSplitView"));
-  FStockInfoSplitView->setFixedWidth(396);
+  FStockInfoSplitView->setFixedWidth(InfoPanelWidth);
   auto* ll = new QVBoxLayout(FStockInfoSplitView);
-  ll->setContentsMargins(2, 2, 2, 2);
+  ll->setContentsMargins(InfoPanelMargin, InfoPanelMargin, InfoPanelMargin, InfoPanelMargin);
   FInfoImage = new QLabel(FStockInfoSplitView);
   FInfoImage->setObjectName(QStringLiteral("SInfoWebImage"));
   FInfoImage->setAlignment(Qt::AlignCenter);
@@ -1078,8 +1080,9 @@ void TChartForm::ShowStockInfoPage(const std::string& APage, const std::string& 
           showPlaceholder();
           return;
         }
-        FInfoImage->setPixmap(
-            pm.scaled(FInfoImage->width(), 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // The panel may still be hidden (and the label unsized): fit the panel's own width.
+        FInfoImage->setPixmap(pm.scaled(InfoPanelWidth - 2 * InfoPanelMargin, 160,
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation));
       });
     });
   }

@@ -48,10 +48,9 @@ TToastForm::TToastForm() : QWidget(nullptr) {
       if (M.Value() != this) close();
     });
   });
-  FCloseAllSub = SubscribeScoped<TMsgCloseAllToastForm>(
-      mm, [this](const TMsgCloseAllToastForm&) {
-        Guarded("TToastForm.OnCloseAllToastForm", [&] { close(); });
-      });
+  FCloseAllSub = SubscribeScoped<TMsgCloseAllToastForm>(mm, [this](const TMsgCloseAllToastForm&) {
+    Guarded("TToastForm.OnCloseAllToastForm", [&] { close(); });
+  });
 }
 
 TToastForm::~TToastForm() {
@@ -60,8 +59,8 @@ TToastForm::~TToastForm() {
   if (FFormDestroyEvent) Guarded("TToastForm.FormDestroy", [&] { FFormDestroyEvent(this); });
 }
 
-TToastForm* TToastForm::ShowToast(QWidget* ATargetForm, const std::string& AMsg,
-                                  int AAutoCloseMs, int AAlpha, bool ACloseOtherToasts,
+TToastForm* TToastForm::ShowToast(QWidget* ATargetForm, const std::string& AMsg, int AAutoCloseMs,
+                                  int AAlpha, bool ACloseOtherToasts,
                                   TToastFormDestroyEvent AOnDestroy) {
   auto* toast = new TToastForm();
   toast->ShowForm(ATargetForm, AMsg, AAutoCloseMs, AAlpha, ACloseOtherToasts,

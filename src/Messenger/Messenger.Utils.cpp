@@ -94,11 +94,11 @@ std::string SubstituteLinks(const std::string& AText) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     out.resize(size);
     PCRE2_SIZE outLen = size;
-    const int rc = pcre2_substitute(
-        LinkCode(), reinterpret_cast<PCRE2_SPTR>(AText.data()), AText.size(), 0,
-        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, nullptr,
-        reinterpret_cast<PCRE2_SPTR>(repl.data()), repl.size(),
-        reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
+    const int rc =
+        pcre2_substitute(LinkCode(), reinterpret_cast<PCRE2_SPTR>(AText.data()), AText.size(), 0,
+                         PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr,
+                         nullptr, reinterpret_cast<PCRE2_SPTR>(repl.data()), repl.size(),
+                         reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
     if (rc >= 0) {
       out.resize(outLen);
       return out;
@@ -135,13 +135,26 @@ std::string EscapeMsgText(std::string_view AText) {
   html.reserve(s.size() + s.size() / 4);
   for (char c : s) {
     switch (c) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '"': html += "&quot;"; break;
-      case '\t': html += "&#09;"; break;
-      case '\'': html += "&apos;"; break;
-      default: html += c;
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\t':
+        html += "&#09;";
+        break;
+      case '\'':
+        html += "&apos;";
+        break;
+      default:
+        html += c;
     }
   }
   return html;
@@ -166,8 +179,8 @@ std::string GetRegExGroupValue(const std::string& APattern, std::string_view ATe
 }
 
 std::string GetOGTagValue(const std::string& AName, std::string_view AHtml) {
-  const std::string pattern = "<meta.*property=[\",']og:" + AName +
-                              "[\",'].?content=[\",']([^<]*)[\",'].*>\\s*";
+  const std::string pattern =
+      "<meta.*property=[\",']og:" + AName + "[\",'].?content=[\",']([^<]*)[\",'].*>\\s*";
   return GetRegExGroupValue(pattern, AHtml);
 }
 

@@ -103,8 +103,7 @@ TEST(MessengerUtilsTest, RegexAndOGTags) {
       {"other property", "title", "<meta property=\"og:image\" content=\"i.png\">", ""},
       {"missing", "description", "<html></html>", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(msg::GetOGTagValue(c.Property, c.Html), c.Value) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(msg::GetOGTagValue(c.Property, c.Html), c.Value) << c.Name;
 }
 
 TEST(MessengerUtilsTest, FetchOGTagData) {

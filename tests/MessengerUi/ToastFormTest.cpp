@@ -1,9 +1,9 @@
 // The toast: its place over the target, its time-out and the close messages.
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "Client.Forms.Toast.h"
 #include "TestSupport.h"

@@ -5,6 +5,7 @@
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
+#include "Client.Forms.VPLogic.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
@@ -100,6 +101,7 @@ void RegisterClientViews() {
   // Every chart opens through the chart-window registry.
   TChartForm::InstallChartCore();
   TSPLogicForm::Register(r);
+  TVPLogicForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.

@@ -8,6 +8,7 @@
 #include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
 #include "Client.MySettings.h"
+#include "Module.ListDebug.h"
 #include "Platform.Guard.h"
 #include "Platform.Singletons.h"
 #include "Protocols.Client.h"
@@ -129,30 +130,8 @@ void TSPLogicForm::acToggleVSTHeaderExecute() {
 }
 
 void TSPLogicForm::acSaveDebugExecute() {
-  auto& dbg = TMyDebug::Instance();
-  auto& items = TSPLogicItems::Instance();
-  dbg.DebugOutput("=======> SPItems Data 시작", false, true, DebugTag);
-  int n = 0;
-  items.Iterate([&](const TSPLogicItems::TItemPtr& AItem, bool&) {
-    const std::string code = AItem->Data().FStockCode;
-    dbg.DebugOutput("%.3d|%s|%s|%s",
-                    {n++, LogSafeText(TStockItems::Instance().StockName(code)), LogSafeText(code),
-                     items.ItemToJson(AItem->Data())},
-                    false, true, DebugTag);
-  });
-  dbg.DebugOutput("=======> SPItems VST 시작", false, true, DebugTag);
-  if (FVST) FVST->DebugLogs(DebugTag);
-  dbg.DebugOutput("=======> SPItems VST에 없는 종목", false, true, DebugTag);
-  n = 0;
-  items.Iterate([&](const TSPLogicItems::TItemPtr& AItem, bool&) {
-    const std::string code = AItem->Data().FStockCode;
-    if (FVST && !FVST->Exists(code))
-      dbg.DebugOutput("-----> %.3d|%s|%s|%s",
-                      {n, LogSafeText(TStockItems::Instance().StockName(code)), LogSafeText(code),
-                       items.ItemToJson(AItem->Data())},
-                      false, true, DebugTag);
-    ++n;
-  });
+  DebugDumpList(TSPLogicItems::Instance(), FVST, "SPItems", DebugTag,
+                [](const TSPLogicData& A) { return A.FStockCode; });
 }
 
 }  // namespace vantora

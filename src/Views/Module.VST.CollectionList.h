@@ -68,6 +68,9 @@ struct TListSpec {
   TRunningHighlight RunningHighlight = TRunningHighlight::rhKeep;
   // A change filters its row at once (else the filter timer does within a second).
   bool FilterAtOnce = false;
+  // While filtered rows are shown, rows failing the search text show too (else only rows
+  // hidden by the extra flags do).
+  bool ShowFilteredShowsSearch = false;
   // Refresh tick and re-sort interval (ms); default sort; the header's sort cycle starts
   // descending when set.
   int RefreshInterval = 500;
@@ -110,6 +113,7 @@ class TCollectionListVST : public TBase {
         this->SetColumns(*FSpec.Columns);
       }
     }
+    if (FSpec.ShowFilteredShowsSearch) this->FShownFilterHides = 0;
     if (FSpec.GenericMessages) SubscribeGenericMessages();
     this->SubscribeStockMessages();
     this->SetAutoRefreshSortInterval(FSpec.SortInterval);

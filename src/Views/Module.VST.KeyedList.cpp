@@ -112,7 +112,7 @@ bool TKeyedListVST::RowHidden(const TStockRow& ARow, bool AHasData, uint32_t& AF
     }
     AFlags |= ExtraFilterFlags(ARow);
   }
-  return FShowFilteredNodes ? (AFlags & ffText) != 0 : AFlags != 0;
+  return FShowFilteredNodes ? (AFlags & FShownFilterHides) != 0 : AFlags != 0;
 }
 
 void TKeyedListVST::Filter() {

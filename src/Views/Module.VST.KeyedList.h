@@ -98,6 +98,8 @@ class TKeyedListVST : public TVSTBase {
   int FFilteredCount = 0;
   int FNormalVisibleCount = 0;
   QTimer* FFilterTimer = nullptr;
+  // The flags that still hide a row while filtered rows are shown (0: none hides it).
+  uint32_t FShownFilterHides = ffText;
 
  private:
   bool RowHidden(const TStockRow& ARow, bool AHasData, uint32_t& AFlags) const;

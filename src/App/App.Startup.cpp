@@ -11,15 +11,21 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTabBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdlib>
+#include <map>
 
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"
@@ -145,6 +151,55 @@ void DriveLoginWindowForTest(TLoginFormEx& AForm) {
   });
 }
 
+// The list windows the end-to-end run opens from the bar and pictures: action, window name.
+const std::vector<std::pair<const char*, const char*>>& E2EListWindows() {
+  static const std::vector<std::pair<const char*, const char*>> windows = {
+      {"acShowVPLogicForm", "VPLogicForm"},
+  };
+  return windows;
+}
+
+// "<name>.png" and "<name>-captions.txt": the Hangul of every text of the window (labels,
+// buttons, search hints, tabs, grid headers and the cells of the shown rows), one line per
+// face that draws it: the face Qt falls back to per character, not the one asked for.
+void SaveListWindowForTest(QWidget& AWindow, const QString& AName) {
+  AWindow.grab().save(QDir(E2EDir()).filePath(AName + QStringLiteral(".png")));
+  QByteArray captions;
+  auto add = [&](const QFont& AFont, const QString& AText) {
+    std::map<QString, QString> faces;
+    for (const char32_t c : AText.toUcs4()) {
+      if (c < 0xAC00 || c > 0xD7A3) continue;
+      const QString one = QString::fromUcs4(&c, 1);
+      QTextLayout layout(one, AFont);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      const QList<QGlyphRun> runs = layout.glyphRuns();
+      faces[runs.isEmpty() ? QString() : runs.first().rawFont().familyName()] += one;
+    }
+    for (const auto& [face, text] : faces) captions += face.toUtf8() + '\t' + text.toUtf8() + '\n';
+  };
+  add(AWindow.font(), AWindow.windowTitle());
+  for (QWidget* w : AWindow.findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) add(l->font(), l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->font(), b->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) add(e->font(), e->placeholderText());
+    if (auto* t = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < t->count(); ++i) add(t->font(), t->tabText(i));
+    auto* tree = qobject_cast<QTreeView*>(w);
+    if (!tree || !tree->model()) continue;
+    const QAbstractItemModel* m = tree->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (tree->isColumnHidden(c)) continue;
+      add(tree->header()->font(), m->headerData(c, Qt::Horizontal).toString());
+      for (int r = 0; r < std::min(m->rowCount(), 30); ++r)
+        add(tree->font(), m->index(r, c).data().toString());
+    }
+  }
+  WriteE2EFile(AName + QStringLiteral("-captions.txt"), captions);
+}
+
 // The main window; closing it ends the program.
 int RunMainWindow() {
   RegisterClientViews();
@@ -166,10 +221,20 @@ int RunMainWindow() {
             captions += QFontInfo(b->font()).family().toUtf8() + '\t' +
                         b->text().simplified().toUtf8() + '\n';
         WriteE2EFile(QStringLiteral("main-window-captions.txt"), captions);
-        // A list window on live data stays open while the bar closes.
+        // List windows on live data; they stay open while the bar closes.
         form.ExecuteAction("acShowSPLogicForm");
+        for (const auto& [action, name] : E2EListWindows()) form.ExecuteAction(action);
       });
-      form.close();
+      // The list windows once the live data moved them, then the bar closes.
+      QTimer::singleShot(2500, &form, [&form] {
+        Guarded("Vantora.E2E", [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            for (const auto& [action, name] : E2EListWindows())
+              if (w->isVisible() && w->objectName() == QLatin1String(name))
+                SaveListWindowForTest(*w, QString::fromLatin1(name));
+        });
+        form.close();
+      });
     });
   }
   return QApplication::exec();

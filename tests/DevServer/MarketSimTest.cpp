@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Data.Types.h"
+#include "Data.VPLogicItems.h"
 #include "DevServer.Sim.h"
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
@@ -105,6 +106,46 @@ TEST(DevServerSimTest, TheTapeStaysWithinTheDaysLimits) {
     ASSERT_LE(c.L, c.C);
     ASSERT_GE(c.H, c.C);
   }
+}
+
+class DevServerSimListsTest : public test::TVantoraTest {};
+
+// The chart-capture list's live changes, applied as the client applies them: updates of
+// listed stocks with other filters, and stocks that join the list and leave it again, so the
+// list moves but does not grow.
+TEST_F(DevServerSimListsTest, ChartCaptureChangesMoveTheListWithoutGrowingIt) {
+  TMarketSim sim(Options(5));
+  auto& list = TVPLogicItems::Instance();
+  list.FromJA(sim.VPLogicItemsJA());
+  const int32_t start = list.Count();
+  ASSERT_GT(start, 5);
+  int updates = 0, joins = 0;
+  for (int64_t c = 0; c < 60; ++c) {
+    std::string code;
+    TItemChangeType kind{};
+    json::array item;
+    sim.LiveVPLogicChange(c, code, kind, item);
+    ASSERT_TRUE(sim.Find(code)) << code;
+    const auto before = list.Item(code);
+    if (kind == TItemChangeType::icRemove) {
+      EXPECT_TRUE(before) << "leaves after it joined: " << code;
+      list.Remove(code);
+      continue;
+    }
+    const TVPLogicData data = list.ItemFromJA(item);
+    EXPECT_EQ(data.FStockCode, code);
+    if (kind == TItemChangeType::icUpdate) {
+      ASSERT_TRUE(before) << code;
+      updates += before->Data().IsSame(data) ? 0 : 1;
+    } else {
+      EXPECT_FALSE(before) << "joins from outside the list: " << code;
+      ++joins;
+    }
+    list.AddOrUpdate(data);
+    if (c % 6 == 5) EXPECT_EQ(list.Count(), start);
+  }
+  EXPECT_GT(updates, 20);
+  EXPECT_EQ(joins, 10);
 }
 
 }  // namespace

@@ -97,6 +97,37 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
     ++barCount;
   }
   EXPECT_GE(barCount, 10);  // the capture, score, list and menu buttons of the bar
+
+  // The list windows opened from the bar, pictured on the server's live data
+  // ("artefacts/<name>.png"): their captions, headers and shown cells are covered as well.
+  struct TWindow {
+    const char* Name;
+    const char* MustShow;  // a caption that proves the grid is there
+    int MinLines;          // a grid filled from the server gives many more lines than this
+  };
+  const TWindow windows[] = {{"VPLogicForm", "등락률", 12}};
+  for (const TWindow& w : windows) {
+    SCOPED_TRACE(w.Name);
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/") + QString::fromLatin1(w.Name) +
+                              QStringLiteral(".png")));
+    std::ifstream in(out.toStdString() + "/" + w.Name + "-captions.txt");
+    int lines = 0;
+    bool shown = false;
+    while (std::getline(in, line)) {
+      const auto tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      const QRawFont raw = QRawFont::fromFont(QFont(QString::fromStdString(line.substr(0, tab))));
+      ASSERT_TRUE(raw.isValid()) << line;
+      for (const char32_t c : QString::fromStdString(line.substr(tab + 1)).toUcs4())
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+            (c >= 0xAC00 && c <= 0xD7A3))
+          EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+      shown = shown || line.substr(tab + 1) == w.MustShow;
+      ++lines;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_GE(lines, w.MinLines);
+  }
 }
 
 }  // namespace

@@ -231,6 +231,14 @@ void TLivePublisher::PublishSlow() {
       Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
                         dataId, itemId, TItemChangeType::icUpdate, std::move(item))));
   }
+  // The chart-capture list moves: a change every second on "LVP".
+  {
+    std::string code;
+    TItemChangeType kind{};
+    json::array vp;
+    FSim.LiveVPLogicChange(FSlowCount, code, kind, vp);
+    Publish("LVP", JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
+  }
   // Market time on "SYS" and market status on "CS", every ten seconds.
   if (FSlowCount % 10 == 1) {
     json::array t = FSim.MarketTimeJA();

@@ -107,6 +107,11 @@ class TMarketSim {
   // Every data id a list answer exists for.
   static bool IsKnownDataId(int32_t ADataId);
 
+  // The ACounter-th live change of the chart-capture list (164 on "LVP"): mostly a listed
+  // stock whose filters change, now and then a stock that joins the list and leaves it again
+  // three changes later.
+  void LiveVPLogicChange(int64_t ACounter, std::string& AStockCode, TItemChangeType& AKind,
+                         json::array& AItemJA) const;
   // The ACounter-th live change of a generic data set (published as 196 on "CD").
   bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
                           json::array& AItemJA) const;

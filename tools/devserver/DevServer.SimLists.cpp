@@ -67,15 +67,47 @@ json::array TMarketSim::SPLogicItemsJA() const {
   return a;
 }
 
+namespace {
+
+// The chart-capture list holds every VPStep()-th stock from the fourth on.
+size_t VPStep(size_t AStockCount) { return std::max<size_t>(2, AStockCount / 50); }
+
+json::array VPLogicItemJA(const TSimStock& AStock, uint16_t AFilterBits) {
+  TLogicResult r;
+  r.SetFilterTypes(TFilterTypes::FromBits(AFilterBits));
+  r.SetIsVisible(true);
+  return json::array{S(AStock.Code), r.ToJA()};
+}
+
+}  // namespace
+
 json::array TMarketSim::VPLogicItemsJA() const {
   json::array a;
-  for (size_t i = 3; i < FStocks.size(); i += std::max<size_t>(1, FStocks.size() / 50)) {
-    TLogicResult r;
-    r.SetFilterTypes(TFilterTypes::FromBits(static_cast<uint16_t>(1u << (1 + i % 8))));
-    r.SetIsVisible(true);
-    a.push_back(json::array{S(FStocks[i].Code), r.ToJA()});
-  }
+  for (size_t i = 3; i < FStocks.size(); i += VPStep(FStocks.size()))
+    a.push_back(VPLogicItemJA(FStocks[i], static_cast<uint16_t>(1u << (1 + i % 8))));
   return a;
+}
+
+void TMarketSim::LiveVPLogicChange(int64_t ACounter, std::string& AStockCode,
+                                   TItemChangeType& AKind, json::array& AItemJA) const {
+  const size_t n = FStocks.size();
+  const size_t step = VPStep(n);
+  const size_t listed = n > 3 ? (n - 4) / step + 1 : 0;
+  const uint64_t c = static_cast<uint64_t>(ACounter);
+  const size_t phase = c % 6;
+  if (listed == 0 || phase == 0 || phase == 3) {
+    // A stock between two listed ones joins (phase 0) and leaves (phase 3).
+    const size_t idx = listed ? (3 + ((c / 6 * 7) % listed) * step + 1) % n : c % n;
+    const TSimStock& s = FStocks[idx];
+    AStockCode = s.Code;
+    AKind = phase == 3 ? TItemChangeType::icRemove : TItemChangeType::icAdd;
+    AItemJA = VPLogicItemJA(s, static_cast<uint16_t>(1u << (1 + c % 8)));
+    return;
+  }
+  const TSimStock& s = FStocks[3 + ((c * 13) % listed) * step];
+  AStockCode = s.Code;
+  AKind = TItemChangeType::icUpdate;
+  AItemJA = VPLogicItemJA(s, static_cast<uint16_t>((1u << (1 + c % 8)) | (1u << (1 + c % 5))));
 }
 
 json::array TMarketSim::CRRankItemsJA() const {

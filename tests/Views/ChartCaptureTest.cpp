@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTest>
 #include <QTreeView>
 
@@ -130,11 +130,11 @@ TEST_F(ChartCaptureTest, SearchTextFiltersAtOnceAndTheToggleShowsTheExclusionCol
     std::vector<std::string> Shown;
   };
   const TCase cases[] = {
-      {"삼성", {"삼성전자"}},
-      {"sk", {"SK하이닉스"}},  // the name is compared upper-cased
-      {"0357", {"카카오"}},    // the code
-      {"없는", {}},
-      {"", {"삼성전자", "카카오", "SK하이닉스"}},
+      {"삼성", {"삼성전자"}},                      // part of a name
+      {"sk", {"SK하이닉스"}},                      // names are compared upper-cased
+      {"0357", {"카카오"}},                        // part of a code
+      {"없는", {}},                                // nothing matches
+      {"", {"삼성전자", "카카오", "SK하이닉스"}},  // no text: every row
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);

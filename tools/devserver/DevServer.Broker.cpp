@@ -237,7 +237,8 @@ void TLivePublisher::PublishSlow() {
     TItemChangeType kind{};
     json::array vp;
     FSim.LiveVPLogicChange(FSlowCount, code, kind, vp);
-    Publish("LVP", JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
+    Publish("LVP",
+            JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
   }
   // Market time on "SYS" and market status on "CS", every ten seconds.
   if (FSlowCount % 10 == 1) {

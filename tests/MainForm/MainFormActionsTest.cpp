@@ -106,11 +106,12 @@ TEST_F(MainFormActionsTest, ActionTableWithNothingButTheBuiltViewsRegistered) {
     if (!expect && std::string_view(c.Name) != "acShowBusinessCategory")
       EXPECT_EQ(a->toolTip().toStdString(), TMainForm::NotAvailableText());
   }
-  // The two windows this build has are reachable.
+  // The windows this build has are reachable.
   EXPECT_TRUE(f->Action("acShowSPLogicForm")->isEnabled());
+  EXPECT_TRUE(f->Action("acShowVPLogicForm")->isEnabled());
   EXPECT_TRUE(f->Action("acShowMenusForm")->isEnabled());
   // A disabled action opens nothing, not even through its shortcut's handler.
-  f->ExecuteAction("acShowVPLogicForm");
+  f->ExecuteAction("acShowPerfGoldLogicForm");
   EXPECT_TRUE(ShowingForms().empty());
 }
 

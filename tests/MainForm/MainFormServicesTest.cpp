@@ -241,12 +241,12 @@ TEST_F(MainFormServicesTest, MenusWindowSectionsFollowTheUser) {
   const int heightWithout = m->sizeHint().height();
   // The buttons carry the bar's actions, with their state.
   auto* sp = m->findChild<QToolButton*>("btn_acShowSPLogicForm");
-  auto* vp = m->findChild<QToolButton*>("btn_acShowVPLogicForm");
+  auto* pg = m->findChild<QToolButton*>("btn_acShowPerfGoldLogicForm");
   auto* tp = m->findChild<QToolButton*>("btn_acShowTotalPickups");
-  ASSERT_TRUE(sp && vp && tp);
+  ASSERT_TRUE(sp && pg && tp);
   EXPECT_EQ(sp->text().toStdString(), "수급포착");
   EXPECT_TRUE(sp->isEnabled());
-  EXPECT_FALSE(vp->isEnabled());
+  EXPECT_FALSE(pg->isEnabled());
   QTest::mouseClick(tp, Qt::LeftButton);
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], "TotalPickupsForm");

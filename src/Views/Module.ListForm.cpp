@@ -181,15 +181,39 @@ TVSTView* TListFormBase::AddGrid(TGridSpec AGrid) {
     if (FGridLayout) FGridLayout->addWidget(tree, 1);
   }
   auto* view = new TVSTView(tree, AGrid.Model, this);
-  TKeyedListVST* model = AGrid.Model;
-  if (AGrid.OnClick)
+  if (AGrid.OnNodeClick)
+    view->OnNodeClick = AGrid.OnNodeClick;
+  else if (AGrid.OnClick)
     view->OnClick = AGrid.OnClick;
   else
-    view->OnClick = [this, model](int ARow, bool AIsManual) {
-      DoViewClick(model->StockAt(ARow), AIsManual);
+    view->OnNodeClick = [this](TVSTRow* ARow, bool AIsManual) {
+      DoViewClick(ARow ? ARow->Stock : nullptr, AIsManual);
     };
+  if (AGrid.Model->TwoLevel()) AddExpandMenu(view);
   FGrids.push_back({std::move(AGrid), view});
   return view;
+}
+
+void TListFormBase::AddExpandMenu(TVSTView* AView) {
+  QTreeView* tree = AView->VST();
+  tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+  const QPointer<TVSTView> view(AView);
+  auto* expand = new QAction(QString::fromUtf8("전체 펼치기"), tree);
+  expand->setObjectName(QStringLiteral("acExpandAll"));
+  connect(expand, &QAction::triggered, this, [view] {
+    Guarded("TListFormBase.acExpandAllExecute", [&] {
+      if (view) view->ExpandAll();
+    });
+  });
+  auto* collapse = new QAction(QString::fromUtf8("전체 접기"), tree);
+  collapse->setObjectName(QStringLiteral("acCollapseAll"));
+  connect(collapse, &QAction::triggered, this, [view] {
+    Guarded("TListFormBase.acCollapseAllExecute", [&] {
+      if (view) view->CollapseAll();
+    });
+  });
+  tree->addAction(expand);
+  tree->addAction(collapse);
 }
 
 TVSTView* TListFormBase::AddGrid(const QString& ACaption, const QString& ATreeName,
@@ -228,7 +252,10 @@ int64_t TListFormBase::ActiveCollectionCount() const {
   if (i < 0 || i >= static_cast<int>(FGrids.size())) return 0;
   const TGrid& g = FGrids[static_cast<size_t>(i)];
   if (g.Spec.Count) return g.Spec.Count();
-  return g.Spec.Model ? g.Spec.Model->NodeCount() : 0;
+  if (!g.Spec.Model) return 0;
+  // A two-level grid counts the rows under its titles.
+  const TKeyedListVST& m = *g.Spec.Model;
+  return m.TwoLevel() ? m.TotalNodeCount() - m.NodeCount() : m.NodeCount();
 }
 
 void TListFormBase::AddStandardActions(const TListWindowActions& AActions) {
@@ -317,8 +344,7 @@ void TListFormBase::SetChartCycling(bool AOn) {
 void TListFormBase::ShowNextChart() {
   TVSTView* v = ActiveView();
   if (!v) return;
-  const int next = v->NextVisibleRow();
-  if (next >= 0) v->FocusRow(next);
+  if (const TVSTRow* next = v->NextVisibleNode()) v->FocusNode(next);
 }
 
 void TListFormBase::DoViewClick(const TStockItemPtr& AStock, bool AIsManual) {

@@ -59,11 +59,14 @@ struct TGridSpec {
   QString TreeName;  // the tree's object name
   // The grid's model; the window frees it after the grid's view.
   TKeyedListVST* Model = nullptr;
-  // What the count label shows while the grid is active (unset: the model's rows).
+  // What the count label shows while the grid is active (unset: the model's rows; of a
+  // two-level grid, the rows under the titles).
   std::function<int64_t()> Count;
   // A click on a row (unset: the row's stock opens its chart, a person's click stops the
   // chart cycling).
   std::function<void(int ARow, bool AIsManual)> OnClick;
+  // The same for a row of either level of a two-level grid (wins over OnClick).
+  std::function<void(TVSTRow* ARow, bool AIsManual)> OnNodeClick;
   bool Searched = true;  // the search box filters it
 };
 
@@ -126,6 +129,9 @@ class TListFormBase : public QWidget {
   TVSTView* AddGrid(TGridSpec AGrid);
   TVSTView* AddGrid(const QString& ACaption, const QString& ATreeName, TKeyedListVST* AModel,
                     std::function<int64_t()> ACount = {});
+  // A two-level grid's popup menu: "전체 펼치기" (acExpandAll) and "전체 접기" (acCollapseAll).
+  // AddGrid adds it to every two-level grid.
+  void AddExpandMenu(TVSTView* AView);
   // Adds the standard actions with the given handlers.
   void AddStandardActions(const TListWindowActions& AActions);
 

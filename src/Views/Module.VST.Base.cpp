@@ -53,27 +53,60 @@ TVSTBase::~TVSTBase() {
 
 // ---- QAbstractItemModel ------------------------------------------------------------------
 
+// A row's index carries its title row (nullptr at the top level), so a child's index stays
+// valid while its title moves.
 QModelIndex TVSTBase::index(int ARow, int AColumn, const QModelIndex& AParent) const {
-  if (AParent.isValid() || ARow < 0 || AColumn < 0 || ARow >= NodeCount() ||
-      AColumn >= ColumnCount())
-    return {};
-  return createIndex(ARow, AColumn);
+  if (ARow < 0 || AColumn < 0 || AColumn >= ColumnCount()) return {};
+  if (!AParent.isValid()) return ARow < NodeCount() ? createIndex(ARow, AColumn) : QModelIndex();
+  const TVSTRow* title = FTwoLevel ? NodeOf(AParent) : nullptr;
+  if (!title || title->Parent || ARow >= static_cast<int>(title->Children.size())) return {};
+  return createIndex(ARow, AColumn, title);
 }
 
-QModelIndex TVSTBase::parent(const QModelIndex&) const { return {}; }
+QModelIndex TVSTBase::parent(const QModelIndex& AChild) const {
+  const auto* title = static_cast<const TVSTRow*>(AChild.internalPointer());
+  return AChild.isValid() && title ? createIndex(title->Pos, 0) : QModelIndex();
+}
 
 int TVSTBase::rowCount(const QModelIndex& AParent) const {
-  return AParent.isValid() ? 0 : NodeCount();
+  if (!AParent.isValid()) return NodeCount();
+  if (!FTwoLevel || AParent.column() != 0) return 0;
+  const TVSTRow* title = NodeOf(AParent);
+  return title && !title->Parent ? static_cast<int>(title->Children.size()) : 0;
+}
+
+TVSTRow* TVSTBase::NodeOf(const QModelIndex& AIndex) const {
+  if (!AIndex.isValid() || AIndex.model() != this) return nullptr;
+  const auto* title = static_cast<const TVSTRow*>(AIndex.internalPointer());
+  const TRowList& list = title ? title->Children : FRows;
+  const int row = AIndex.row();
+  return row >= 0 && row < static_cast<int>(list.size()) ? list[static_cast<size_t>(row)].get()
+                                                         : nullptr;
+}
+
+QModelIndex TVSTBase::IndexOf(const TVSTRow& ARow, int AColumn) const {
+  return createIndex(ARow.Pos, AColumn, ARow.Parent);
 }
 
 int TVSTBase::columnCount(const QModelIndex& AParent) const {
-  return AParent.isValid() ? 0 : ColumnCount();
+  if (!AParent.isValid()) return ColumnCount();
+  // A title row's children have the grid's columns.
+  const TVSTRow* title = FTwoLevel ? NodeOf(AParent) : nullptr;
+  return title && !title->Parent ? ColumnCount() : 0;
 }
 
 QVariant TVSTBase::data(const QModelIndex& AIndex, int ARole) const {
-  if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid)) return {};
-  const TVSTRow& row = *FRows[static_cast<size_t>(AIndex.row())];
+  const TVSTRow* node = NodeOf(AIndex);
+  if (!node || AIndex.column() >= ColumnCount()) return {};
+  const TVSTRow& row = *node;
   if (ARole == TVSTRole::Filtered) return row.Filtered;
+  if (FTwoLevel && !row.Parent) {
+    try {
+      return TitleData(row, AIndex.column(), ARole);
+    } catch (...) {
+      return {};  // as for any cell: one bad record must not stop the painting
+    }
+  }
   if (ARole == TVSTRole::RowBand) return FRowBands && row.Pos % 5 == 4;
   if (ARole == Qt::CheckStateRole) {
     if (!FCheckable || AIndex.column() != 0) return {};
@@ -84,6 +117,25 @@ QVariant TVSTBase::data(const QModelIndex& AIndex, int ARole) const {
   } catch (...) {
     // One bad record must not stop the grid from painting.
     return {};
+  }
+}
+
+QVariant TVSTBase::TitleData(const TVSTRow& ARow, int AColumn, int ARole) const {
+  if (FTitles.Cell) {
+    QVariant v = FTitles.Cell(ARow, AColumn, ARole);
+    if (v.isValid()) return v;
+  }
+  switch (ARole) {
+    case TVSTRole::Bold:
+      return FTitles.Bold ? QVariant(true) : QVariant();
+    case TVSTRole::Background: {
+      const TRgb bg = FTitles.Background ? FTitles.Background(ARow) : clTitleRow;
+      return bg ? QVariant(bg) : QVariant();
+    }
+    case TVSTRole::TitleLines:
+      return FTitles.Lines ? QVariant(true) : QVariant();
+    default:
+      return {};
   }
 }
 
@@ -213,16 +265,22 @@ QVariant TVSTBase::HighlightData(const TVSTRow& ARow, int ARole, const QVariant&
 }
 
 Qt::ItemFlags TVSTBase::flags(const QModelIndex& AIndex) const {
-  if (!AIndex.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const TVSTRow* row = NodeOf(AIndex);
+  if (!row) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!FTwoLevel || row->Parent) f |= Qt::ItemNeverHasChildren;
   if (FCheckable && AIndex.column() == 0) f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
 bool TVSTBase::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
-  if (ARole != Qt::CheckStateRole || !FCheckable || !checkIndex(AIndex) || AIndex.column() != 0)
-    return false;
-  SetNodeChecked(AIndex.row(), AValue.toInt() == Qt::Checked);
+  TVSTRow* row = NodeOf(AIndex);
+  if (ARole != Qt::CheckStateRole || !FCheckable || !row || AIndex.column() != 0) return false;
+  const bool checked = AValue.toInt() == Qt::Checked;
+  if (row->Checked != checked) {
+    row->Checked = checked;
+    Q_EMIT dataChanged(AIndex, AIndex, {Qt::CheckStateRole});
+  }
   return true;
 }
 
@@ -233,6 +291,11 @@ void TVSTBase::sort(int AColumn, Qt::SortOrder AOrder) {
 }
 
 // ---- rows --------------------------------------------------------------------------------
+
+void TVSTBase::SetTwoLevel(const TVSTTitleRows& ATitles) {
+  FTwoLevel = true;
+  FTitles = ATitles;
+}
 
 int TVSTBase::RowOf(const std::string& AKey) const {
   const auto it = FIndex.find(AKey);
@@ -264,7 +327,7 @@ const std::vector<TVSTRow*>* TVSTBase::RowsOfStock(const std::string& AStockCode
 void TVSTBase::StockChanged(const std::string& AStockCode) {
   const auto it = FStockIndex.find(AStockCode);
   if (it == FStockIndex.end()) return;
-  for (TVSTRow* r : it->second) MarkDirty(r->Pos);
+  for (TVSTRow* r : it->second) MarkDirty(r);
 }
 
 void TVSTBase::IndexStock(TVSTRow& ARow) {
@@ -296,8 +359,8 @@ void TVSTBase::SetRowStock(TVSTRow& ARow, const TStockItemPtr& AStock) {
     return;
   }
   // Rows not yet appended are indexed by AppendRow.
-  const bool indexed = ARow.Pos >= 0 && ARow.Pos < NodeCount() &&
-                       FRows[static_cast<size_t>(ARow.Pos)].get() == &ARow;
+  const auto it = FIndex.find(ARow.Key);
+  const bool indexed = it != FIndex.end() && it->second == &ARow;
   if (indexed) UnindexStock(ARow);
   ARow.Stock = AStock;
   if (indexed) IndexStock(ARow);
@@ -315,6 +378,7 @@ void TVSTBase::Clear() {
   FStockIndex.clear();
   RowsCleared();
   FDirtyCount = 0;
+  FTotalCount = 0;
   FRefreshNodeDic.clear();
   FFilterChanges.clear();
   endResetModel();
@@ -324,62 +388,99 @@ int TVSTBase::AppendRow(std::unique_ptr<TVSTRow> ARow) {
   const int row = NodeCount();
   beginInsertRows({}, row, row);
   ARow->Pos = row;
+  ARow->Parent = nullptr;
   FIndex[ARow->Key] = ARow.get();
   IndexStock(*ARow);
   FRows.push_back(std::move(ARow));
+  ++FTotalCount;
   endInsertRows();
   return row;
+}
+
+TVSTRow* TVSTBase::AppendChild(TVSTRow& ATitle, std::unique_ptr<TVSTRow> ARow) {
+  if (!FTwoLevel || ATitle.Parent) throw Exception("TVSTBase.AppendChild|no title row");
+  const int row = static_cast<int>(ATitle.Children.size());
+  beginInsertRows(IndexOf(ATitle), row, row);
+  ARow->Pos = row;
+  ARow->Parent = &ATitle;
+  TVSTRow* raw = ARow.get();
+  FIndex[raw->Key] = raw;
+  IndexStock(*raw);
+  ATitle.Children.push_back(std::move(ARow));
+  ++FTotalCount;
+  endInsertRows();
+  return raw;
 }
 
 int TVSTBase::InsertRow(int APosition, std::unique_ptr<TVSTRow> ARow) {
   const int row = std::clamp(APosition, 0, NodeCount());
   if (row == NodeCount()) return AppendRow(std::move(ARow));
   beginInsertRows({}, row, row);
+  ARow->Parent = nullptr;
   FIndex[ARow->Key] = ARow.get();
   IndexStock(*ARow);
   FRows.insert(FRows.begin() + row, std::move(ARow));
-  Reindex(row);
-  // Pending filter reports name display rows: the ones at or below the new row move down.
-  for (int& r : FFilterChanges)
-    if (r >= row) ++r;
+  ++FTotalCount;
+  Reindex(FRows, row);
   endInsertRows();
   return row;
 }
 
 bool TVSTBase::RemoveRowByKey(const std::string& AKey) {
-  const int row = RowOf(AKey);
-  if (row < 0) return false;
-  RemoveRun(row, row);
+  TVSTRow* row = RowByKey(AKey);
+  if (!row) return false;
+  RemoveRun(row->Parent, row->Pos, row->Pos);
   return true;
 }
 
-void TVSTBase::RemoveRun(int AFirst, int ALast) {
-  beginRemoveRows({}, AFirst, ALast);
-  for (int i = AFirst; i <= ALast; ++i) {
-    TVSTRow& r = *FRows[static_cast<size_t>(i)];
-    RowRemoving(r);
-    if (r.Dirty) --FDirtyCount;
-    FIndex.erase(r.Key);
-    UnindexStock(r);
-    FRefreshNodeDic.erase(r.Key);
+void TVSTBase::Forget(TVSTRow& ARow) {
+  for (auto& c : ARow.Children) Forget(*c);
+  RowRemoving(ARow);
+  if (ARow.Dirty) --FDirtyCount;
+  FIndex.erase(ARow.Key);
+  UnindexStock(ARow);
+  FRefreshNodeDic.erase(ARow.Key);
+  if (ARow.FilterPending) {
+    ARow.FilterPending = false;
+    std::erase(FFilterChanges, &ARow);
   }
-  FRows.erase(FRows.begin() + AFirst, FRows.begin() + ALast + 1);
-  Reindex(AFirst);
-  // Pending filter reports name display rows: drop the removed ones, shift the rest.
-  const int count = ALast - AFirst + 1;
-  QList<int> kept;
-  for (int r : FFilterChanges) {
-    if (r < AFirst)
-      kept.append(r);
-    else if (r > ALast)
-      kept.append(r - count);
-  }
-  FFilterChanges.swap(kept);
+  --FTotalCount;
+}
+
+void TVSTBase::RemoveRun(TVSTRow* AParent, int AFirst, int ALast) {
+  TRowList& list = AParent ? AParent->Children : FRows;
+  beginRemoveRows(AParent ? IndexOf(*AParent) : QModelIndex(), AFirst, ALast);
+  for (int i = AFirst; i <= ALast; ++i) Forget(*list[static_cast<size_t>(i)]);
+  list.erase(list.begin() + AFirst, list.begin() + ALast + 1);
+  Reindex(list, AFirst);
   endRemoveRows();
 }
 
-void TVSTBase::Reindex(int AFrom) {
-  for (int i = AFrom; i < NodeCount(); ++i) FRows[static_cast<size_t>(i)]->Pos = i;
+void TVSTBase::Reindex(TRowList& AList, int AFrom) {
+  for (size_t i = static_cast<size_t>(AFrom); i < AList.size(); ++i)
+    AList[i]->Pos = static_cast<int>(i);
+}
+
+// ---- expand and collapse -----------------------------------------------------------------
+
+void TVSTBase::SetExpanded(TVSTRow& ATitle, bool AExpanded) {
+  if (!FTwoLevel || ATitle.Parent || ATitle.Expanded == AExpanded) return;
+  ATitle.Expanded = AExpanded;
+  Q_EMIT ExpandChanged(IndexOf(ATitle), AExpanded);
+}
+
+void TVSTBase::ExpandNode(TVSTRow& ATitle) { SetExpanded(ATitle, true); }
+
+void TVSTBase::ExpandAll() {
+  if (!FTwoLevel) return;
+  for (auto& r : FRows) r->Expanded = true;
+  Q_EMIT ExpandAllChanged(true);
+}
+
+void TVSTBase::CollapseAll() {
+  if (!FTwoLevel) return;
+  for (auto& r : FRows) r->Expanded = false;
+  Q_EMIT ExpandAllChanged(false);
 }
 
 // ---- update bracket ----------------------------------------------------------------------
@@ -415,43 +516,77 @@ void TVSTBase::SortVST(bool) {
     FSortPending = true;
     return;
   }
-  if (FSortColumn < 0 || NodeCount() < 2) return;
+  const bool byColumn = FSortColumn >= 0;
+  const bool titles = FTwoLevel && FTitles.Order;
+  if (!byColumn && !titles) return;
   try {
-    const size_t n = FRows.size();
-    std::vector<TSortKey> keys(n);
-    for (size_t i = 0; i < n; ++i)
-      keys[i] = MakeSortKey(CellData(*FRows[i], static_cast<int>(i), FSortColumn, TVSTRole::Sort));
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
     const bool desc = FSortDirection == TSortDirection::sdDescending;
-    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
-      const int c = CompareKeys(keys[static_cast<size_t>(A)], keys[static_cast<size_t>(B)]);
-      return desc ? c > 0 : c < 0;
-    });
-    bool moved = false;
-    for (size_t i = 0; i < n && !moved; ++i) moved = order[i] != static_cast<int>(i);
-    if (!moved) return;
+    // New orders of every list first: the layout signals go out only when a row moves.
+    struct TListOrder {
+      TRowList* List;
+      std::vector<int> Order;
+    };
+    std::vector<TListOrder> orders;
+    const auto byKeys = [&](TRowList& AList) {
+      const size_t n = AList.size();
+      if (n < 2) return;
+      std::vector<TSortKey> keys(n);
+      for (size_t i = 0; i < n; ++i)
+        keys[i] =
+            MakeSortKey(CellData(*AList[i], static_cast<int>(i), FSortColumn, TVSTRole::Sort));
+      std::vector<int> order(n);
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        const int c = CompareKeys(keys[static_cast<size_t>(A)], keys[static_cast<size_t>(B)]);
+        return desc ? c > 0 : c < 0;
+      });
+      for (size_t i = 0; i < n; ++i)
+        if (order[i] != static_cast<int>(i)) {
+          orders.push_back({&AList, std::move(order)});
+          return;
+        }
+    };
+    if (!FTwoLevel) {
+      byKeys(FRows);
+    } else {
+      if (titles && FRows.size() > 1) {
+        std::vector<int> order(FRows.size());
+        std::iota(order.begin(), order.end(), 0);
+        // Title rows keep their own order whatever the direction.
+        std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+          return FTitles.Order(*FRows[static_cast<size_t>(A)], *FRows[static_cast<size_t>(B)]) < 0;
+        });
+        for (size_t i = 0; i < order.size(); ++i)
+          if (order[i] != static_cast<int>(i)) {
+            orders.push_back({&FRows, std::move(order)});
+            break;
+          }
+      }
+      if (byColumn)
+        for (auto& r : FRows) byKeys(r->Children);
+    }
+    if (orders.empty()) return;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(n);
-    std::vector<std::unique_ptr<TVSTRow>> sorted(n);
-    for (size_t pos = 0; pos < n; ++pos) {
-      const auto old = static_cast<size_t>(order[pos]);
-      newRowOf[old] = static_cast<int>(pos);
-      sorted[pos] = std::move(FRows[old]);
-    }
-    FRows.swap(sorted);
-    Reindex(0);
     const QModelIndexList from = persistentIndexList();
+    std::vector<const TVSTRow*> nodes;
+    nodes.reserve(static_cast<size_t>(from.size()));
+    for (const QModelIndex& idx : from) nodes.push_back(NodeOf(idx));
+    for (TListOrder& o : orders) {
+      TRowList& list = *o.List;
+      TRowList sorted(list.size());
+      for (size_t pos = 0; pos < list.size(); ++pos)
+        sorted[pos] = std::move(list[static_cast<size_t>(o.Order[pos])]);
+      list.swap(sorted);
+      Reindex(list, 0);
+    }
     QModelIndexList to;
     to.reserve(from.size());
-    for (const QModelIndex& idx : from)
-      to.append(idx.isValid() && idx.row() < static_cast<int>(n)
-                    ? createIndex(newRowOf[static_cast<size_t>(idx.row())], idx.column())
-                    : QModelIndex());
+    for (qsizetype i = 0; i < from.size(); ++i) {
+      const TVSTRow* node = nodes[static_cast<size_t>(i)];
+      to.append(node ? IndexOf(*node, from[i].column()) : QModelIndex());
+    }
     changePersistentIndexList(from, to);
-    for (int& r : FFilterChanges)
-      if (r >= 0 && r < static_cast<int>(n)) r = newRowOf[static_cast<size_t>(r)];
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   } catch (const std::exception& E) {
     TMyDebug::Instance().DebugOutput("%s", {LogSafeText(E.what())}, false, true, "");
@@ -529,7 +664,7 @@ void TVSTBase::AutoRefreshTimerTimer() {
   if (FAutoRefreshNodes && !FRefreshNodeDic.empty()) {
     const TDateTime now = Now();
     for (auto it = FRefreshNodeDic.begin(); it != FRefreshNodeDic.end();) {
-      MarkDirty(it->first);
+      MarkDirty(RowByKey(it->first));
       if (MilliSecondsBetween(now, it->second) > 1999)
         it = FRefreshNodeDic.erase(it);
       else
@@ -540,42 +675,69 @@ void TVSTBase::AutoRefreshTimerTimer() {
   if (!FAutoRefreshNodes) Q_EMIT RepaintAll();
 }
 
-void TVSTBase::MarkDirty(int ARow) {
-  TVSTRow* row = RowAt(ARow);
-  if (!row || row->Dirty) return;
-  row->Dirty = true;
+void TVSTBase::MarkDirty(int ARow) { MarkDirty(RowAt(ARow)); }
+
+void TVSTBase::MarkDirty(TVSTRow* ARow) {
+  if (!ARow || ARow->Dirty) return;
+  ARow->Dirty = true;
   ++FDirtyCount;
 }
 
 void TVSTBase::FlushDirtyRows() {
   if (FDirtyCount <= 0 || FUpdateCount > 0) return;
-  const int n = NodeCount();
   const int last = ColumnCount() - 1;
   if (last < 0) return;
+  if (!FTwoLevel) {
+    FlushList(FRows, nullptr, FDirtyCount, last);
+  } else {
+    // Each list on its own: a title's children are one range of the view.
+    const auto dirtyOf = [](const TRowList& AList) {
+      int n = 0;
+      for (const auto& r : AList) n += r->Dirty ? 1 : 0;
+      return n;
+    };
+    FlushList(FRows, nullptr, dirtyOf(FRows), last);
+    for (auto& r : FRows)
+      if (!r->Children.empty()) FlushList(r->Children, r.get(), dirtyOf(r->Children), last);
+  }
+  FDirtyCount = 0;
+}
+
+void TVSTBase::FlushList(TRowList& AList, const TVSTRow* AParent, int ADirty, int ALast) {
+  if (ADirty <= 0) return;
+  const int n = static_cast<int>(AList.size());
+  const auto at = [&](int ARow, int AColumn) {
+    return AParent ? createIndex(ARow, AColumn, AParent) : createIndex(ARow, AColumn);
+  };
   // Most rows changed: one signal for the whole list is cheaper than many small ones.
-  if (FDirtyCount * 2 > n) {
-    for (auto& r : FRows) r->Dirty = false;
-    FDirtyCount = 0;
-    Q_EMIT dataChanged(index(0, 0), index(n - 1, last));
+  if (ADirty * 2 > n) {
+    for (auto& r : AList) r->Dirty = false;
+    Q_EMIT dataChanged(at(0, 0), at(n - 1, ALast));
     return;
   }
   for (int i = 0; i < n;) {
-    if (!FRows[static_cast<size_t>(i)]->Dirty) {
+    if (!AList[static_cast<size_t>(i)]->Dirty) {
       ++i;
       continue;
     }
     int j = i;
-    while (j < n && FRows[static_cast<size_t>(j)]->Dirty)
-      FRows[static_cast<size_t>(j++)]->Dirty = false;
-    Q_EMIT dataChanged(index(i, 0), index(j - 1, last));
+    while (j < n && AList[static_cast<size_t>(j)]->Dirty)
+      AList[static_cast<size_t>(j++)]->Dirty = false;
+    Q_EMIT dataChanged(at(i, 0), at(j - 1, ALast));
     i = j;
   }
-  FDirtyCount = 0;
 }
 
 void TVSTBase::RefreshNode(int ARow) {
   if (ARow < 0 || ARow >= NodeCount() || ColumnCount() == 0) return;
   Q_EMIT dataChanged(index(ARow, 0), index(ARow, ColumnCount() - 1));
+}
+
+void TVSTBase::RefreshNode(const TVSTRow* ARow) {
+  if (!ARow || ColumnCount() == 0) return;
+  const auto it = FIndex.find(ARow->Key);
+  if (it == FIndex.end() || it->second != ARow) return;  // not (or no longer) a row of this grid
+  Q_EMIT dataChanged(IndexOf(*ARow), IndexOf(*ARow, ColumnCount() - 1));
 }
 
 void TVSTBase::AddToRefreshNodeList(int ARow) {
@@ -586,17 +748,33 @@ void TVSTBase::AddToRefreshNodeList(int ARow) {
 // ---- filter bookkeeping ------------------------------------------------------------------
 
 void TVSTBase::SetRowFiltered(int ARow, bool AFiltered) {
-  TVSTRow* row = RowAt(ARow);
-  if (!row || row->Filtered == AFiltered) return;
-  row->Filtered = AFiltered;
-  FFilterChanges.append(ARow);
+  if (TVSTRow* row = RowAt(ARow)) SetNodeFiltered(*row, AFiltered);
+}
+
+void TVSTBase::SetNodeFiltered(TVSTRow& ARow, bool AFiltered) {
+  if (ARow.Filtered == AFiltered) return;
+  ARow.Filtered = AFiltered;
+  if (!ARow.FilterPending) {
+    ARow.FilterPending = true;
+    FFilterChanges.push_back(&ARow);
+  }
 }
 
 void TVSTBase::EmitFilterChanges() {
-  if (FFilterChanges.isEmpty() || FUpdateCount > 0) return;
+  if (FFilterChanges.empty() || FUpdateCount > 0) return;
+  std::vector<TVSTRow*> changed;
+  changed.swap(FFilterChanges);
   QList<int> rows;
-  rows.swap(FFilterChanges);
-  Q_EMIT RowsFilterChanged(rows);
+  QModelIndexList children;
+  for (TVSTRow* r : changed) {
+    r->FilterPending = false;
+    if (r->Parent)
+      children.append(IndexOf(*r));
+    else
+      rows.append(r->Pos);
+  }
+  if (!rows.isEmpty()) Q_EMIT RowsFilterChanged(rows);
+  if (!children.isEmpty()) Q_EMIT ChildRowsFilterChanged(children);
 }
 
 // ---- check boxes -------------------------------------------------------------------------
@@ -642,8 +820,12 @@ int TVSTBase::CompareNodeCheckState(int ARow1, int ARow2) const {
 
 void TVSTBase::SetAllNodesCheckState(bool AChecked) {
   if (NodeCount() == 0) return;
-  for (auto& r : FRows) r->Checked = AChecked;
+  ForEachNode([&](TVSTRow& ARow) { ARow.Checked = AChecked; });
   Q_EMIT dataChanged(index(0, 0), index(NodeCount() - 1, 0), {Qt::CheckStateRole});
+  for (auto& r : FRows)
+    if (!r->Children.empty())
+      Q_EMIT dataChanged(IndexOf(*r->Children.front()), IndexOf(*r->Children.back()),
+                         {Qt::CheckStateRole});
 }
 
 void TVSTBase::CheckAllNodes(bool AIsAllChecked) {

@@ -15,6 +15,12 @@
 // and the base answers column count, headers, widths, positions, visibility and cell data
 // from it, adding what every grid shares: the name cell's fading highlight of a new row, the
 // light-green mark of the name cell, the change flash and the line under every fifth row.
+//
+// Rows may have two levels: a grid set up with SetTwoLevel has title rows at the top level
+// and the item rows as their children. Title rows keep their own order (TVSTTitleRows::Order,
+// whatever the sort column and direction), children sort inside their title; title rows show
+// no stock, are never filtered and are not counted. A top-level row is addressed by its display
+// row (int) as in a flat list; any row by its TVSTRow (IndexOf, NodeOf, MarkDirty, RefreshNode).
 
 #include <QAbstractItemModel>
 #include <QList>
@@ -50,6 +56,7 @@ enum : int {
   CellDraw,                 // TCellDrawKind of a drawn cell
   CellDrawData,             // the drawn cell's values (TDayCandleCell / TPriceRangeCell)
   RowBand,                  // bool: the line under every fifth row is drawn under this cell
+  TitleLines,               // bool: lines along the top and bottom of a title row's cell
 };
 }
 
@@ -66,17 +73,40 @@ struct TVSTColumnInfo {
 // One row. Views that keep more per row derive from it.
 struct TVSTRow {
   virtual ~TVSTRow() = default;
-  std::string Key;
+  std::string Key;  // unique over every row of the grid, title rows and children alike
   // The stock the row shows (none for rows without one); set through TVSTBase::SetRowStock,
   // which keeps the stock code index. StockCode is the code the row is indexed under.
   TStockItemPtr Stock;
   std::string StockCode;
   TDateTime HighlightTime = 0;  // 0: not highlighted
-  int Pos = 0;                  // display row, kept by the base
+  int Pos = 0;                  // display row among its siblings, kept by the base
   bool Dirty = false;
   bool Filtered = false;
   bool Checked = false;
+  bool Expanded = false;       // a title row's children are shown
+  bool FilterPending = false;  // its filtered state is still to be reported
+  // Two-level grids: the title row of a child row (nullptr at the top level) and a title
+  // row's children in display order.
+  TVSTRow* Parent = nullptr;
+  std::vector<std::unique_ptr<TVSTRow>> Children;
 };
+
+// How the title rows of a two-level grid sort and look. Title rows carry no column table of
+// their own: Cell answers any role of a title row's cell (an invalid value: the default);
+// by default a title row is bold in every column, filled with Background and drawn with a
+// line along the top and the bottom of each cell.
+struct TVSTTitleRows {
+  // Order of two title rows (<0, 0, >0), kept whatever the sort column and direction;
+  // unset: the order they came in.
+  std::function<int(const TVSTRow&, const TVSTRow&)> Order;
+  std::function<QVariant(const TVSTRow&, int AColumn, int ARole)> Cell;
+  // Fill of a title row's cells (0: none); unset: light yellow #FEF395.
+  std::function<TRgb(const TVSTRow&)> Background;
+  bool Bold = true;
+  bool Lines = true;
+};
+
+constexpr TRgb clTitleRow = MakeRgb(0xFE, 0xF3, 0x95);
 
 // ---- declarative columns ----
 
@@ -201,6 +231,53 @@ struct TColumnOf : TVSTColumn {
   }
 };
 
+// The title rows of a two-level grid whose rows are of type R, written as a chain:
+//   TTitleRowsOf<TMyRow>().Text([](const TMyRow& R) { return R.Day; }).Order(...)
+template <class R>
+struct TTitleRowsOf : TVSTTitleRows {
+  // Text of column 0 (the other columns show none unless Cell gives one).
+  template <class F>
+  TTitleRowsOf& Text(F AFn) {
+    auto cell = std::move(TVSTTitleRows::Cell);
+    TVSTTitleRows::Cell = [f = std::move(AFn), cell](const TVSTRow& ARow, int AColumn,
+                                                     int ARole) -> QVariant {
+      if (AColumn == 0 && ARole == Qt::DisplayRole)
+        return vstdetail::ToVariant(f(static_cast<const R&>(ARow)));
+      return cell ? cell(ARow, AColumn, ARole) : QVariant();
+    };
+    return *this;
+  }
+  template <class F>
+  TTitleRowsOf& Cell(F AFn) {
+    TVSTTitleRows::Cell = [f = std::move(AFn)](const TVSTRow& ARow, int AColumn, int ARole) {
+      return QVariant(f(static_cast<const R&>(ARow), AColumn, ARole));
+    };
+    return *this;
+  }
+  // Ascending by the key a function gives (a number or a text); descending when ADescending.
+  template <class F>
+  TTitleRowsOf& OrderBy(F AFn, bool ADescending = false) {
+    Order = [f = std::move(AFn), ADescending](const TVSTRow& A, const TVSTRow& B) {
+      const auto a = f(static_cast<const R&>(A));
+      const auto b = f(static_cast<const R&>(B));
+      const int c = a < b ? -1 : (b < a ? 1 : 0);
+      return ADescending ? -c : c;
+    };
+    return *this;
+  }
+  template <class F>
+  TTitleRowsOf& Fill(F AFn) {
+    Background = [f = std::move(AFn)](const TVSTRow& ARow) -> TRgb {
+      return f(static_cast<const R&>(ARow));
+    };
+    return *this;
+  }
+  TTitleRowsOf& NoLines() {
+    Lines = false;
+    return *this;
+  }
+};
+
 class TVSTBase : public QAbstractItemModel {
   Q_OBJECT
 
@@ -208,7 +285,7 @@ class TVSTBase : public QAbstractItemModel {
   explicit TVSTBase(QObject* AParent = nullptr);
   ~TVSTBase() override;
 
-  // --- QAbstractItemModel (flat list)
+  // --- QAbstractItemModel (a flat list, or title rows with children)
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
   int rowCount(const QModelIndex& AParent = {}) const override;
@@ -222,16 +299,47 @@ class TVSTBase : public QAbstractItemModel {
 
   // --- rows
   int NodeCount() const { return static_cast<int>(FRows.size()); }
-  int RowOf(const std::string& AKey) const;  // -1 when absent
+  // The display row of a key (among its siblings for a child row); -1 when absent.
+  int RowOf(const std::string& AKey) const;
   bool Exists(const std::string& AKey) const { return RowOf(AKey) >= 0; }
   TVSTRow* RowAt(int ARow) const;
   TVSTRow* RowByKey(const std::string& AKey) const;
   TStockItemPtr StockAt(int ARow) const;
   // The row the grid's view focused last (-1 when none or gone); the view reports it.
-  int FocusedRow() const { return FFocusedKey.empty() ? -1 : RowOf(FFocusedKey); }
+  int FocusedRow() const {
+    const TVSTRow* row = FocusedNode();
+    return row && !row->Parent ? row->Pos : -1;
+  }
   void SetFocusedRow(int ARow);
   // Every row, the key map and the stock code index, in one reset.
   void Clear();
+
+  // --- two-level rows
+  // Title rows at the top level, items as their children (set once, before rows come).
+  void SetTwoLevel(const TVSTTitleRows& ATitles);
+  bool TwoLevel() const { return FTwoLevel; }
+  bool IsTitleRow(const TVSTRow& ARow) const { return FTwoLevel && !ARow.Parent; }
+  // Every row, titles and children.
+  int TotalNodeCount() const { return FTotalCount; }
+  // The row of a model index and back (nullptr / invalid when none).
+  TVSTRow* NodeOf(const QModelIndex& AIndex) const;
+  QModelIndex IndexOf(const TVSTRow& ARow, int AColumn = 0) const;
+  // Every row in display order, each title row before its children.
+  template <class F>
+  void ForEachNode(F AFn) const {
+    for (const auto& r : FRows) {
+      AFn(*r);
+      for (const auto& c : r->Children) AFn(*c);
+    }
+  }
+  // Expand and collapse: the model keeps each title row's state, the view follows it.
+  void ExpandNode(TVSTRow& ATitle);
+  void SetExpanded(TVSTRow& ATitle, bool AExpanded);
+  void ExpandAll();
+  void CollapseAll();
+  // The focused row of any level (nullptr when none or gone).
+  TVSTRow* FocusedNode() const { return FFocusedKey.empty() ? nullptr : RowByKey(FFocusedKey); }
+  void SetFocusedNode(const TVSTRow* ARow) { FFocusedKey = ARow ? ARow->Key : std::string(); }
 
   // --- stock code index: every row that shows a stock, whatever its key
   // The rows of a stock code (nullptr when none).
@@ -299,12 +407,14 @@ class TVSTBase : public QAbstractItemModel {
 
   // --- dirty rows and the short-lived refresh list
   void MarkDirty(int ARow);
-  void MarkDirty(const std::string& AKey) { MarkDirty(RowOf(AKey)); }
+  void MarkDirty(const std::string& AKey) { MarkDirty(RowByKey(AKey)); }
+  void MarkDirty(TVSTRow* ARow);
   int DirtyCount() const { return FDirtyCount; }
   // Emits one dataChanged per run of dirty rows (one for all rows when most are dirty).
   void FlushDirtyRows();
   // Repaints one row now (-1 and rows out of range: nothing).
   void RefreshNode(int ARow);
+  void RefreshNode(const TVSTRow* ARow);
   void AddToRefreshNodeList(int ARow);
   void ClearRefreshNodes() { FRefreshNodeDic.clear(); }
   size_t RefreshNodeCount() const { return FRefreshNodeDic.size(); }
@@ -354,8 +464,13 @@ class TVSTBase : public QAbstractItemModel {
   void ColumnsVisibilityChanged();
   // The whole list should be repainted (refresh tick without AutoRefreshNodes).
   void RepaintAll();
-  // Rows whose filtered state changed (display rows, valid at emission).
+  // Rows whose filtered state changed (display rows, valid at emission): top-level rows by
+  // their display row, child rows by their index.
   void RowsFilterChanged(const QList<int>& ARows);
+  void ChildRowsFilterChanged(const QModelIndexList& ARows);
+  // A title row's children shown or hidden; all of them (ExpandAll, CollapseAll).
+  void ExpandChanged(const QModelIndex& ATitle, bool AExpanded);
+  void ExpandAllChanged(bool AExpanded);
   // Sort column or direction changed (-1: unsorted).
   void SortStateChanged(int AColumn, Qt::SortOrder AOrder);
 
@@ -386,27 +501,25 @@ class TVSTBase : public QAbstractItemModel {
   int AppendRow(std::unique_ptr<TVSTRow> ARow);
   // Inserts a row at a display position (clamped to the list) and indexes it.
   int InsertRow(int APosition, std::unique_ptr<TVSTRow> ARow);
-  // Removes one row (begin/end remove); false when the key has no row.
+  // Appends a child row to a title row of a two-level grid and indexes it.
+  TVSTRow* AppendChild(TVSTRow& ATitle, std::unique_ptr<TVSTRow> ARow);
+  // Removes one row (begin/end remove), a title row with its children; false when the key
+  // has no row.
   bool RemoveRowByKey(const std::string& AKey);
-  // Removes every row the predicate names, in runs from the end, then re-indexes.
+  // Removes every row the predicate names (a title row with its children), in runs from the
+  // end, then re-indexes.
   template <class P>
   void RemoveRowsIf(P APred) {
-    for (int i = NodeCount() - 1; i >= 0;) {
-      if (!APred(*FRows[static_cast<size_t>(i)])) {
-        --i;
-        continue;
-      }
-      int first = i;
-      while (first > 0 && APred(*FRows[static_cast<size_t>(first - 1)])) --first;
-      RemoveRun(first, i);
-      i = first - 1;
-    }
+    RemoveRowsWhere(FRows, nullptr, APred);
+    for (const auto& r : FRows)
+      if (!r->Children.empty()) RemoveRowsWhere(r->Children, r.get(), APred);
   }
   // A row is about to go (RemoveRowByKey, RemoveRowsIf); every row went (Clear).
   virtual void RowRemoving(TVSTRow&) {}
   virtual void RowsCleared() {}
   // Sets a row's filtered state; recorded for the next RowsFilterChanged.
   void SetRowFiltered(int ARow, bool AFiltered);
+  void SetNodeFiltered(TVSTRow& ARow, bool AFiltered);
   void EmitFilterChanges();
 
   bool FIsDestroying = false;
@@ -414,8 +527,25 @@ class TVSTBase : public QAbstractItemModel {
   bool FShowFilteredNodes = false;
 
  private:
-  void RemoveRun(int AFirst, int ALast);
-  void Reindex(int AFrom);
+  using TRowList = std::vector<std::unique_ptr<TVSTRow>>;
+  template <class P>
+  void RemoveRowsWhere(TRowList& AList, TVSTRow* AParent, P& APred) {
+    for (int i = static_cast<int>(AList.size()) - 1; i >= 0;) {
+      if (!APred(*AList[static_cast<size_t>(i)])) {
+        --i;
+        continue;
+      }
+      int first = i;
+      while (first > 0 && APred(*AList[static_cast<size_t>(first - 1)])) --first;
+      RemoveRun(AParent, first, i);
+      i = first - 1;
+    }
+  }
+  void RemoveRun(TVSTRow* AParent, int AFirst, int ALast);
+  void Forget(TVSTRow& ARow);
+  static void Reindex(TRowList& AList, int AFrom);
+  void FlushList(TRowList& AList, const TVSTRow* AParent, int ADirty, int ALast);
+  QVariant TitleData(const TVSTRow& ARow, int AColumn, int ARole) const;
   void IndexStock(TVSTRow& ARow);
   void UnindexStock(TVSTRow& ARow);
 
@@ -442,7 +572,10 @@ class TVSTBase : public QAbstractItemModel {
   QTimer* FAutoRefreshTimer = nullptr;
   int FDirtyCount = 0;
   std::unordered_map<std::string, TDateTime> FRefreshNodeDic;
-  QList<int> FFilterChanges;
+  std::vector<TVSTRow*> FFilterChanges;
+  bool FTwoLevel = false;
+  TVSTTitleRows FTitles;
+  int FTotalCount = 0;
   bool FCheckable = false;
   bool FIsCheckingAll = false;
 };

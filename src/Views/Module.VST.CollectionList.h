@@ -19,6 +19,10 @@
 //   }
 //   class TMyVST : public TCollectionListVST<TMyData> { ... TMyVST() : TCollectionListVST(Spec())
 //   {} };
+//
+// A two-level list names the title row of an item (TitleKey): each item's row goes under its
+// title row, which the list makes when its first item comes and fills from the item that
+// touched it last (TitleFill); Titles says how title rows read and sort (TTitleRowsOf).
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +44,9 @@ struct TItemRow : TStockRow {
   TCustomItemPtr<TData> Item;
 };
 
-// How a change of a row whose highlight still runs treats that highlight.
-enum class TRunningHighlight { rhKeep, rhRestart };
+// How a change of a row whose highlight still runs treats that highlight: keep it, start it
+// again, or end it (an update clears a running highlight).
+enum class TRunningHighlight { rhKeep, rhRestart, rhClear };
 
 template <class TData, class TRow = TItemRow<TData>>
 struct TListSpec {
@@ -56,6 +61,15 @@ struct TListSpec {
   bool GenericMessages = true;
   // The row key of an item; unset: the collection's key.
   std::function<std::string(const TData&)> RowKey;
+  // Items the list shows (unset: all); a change of another item is ignored.
+  std::function<bool(const TData&)> Accept;
+  // --- two-level lists
+  // The title row key of an item (unset: a flat list). Title and row keys share one map.
+  std::function<std::string(const TData&)> TitleKey;
+  // Fills a title row from the item that touched it last (its item is set before).
+  std::function<void(TRow&, const TItemPtr&)> TitleFill;
+  // How title rows read and sort (TTitleRowsOf<TRow>).
+  TVSTTitleRows Titles;
   // The stock code of an item; unset or empty: the row shows no stock.
   std::function<std::string(const TData&)> StockCode;
   // An item whose code has no stock in the master gets no row (until a later load or
@@ -114,6 +128,7 @@ class TCollectionListVST : public TBase {
       }
     }
     if (FSpec.ShowFilteredShowsSearch) this->FShownFilterHides = 0;
+    if (FSpec.TitleKey) this->SetTwoLevel(FSpec.Titles);
     if (FSpec.GenericMessages) SubscribeGenericMessages();
     this->SubscribeStockMessages();
     this->SetAutoRefreshSortInterval(FSpec.SortInterval);
@@ -137,38 +152,66 @@ class TCollectionListVST : public TBase {
     const TRow* r = ItemRowAt(ARow);
     return r ? r->Item : nullptr;
   }
-  // The item of the row the grid's view focused last (nullptr when none).
-  TItemPtr FocusedItem() const { return ItemAt(this->FocusedRow()); }
+  // The item of the row the grid's view focused last (nullptr when none; a title row's item
+  // is the one that touched it last).
+  TItemPtr FocusedItem() const {
+    const auto* r = static_cast<const TRow*>(this->FocusedNode());
+    return r ? r->Item : nullptr;
+  }
   std::string RowKeyOf(const TData& AData) const {
     return FSpec.RowKey ? FSpec.RowKey(AData) : Items().ItemKey(AData);
   }
 
-  // Adds or refreshes the item's row; AChanged: by a change (the highlight rules apply),
-  // else by a load (no highlight). Returns the row, -1 when the item gets none.
-  int AddOrUpdate(const TItemPtr& AItem, bool AChanged) {
-    if (this->FIsDestroying || !AItem) return -1;
+  // Adds or refreshes the item's row (and its title row); AChanged: by a change (the
+  // highlight rules apply), else by a load (no highlight). Returns the row, nullptr when the
+  // item gets none.
+  TRow* AddOrUpdateNode(const TItemPtr& AItem, bool AChanged) {
+    if (this->FIsDestroying || !AItem) return nullptr;
     const TData& data = AItem->Data();
+    if (FSpec.Accept && !FSpec.Accept(data)) return nullptr;
     const std::string code = FSpec.StockCode ? FSpec.StockCode(data) : std::string();
     const TStockItemPtr stock = code.empty() ? nullptr : TStockItems::Instance().StockItem(code);
-    if (!stock && FSpec.NeedsStock) return -1;
+    if (!stock && FSpec.NeedsStock) return nullptr;
     const std::string key = RowKeyOf(data);
+    std::string titleKey;
+    if (FSpec.TitleKey) {
+      titleKey = FSpec.TitleKey(data);
+      if (!this->AddOrUpdateTitle(titleKey, [&](TStockRow& ATitle) {
+            auto& title = static_cast<TRow&>(ATitle);
+            title.Item = AItem;
+            if (FSpec.TitleFill) FSpec.TitleFill(title, AItem);
+          }))
+        return nullptr;
+    }
     TVSTRow* existing = this->RowByKey(key);
     if (existing && AChanged) {
       const bool running = this->IsHighlightActive(*existing);
-      if (running ? FSpec.RunningHighlight == TRunningHighlight::rhRestart
-                  : FSpec.HighlightOnUpdate)
+      if (running && FSpec.RunningHighlight == TRunningHighlight::rhClear)
+        existing->HighlightTime = 0;
+      else if (running ? FSpec.RunningHighlight == TRunningHighlight::rhRestart
+                       : FSpec.HighlightOnUpdate)
         existing->HighlightTime = Now();
     }
-    return this->AddOrUpdateRow(key, stock, AChanged && FSpec.HighlightOnAdd, [&](TStockRow& ARow) {
+    const auto setup = [&](TStockRow& ARow) {
       auto& row = static_cast<TRow&>(ARow);
       row.Item = AItem;
       if (FSpec.Fill) FSpec.Fill(row, AItem);
-    });
+    };
+    const bool highlight = AChanged && FSpec.HighlightOnAdd;
+    TStockRow* row = FSpec.TitleKey
+                         ? this->AddOrUpdateChild(titleKey, key, stock, highlight, setup)
+                         : this->StockRowAt(this->AddOrUpdateRow(key, stock, highlight, setup));
+    return static_cast<TRow*>(row);
+  }
+  // As AddOrUpdateNode; returns the row's display row among its siblings (-1: none).
+  int AddOrUpdate(const TItemPtr& AItem, bool AChanged) {
+    const TRow* row = AddOrUpdateNode(AItem, AChanged);
+    return row ? row->Pos : -1;
   }
   // A change of an item: add or update with the highlight rules, then filter as the spec says.
   void Change(const TItemPtr& AItem) {
-    const int row = AddOrUpdate(AItem, true);
-    if (row >= 0 && FSpec.FilterAtOnce) this->FilterRow(row);
+    TRow* row = AddOrUpdateNode(AItem, true);
+    if (row && FSpec.FilterAtOnce) this->FilterNode(*row);
   }
   using TKeyedListVST::Remove;
   void Remove(const TItemPtr& AItem) {
@@ -181,10 +224,12 @@ class TCollectionListVST : public TBase {
       return;
     }
     std::vector<std::string> keys;
-    for (int i = 0; i < this->NodeCount(); ++i) {
-      const TRow* r = ItemRowAt(i);
-      if (r->Item && Items().ItemKey(r->Item->Data()) == AItemKey) keys.push_back(r->Key);
-    }
+    this->ForEachNode([&](const TVSTRow& ARow) {
+      const auto& r = static_cast<const TRow&>(ARow);
+      // A title row stays; its children go by their own keys.
+      if (r.Item && !this->IsTitleRow(r) && Items().ItemKey(r.Item->Data()) == AItemKey)
+        keys.push_back(r.Key);
+    });
     for (const std::string& k : keys) this->Remove(k);
   }
 
@@ -203,17 +248,19 @@ class TCollectionListVST : public TBase {
 
   void HeaderClick(int AColumn) override { this->CycleSort(AColumn, FSpec.HeaderStartsDescending); }
 
-  // One line per row under ATag: "%.3d|Filtered=%d|%s|%s|%s".
+  // One line per row, in display order, under ATag: "%.3d|Filtered=%d|%s|%s|%s".
   void DebugLogs(const std::string& ATag) const {
-    for (int i = 0; i < this->NodeCount(); ++i) {
-      const TRow& row = *ItemRowAt(i);
+    int i = 0;
+    this->ForEachNode([&](const TVSTRow& ARow) {
+      const auto& row = static_cast<const TRow&>(ARow);
       const std::string json = row.Item ? Items().ItemToJson(row.Item->Data()) : std::string();
       TMyDebug::Instance().DebugOutput(
           "%.3d|Filtered=%d|%s|%s|%s",
-          {i, row.Filtered ? 1 : 0, LogSafeText(row.Stock ? row.Stock->StockName() : std::string()),
-           LogSafeText(row.Key), json},
+          {i++, row.Filtered ? 1 : 0,
+           LogSafeText(row.Stock ? row.Stock->StockName() : std::string()), LogSafeText(row.Key),
+           json},
           false, true, ATag);
-    }
+    });
   }
 
  protected:

@@ -47,10 +47,54 @@ void TKeyedListVST::Remove(const std::string& AKey) {
 int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& AStock,
                                   bool AHighlight,
                                   const std::function<void(TStockRow&)>& ASetup) {
-  if (FIsDestroying) return -1;
-  int row = RowOf(AKey);
-  if (row >= 0) {
-    TStockRow& r = *StockRowAt(row);
+  const TStockRow* row = AddOrUpdateNode(nullptr, AKey, AStock, AHighlight, ASetup);
+  return row ? row->Pos : -1;
+}
+
+TStockRow* TKeyedListVST::AddOrUpdateTitle(const std::string& AKey,
+                                           const std::function<void(TStockRow&)>& ASetup) {
+  if (FIsDestroying || !TwoLevel()) return nullptr;
+  if (auto* existing = static_cast<TStockRow*>(RowByKey(AKey))) {
+    if (existing->Parent) return nullptr;  // the key is a child's
+    if (ASetup) ASetup(*existing);
+    existing->LastUpdate = Now();
+    MarkDirty(existing);
+    return existing;
+  }
+  std::unique_ptr<TStockRow> r = NewRow();
+  r->Key = AKey;
+  r->LastUpdate = Now();
+  if (ASetup) ASetup(*r);
+  TStockRow* raw = r.get();
+  AppendRow(std::move(r));
+  SortVST(false);
+  return raw;
+}
+
+TStockRow* TKeyedListVST::AddOrUpdateChild(const std::string& ATitleKey, const std::string& AKey,
+                                           const TStockItemPtr& AStock, bool AHighlight,
+                                           const std::function<void(TStockRow&)>& ASetup) {
+  if (FIsDestroying || !TwoLevel()) return nullptr;
+  TVSTRow* title = RowByKey(ATitleKey);
+  if (!title || title->Parent) return nullptr;
+  TStockRow* row = AddOrUpdateNode(title, AKey, AStock, AHighlight, ASetup);
+  if (row) ExpandNode(*title);
+  return row;
+}
+
+TStockRow* TKeyedListVST::AddOrUpdateNode(TVSTRow* ATitle, const std::string& AKey,
+                                          const TStockItemPtr& AStock, bool AHighlight,
+                                          const std::function<void(TStockRow&)>& ASetup) {
+  if (FIsDestroying) return nullptr;
+  auto* existing = static_cast<TStockRow*>(RowByKey(AKey));
+  if (existing && existing->Parent != ATitle) {
+    // The key moved to another title (or level): it is a new row there.
+    if (IsTitleRow(*existing)) return nullptr;  // a title's key
+    RemoveRowByKey(AKey);
+    existing = nullptr;
+  }
+  if (existing) {
+    TStockRow& r = *existing;
     if (r.Stock != AStock) {
       SetRowStock(r, AStock);
       r.NameUpper = NameUpperOf(AStock);
@@ -58,9 +102,9 @@ int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& 
     if (ASetup) ASetup(r);
     r.LastUpdate = Now();
     Recount(r);
-    MarkDirty(row);
+    MarkDirty(&r);
     FilterDelayed();
-    return row;
+    return &r;
   }
   std::unique_ptr<TStockRow> r = NewRow();
   r->Key = AKey;
@@ -70,22 +114,25 @@ int TKeyedListVST::AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& 
   r->LastUpdate = Now();
   if (ASetup) ASetup(*r);
   TStockRow* raw = r.get();
-  AppendRow(std::move(r));
+  if (ATitle)
+    AppendChild(*ATitle, std::move(r));
+  else
+    AppendRow(std::move(r));
   // Shown until the filter reaches it: counted as shown now, so the counts stay exact.
   Recount(*raw);
   FilterDelayed();
   SortVST(false);
-  return RowOf(raw->Key);
+  return raw;
 }
 
 void TKeyedListVST::BeginLoad() {
   BeginUpdate();
-  for (int i = NodeCount() - 1; i >= 0; --i) StockRowAt(i)->LastUpdate = 0;
+  ForEachNode([](TVSTRow& ARow) { static_cast<TStockRow&>(ARow).LastUpdate = 0; });
 }
 
 void TKeyedListVST::EndLoad() {
   try {
-    for (int i = 0; i < NodeCount(); ++i) StockRowAt(i)->HighlightTime = 0;
+    ForEachNode([](TVSTRow& ARow) { ARow.HighlightTime = 0; });
     RemoveRowsIf([](const TVSTRow& ARow) {
       return static_cast<const TStockRow&>(ARow).LastUpdate == 0;
     });
@@ -119,12 +166,12 @@ void TKeyedListVST::Filter() {
   FFilterTimer->stop();
   BeginUpdate();
   try {
-    for (int i = 0; i < NodeCount(); ++i) {
-      TStockRow& r = *StockRowAt(i);
+    ForEachNode([this](TVSTRow& ARow) {
+      auto& r = static_cast<TStockRow&>(ARow);
       uint32_t flags = 0;
-      SetRowFiltered(i, RowHidden(r, RowHasData(r), flags));
+      SetNodeFiltered(r, RowHidden(r, RowHasData(r), flags));
       Recount(r);
-    }
+    });
   } catch (...) {
     EndUpdate();
     throw;
@@ -133,20 +180,22 @@ void TKeyedListVST::Filter() {
 }
 
 void TKeyedListVST::FilterRow(int ARow) {
-  TStockRow* r = StockRowAt(ARow);
-  if (!r) return;
-  if (RowHasData(*r)) {
+  if (TStockRow* r = StockRowAt(ARow)) FilterNode(*r);
+}
+
+void TKeyedListVST::FilterNode(TStockRow& ARow) {
+  if (RowHasData(ARow)) {
     uint32_t flags = 0;
-    SetRowFiltered(ARow, RowHidden(*r, true, flags));
+    SetNodeFiltered(ARow, RowHidden(ARow, true, flags));
   }
-  Recount(*r);
+  Recount(ARow);
   EmitFilterChanges();
 }
 
 void TKeyedListVST::Recount(TStockRow& ARow) {
   if (ARow.Filtered && !RowHasData(ARow)) {
     // A row that no longer shows a stock is never hidden.
-    SetRowFiltered(ARow.Pos, false);
+    SetNodeFiltered(ARow, false);
     EmitFilterChanges();
   }
   const int8_t now = RowHasData(ARow) ? (ARow.Filtered ? 2 : 1) : 0;
@@ -214,7 +263,7 @@ void TKeyedListVST::StockItemChanged(const TStockItemPtr& AStock, bool ARemoved)
       FilterDelayed();
     }
     row.NameUpper = NameUpperOf(row.Stock);
-    MarkDirty(row.Pos);
+    MarkDirty(&row);
   }
 }
 

@@ -72,12 +72,25 @@ class TKeyedListVST : public TVSTBase {
   // own row fields.
   int AddOrUpdateRow(const std::string& AKey, const TStockItemPtr& AStock, bool AHighlight,
                      const std::function<void(TStockRow&)>& ASetup = {});
+  // --- two-level lists (SetTwoLevel): title rows and their children
+  // Adds or refreshes a title row (no stock, never highlighted, filtered or counted); a new
+  // one takes its place among the titles at once. Stamps LastUpdate like any row, so a load
+  // sweeps the titles it did not touch. nullptr while destroying.
+  TStockRow* AddOrUpdateTitle(const std::string& AKey,
+                              const std::function<void(TStockRow&)>& ASetup = {});
+  // Adds or refreshes a child row of the title row ATitleKey (which must exist: nullptr
+  // otherwise) as AddOrUpdateRow does, and expands the title. A row whose key sits under
+  // another title moves to this one.
+  TStockRow* AddOrUpdateChild(const std::string& ATitleKey, const std::string& AKey,
+                              const TStockItemPtr& AStock, bool AHighlight,
+                              const std::function<void(TStockRow&)>& ASetup = {});
   // Mark and sweep: BeginLoad marks every row, rows not refreshed before EndLoad are
   // removed, every highlight cleared, then filter, sort and repaint. Both inside one update.
   void BeginLoad();
   void EndLoad();
   // Filters one row (what a change message needs) and keeps the counts.
   void FilterRow(int ARow);
+  void FilterNode(TStockRow& ARow);
   // Brings the filter counts in line with the row's data and filtered state.
   void Recount(TStockRow& ARow);
   void RowRemoving(TVSTRow& ARow) override;
@@ -102,6 +115,8 @@ class TKeyedListVST : public TVSTBase {
   uint32_t FShownFilterHides = ffText;
 
  private:
+  TStockRow* AddOrUpdateNode(TVSTRow* ATitle, const std::string& AKey, const TStockItemPtr& AStock,
+                             bool AHighlight, const std::function<void(TStockRow&)>& ASetup);
   bool RowHidden(const TStockRow& ARow, bool AHasData, uint32_t& AFlags) const;
 
   std::vector<TMessageSubscription> FSubscriptions;

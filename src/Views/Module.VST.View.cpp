@@ -83,6 +83,13 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
       p.drawLine(r.topRight(), r.bottomRight());
       p.drawLine(r.bottomLeft(), r.bottomRight());
     }
+    if (AIndex.data(TVSTRole::TitleLines).toBool()) {
+      const QColor line = RgbToQColor(clRowBand);
+      TVSTPainter::DrawCellLine(p, r.topLeft(), QPoint(r.right() + 1, r.top()), line, Qt::SolidLine,
+                                1);
+      TVSTPainter::DrawCellLine(p, QPoint(r.left(), r.bottom()), QPoint(r.right() + 1, r.bottom()),
+                                line, Qt::SolidLine, 1);
+    }
     if (RowBands && AIndex.data(TVSTRole::RowBand).toBool())
       TVSTPainter::DrawCellLine(p, QPoint(r.left(), r.bottom()), QPoint(r.right() + 1, r.bottom()),
                                 RgbToQColor(clRowBand), Qt::SolidLine, 1);
@@ -137,13 +144,30 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
     if (FVST) FVST->viewport()->update();
   });
   connect(AModel, &TVSTBase::RowsFilterChanged, this, &TVSTView::SyncHiddenRows);
+  connect(AModel, &TVSTBase::ChildRowsFilterChanged, this, &TVSTView::SyncHiddenChildRows);
   connect(AModel, &QAbstractItemModel::modelReset, this, &TVSTView::SyncAllHiddenRows);
-  connect(AModel, &TKeyedListVST::ColumnsVisibilityChanged, this, &TVSTView::ApplyColumnVisibility);
-  connect(t, &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
-    RaiseClick(AIndex.row(), true);
+  connect(AModel, &TVSTBase::ExpandChanged, this, [this](const QModelIndex& ATitle, bool AOn) {
+    if (FVST) FVST->setExpanded(ATitle, AOn);
   });
+  connect(AModel, &TVSTBase::ExpandAllChanged, this, [this](bool AOn) {
+    if (!FVST) return;
+    if (AOn)
+      FVST->expandAll();
+    else
+      FVST->collapseAll();
+  });
+  // A person opens or closes a title row (double click): the model keeps the state.
+  connect(t, &QTreeView::expanded, this, [this](const QModelIndex& AIndex) {
+    if (TVSTRow* row = FModel ? FModel->NodeOf(AIndex) : nullptr) FModel->SetExpanded(*row, true);
+  });
+  connect(t, &QTreeView::collapsed, this, [this](const QModelIndex& AIndex) {
+    if (TVSTRow* row = FModel ? FModel->NodeOf(AIndex) : nullptr) FModel->SetExpanded(*row, false);
+  });
+  connect(AModel, &TKeyedListVST::ColumnsVisibilityChanged, this, &TVSTView::ApplyColumnVisibility);
+  connect(t, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& AIndex) { RaiseClick(AIndex, true); });
   connect(t, &QAbstractItemView::pressed, this, [this](const QModelIndex& AIndex) {
-    RaiseClick(AIndex.row(), false);  // the node click
+    RaiseClick(AIndex, false);  // the node click
   });
   connect(t->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& ACurrent) {
@@ -154,9 +178,8 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
           });
   connect(t->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& ACurrent) {
-            if (FModel && !FIsDestroying) FModel->SetFocusedRow(ACurrent.row());
-            if (ACurrent.isValid() && !FInFocusIn)
-              RaiseClick(ACurrent.row(), false);  // focus change
+            if (FModel && !FIsDestroying) FModel->SetFocusedNode(FModel->NodeOf(ACurrent));
+            if (ACurrent.isValid() && !FInFocusIn) RaiseClick(ACurrent, false);  // focus change
           });
   t->installEventFilter(this);
   t->viewport()->installEventFilter(this);
@@ -166,11 +189,13 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
                                ? Qt::AscendingOrder
                                : Qt::DescendingOrder);
   SyncAllHiddenRows();
+  SyncExpanded();
 }
 
 TVSTView::~TVSTView() {
   FIsDestroying = true;
   OnClick = nullptr;
+  OnNodeClick = nullptr;
   OnHeaderChanged = nullptr;
   OnVSTKeyPress = nullptr;
   OnVSTKeyAction = nullptr;
@@ -255,6 +280,38 @@ int TVSTView::VisibleRowCount() const {
   for (int r = 0; r < FModel->rowCount(); ++r)
     if (!FVST->isRowHidden(r, {})) ++n;
   return n;
+}
+
+TVSTRow* TVSTView::FocusedNode() const {
+  if (!FVST || !FModel || !FVST->selectionModel()) return nullptr;
+  return FModel->NodeOf(FVST->selectionModel()->currentIndex());
+}
+
+void TVSTView::FocusNode(const TVSTRow* ARow) {
+  if (!FVST || !FModel || !ARow) return;
+  const QModelIndex idx = FModel->IndexOf(*ARow);
+  FVST->selectionModel()->setCurrentIndex(
+      idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FVST->scrollTo(idx);
+}
+
+TVSTRow* TVSTView::NextVisibleNode() const {
+  if (!FVST || !FModel) return nullptr;
+  const QModelIndex current = FVST->selectionModel()->currentIndex();
+  if (!current.isValid()) {
+    const int first = FirstVisibleRow();
+    return first >= 0 ? FModel->RowAt(first) : nullptr;
+  }
+  // The tree's own walk skips hidden rows and the children of closed title rows.
+  return FModel->NodeOf(FVST->indexBelow(current));
+}
+
+void TVSTView::ExpandAll() {
+  if (FModel) FModel->ExpandAll();
+}
+
+void TVSTView::CollapseAll() {
+  if (FModel) FModel->CollapseAll();
 }
 
 void TVSTView::PostKey(int AKey) {
@@ -388,7 +445,7 @@ bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
       });
     };
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-      RaiseClick(FocusedRow(), true);
+      RaiseClick(FVST->selectionModel()->currentIndex(), true);
       keyPress();
       return true;  // swallowed: no beep, no edit
     }
@@ -397,9 +454,14 @@ bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
   return QObject::eventFilter(AWatched, AEvent);
 }
 
-void TVSTView::RaiseClick(int ARow, bool AIsManual) {
-  if (FIsDestroying || !OnClick || ARow < 0) return;
-  Guarded("TVSTView.OnClick", [&] { OnClick(ARow, AIsManual); });
+void TVSTView::RaiseClick(const QModelIndex& AIndex, bool AIsManual) {
+  if (FIsDestroying || !AIndex.isValid()) return;
+  if (OnClick && !AIndex.parent().isValid())
+    Guarded("TVSTView.OnClick", [&] { OnClick(AIndex.row(), AIsManual); });
+  if (OnNodeClick && FModel) {
+    TVSTRow* row = FModel->NodeOf(AIndex);
+    Guarded("TVSTView.OnClick", [&] { OnNodeClick(row, AIsManual); });
+  }
 }
 
 void TVSTView::HeaderChanged() {
@@ -415,11 +477,32 @@ void TVSTView::SyncHiddenRows(const QList<int>& ARows) {
   }
 }
 
+void TVSTView::SyncHiddenChildRows(const QModelIndexList& ARows) {
+  if (!FVST || !FModel) return;
+  for (const QModelIndex& idx : ARows)
+    if (const TVSTRow* row = FModel->NodeOf(idx))
+      FVST->setRowHidden(idx.row(), idx.parent(), row->Filtered);
+}
+
 void TVSTView::SyncAllHiddenRows() {
   if (!FVST || !FModel) return;
   for (int r = 0; r < FModel->rowCount(); ++r) {
-    const bool hidden = FModel->RowAt(r)->Filtered;
+    const TVSTRow* row = FModel->RowAt(r);
+    const bool hidden = row->Filtered;
     if (FVST->isRowHidden(r, {}) != hidden) FVST->setRowHidden(r, {}, hidden);
+    if (row->Children.empty()) continue;
+    const QModelIndex title = FModel->IndexOf(*row);
+    for (const auto& c : row->Children)
+      if (FVST->isRowHidden(c->Pos, title) != c->Filtered)
+        FVST->setRowHidden(c->Pos, title, c->Filtered);
+  }
+}
+
+void TVSTView::SyncExpanded() {
+  if (!FVST || !FModel || !FModel->TwoLevel()) return;
+  for (int r = 0; r < FModel->rowCount(); ++r) {
+    const TVSTRow* row = FModel->RowAt(r);
+    FVST->setExpanded(FModel->IndexOf(*row), row->Expanded);
   }
 }
 

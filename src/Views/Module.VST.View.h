@@ -42,8 +42,11 @@ class TVSTView : public QObject {
   Q_OBJECT
 
  public:
-  // OnClick: the row and whether a person chose it (mouse click, Enter or Space).
+  // OnClick: the row and whether a person chose it (mouse click, Enter or Space). OnClick
+  // names a top-level row by its display row (a child row of a two-level grid raises only
+  // OnNodeClick); OnNodeClick names any row.
   using TOnClick = std::function<void(int ARow, bool AIsManual)>;
+  using TOnNodeClick = std::function<void(TVSTRow* ARow, bool AIsManual)>;
 
   TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent = nullptr);
   ~TVSTView() override;
@@ -66,6 +69,13 @@ class TVSTView : public QObject {
   int NextVisibleRow() const;
   int FirstVisibleRow() const;
   int VisibleRowCount() const;
+  // The same over both levels: a title row's shown children count as below it.
+  TVSTRow* FocusedNode() const;
+  void FocusNode(const TVSTRow* ARow);
+  TVSTRow* NextVisibleNode() const;
+  // Shows or hides every title row's children (the model keeps the state).
+  void ExpandAll();
+  void CollapseAll();
 
   // Keyboard forwarding: posts key-down and key-up of the arrow or page key to the tree.
   void MoveUp();
@@ -96,6 +106,7 @@ class TVSTView : public QObject {
   void SetDisableEvents(bool AValue) { FDisableEvents = AValue; }
 
   TOnClick OnClick;
+  TOnNodeClick OnNodeClick;
   std::function<void()> OnHeaderChanged;
   // Every key pressed in the tree (after the view's own handling of Enter and Space).
   std::function<void(int AKey)> OnVSTKeyPress;
@@ -110,10 +121,12 @@ class TVSTView : public QObject {
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
-  void RaiseClick(int ARow, bool AIsManual);
+  void RaiseClick(const QModelIndex& AIndex, bool AIsManual);
   void HeaderChanged();
   void PostKey(int AKey);
   void SyncHiddenRows(const QList<int>& ARows);
+  void SyncHiddenChildRows(const QModelIndexList& ARows);
+  void SyncExpanded();
   void SyncAllHiddenRows();
 
   QPointer<QTreeView> FVST;

@@ -1,5 +1,6 @@
 #include "App.ViewRegistry.h"
 
+#include "Client.Forms.CRRankLogic.h"
 #include "Client.Forms.Chart.h"
 #include "Client.Forms.Menus.h"
 #include "Client.Forms.MyPage.h"
@@ -102,6 +103,7 @@ void RegisterClientViews() {
   TChartForm::InstallChartCore();
   TSPLogicForm::Register(r);
   TVPLogicForm::Register(r);
+  TRankLogicForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.

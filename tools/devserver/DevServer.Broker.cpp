@@ -13,6 +13,7 @@
 #include "DevServer.Sim.h"
 #include "MQTT.Client.h"
 #include "Platform.DateTime.h"
+#include "Platform.Format.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.h"
 
@@ -240,12 +241,83 @@ void TLivePublisher::PublishSlow() {
     Publish("LVP",
             JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
   }
+  if (FSlowCount % 2 == 0) PublishListChanges();
   // Market time on "SYS" and market status on "CS", every ten seconds.
   if (FSlowCount % 10 == 1) {
     json::array t = FSim.MarketTimeJA();
     Publish("SYS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA("SYS", cmd::ReqMarketTimeType, std::move(t))));
     Publish("CS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA("CS", cmd::MarketStatusData,
                                                                  FSim.MarketStatusJA())));
+  }
+}
+
+namespace {
+
+std::vector<std::string> CodesOf(const json::array& AList) {
+  std::vector<std::string> out;
+  for (const json::value& v : AList)
+    if (v.is_array() && !v.as_array().empty() && v.as_array()[0].is_string())
+      out.emplace_back(v.as_array()[0].as_string());
+  return out;
+}
+
+// Calls AOnChange(code, kind) for codes that entered (icAdd) or left (icRemove) the list.
+template <class F>
+void DiffLists(const std::vector<std::string>& AOld, const std::vector<std::string>& ANew,
+               F AOnChange) {
+  for (const std::string& c : ANew)
+    if (std::find(AOld.begin(), AOld.end(), c) == AOld.end()) AOnChange(c, TItemChangeType::icAdd);
+  for (const std::string& c : AOld)
+    if (std::find(ANew.begin(), ANew.end(), c) == ANew.end())
+      AOnChange(c, TItemChangeType::icRemove);
+}
+
+}  // namespace
+
+void TLivePublisher::PublishListChanges() {
+  const std::vector<std::string> cr = CodesOf(FSim.CRRankItemsJA());
+  const std::vector<std::string> vol = CodesOf(FSim.VolRankItemsJA());
+  const std::vector<std::string> decline = CodesOf(FSim.DataItemsJA(140, 0));
+  const bool first = FLastCR.empty() && FLastVol.empty() && FLastDecline.empty();
+  if (!first) {
+    DiffLists(FLastCR, cr, [&](const std::string& ACode, TItemChangeType AKind) {
+      Publish(std::string(TMyProtocolsEx::ChannelCRRankLogic),
+              JsonWrite(TMyProtocolsEx::NewCmdChannelCRRankLogicItemChange(
+                  ACode, AKind, json::array{json::value(ACode)})));
+    });
+    DiffLists(FLastVol, vol, [&](const std::string& ACode, TItemChangeType AKind) {
+      Publish(std::string(TMyProtocolsEx::ChannelVolRankLogic),
+              JsonWrite(TMyProtocolsEx::NewCmdChannelVolRankLogicItemChange(
+                  ACode, AKind, json::array{json::value(ACode)})));
+    });
+    DiffLists(FLastDecline, decline, [&](const std::string& ACode, TItemChangeType AKind) {
+      Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                        140, ACode, AKind, json::array{json::value(ACode)})));
+    });
+  }
+  FLastCR = cr;
+  FLastVol = vol;
+  FLastDecline = decline;
+  // One operating-profit item changes its figures.
+  const json::array biz = FSim.DataItemsJA(154, 0);
+  if (!biz.empty()) {
+    const std::string code = CodesOf(biz)[static_cast<size_t>(FSlowCount / 2) % biz.size()];
+    json::array item;
+    if (FSim.DataItemJA(154, code, static_cast<int32_t>(FSlowCount), item))
+      Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                        154, code, TItemChangeType::icUpdate, std::move(item))));
+  }
+  // A capture item of the performance and turnaround lists goes and comes back.
+  for (const int32_t dataId : {150, 152}) {
+    const json::array list = FSim.DataItemsJA(dataId, 0);
+    if (list.empty()) continue;
+    const json::array& item = list[static_cast<size_t>(FSlowCount / 4) % list.size()].as_array();
+    const std::string key =
+        Format("%s|%d|", {std::string(item[0].as_string()), item[1].to_number<int64_t>()});
+    const bool remove = (FSlowCount / 2) % 2 == 1;
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                      dataId, key, remove ? TItemChangeType::icRemove : TItemChangeType::icAdd,
+                      remove ? json::array{} : item)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DevServer.Options.h"
 
@@ -53,6 +54,9 @@ class TLivePublisher {
   void DoTick();
   void PublishTicks(uint64_t ACount);
   void PublishSlow();
+  // The rank and screening lists' live changes: entries and exits of the top lists, profit
+  // updates, capture items coming and going.
+  void PublishListChanges();
   void Publish(const std::string& ATopic, const std::string& AText);
 
   const TDevServerOptions& FOptions;
@@ -69,6 +73,8 @@ class TLivePublisher {
   int64_t FSoakEndMs = 0;
   uint64_t FSoakSent = 0;
   uint64_t FPublished = 0;
+  // What the top lists held at the last step (change rate, volume, decline).
+  std::vector<std::string> FLastCR, FLastVol, FLastDecline;
 };
 
 }  // namespace vantora::devserver

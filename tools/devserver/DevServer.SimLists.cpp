@@ -323,8 +323,13 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
       }
       return a;
     case 150: case 152:
-      for (size_t i = 11; i < FStocks.size() && a.size() < 30; i += 53)
+      // Every third stock is listed for both periods.
+      for (size_t i = 11; i < FStocks.size() && a.size() < 30; i += 53) {
         a.push_back(json::array{S(FStocks[i].Code), static_cast<int>(i % 2), static_cast<int>(i % 5)});
+        if (i % 3 == 0)
+          a.push_back(json::array{S(FStocks[i].Code), static_cast<int>(1 - i % 2),
+                                  static_cast<int>((i + 2) % 5)});
+      }
       return a;
     case 160: case 162: case 164: {
       const TMarketType m = ADataId == 160 ? TMarketType::mtNone
@@ -516,8 +521,9 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       if (!s) return false;
       TFinanceDataDetail det;
       det.DateText = std::to_string(YearOf(FToday) - 1) + "/12";
+      // The ratio differs by stock; a live change (AExtraI > 0) moves it.
       det.SalesAmt = std::round(s->Shares * 12.0);
-      det.BizProfit = std::round(det.SalesAmt * 0.15);
+      det.BizProfit = std::round(det.SalesAmt * (Hash01(s->Seed + AExtraI) * 0.4 - 0.05));
       det.NetProfit = std::round(det.BizProfit * 0.7);
       AItemJA = json::array{S(s->Code), det.ToJA()};
       return true;

@@ -3,6 +3,7 @@
 #include "Client.Forms.CRRankLogic.h"
 #include "Client.Forms.Chart.h"
 #include "Client.Forms.Menus.h"
+#include "Client.Forms.Msg.h"
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
@@ -101,6 +102,8 @@ void RegisterClientViews() {
   auto& r = TViewRegistry::Instance();
   // Every chart opens through the chart-window registry.
   TChartForm::InstallChartCore();
+  // The messenger's briefing windows, one per channel.
+  TMsgFormCore::Register();
   TSPLogicForm::Register(r);
   TVPLogicForm::Register(r);
   TRankLogicForm::Register(r);

@@ -19,6 +19,7 @@
 #include "Client.Core.Realtime.h"
 #include "Client.Core.h"
 #include "Client.DM.Prod.h"
+#include "Client.Forms.Msg.h"
 #include "Client.Forms.PushNotice.h"
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
@@ -557,7 +558,12 @@ void TMainForm::DoBriefing(TMessengerMsgType AType) {
     data.ExpName = item->Data().ExpName;
     data.IconLink = item->Data().IconLink;
   }
-  TViewRegistry::Instance().ShowChat(false, AType, data);
+  TViewRegistry::Instance().ShowChat(ChatAdminMode(), AType, data);
+}
+
+bool TMainForm::ChatAdminMode() {
+  // Administrators and masters of the messenger post in their briefings.
+  return TMessengerClient::Instance().IsAdminGroup();
 }
 
 void TMainForm::RunCommand(const std::string& AName) {
@@ -715,7 +721,11 @@ void TMainForm::SaveOpenForms() {
   json::array ja;
   for (QWidget* w : TWindowRegistry::Instance().Forms()) {
     if (!w->isVisible() || w == this) continue;
-    const std::string entry = EncodeOpenFormEntry(w->objectName().toStdString());
+    // A chat window is saved by its kind: its name only tells its placement.
+    const auto* chat = dynamic_cast<const TMsgForm*>(w);
+    const std::string entry =
+        chat ? Format("MsgForm_%d", {static_cast<int>(chat->MessengerMsgType())})
+             : EncodeOpenFormEntry(w->objectName().toStdString());
     if (!entry.empty()) ja.emplace_back(entry);
   }
   TMyDebug::Instance().DebugOutput("%s", {JsonWrite(ja)}, false, true, "DEBUG");
@@ -786,8 +796,8 @@ void TMainForm::DoMessengerMsgAdded(const TMsgMessengerMsgAdded& AMsg) {
       TMessengerClient::Instance().GetCPExperData(info.CpId, info.ChId, info.MsgType);
   if (!data.IsValid()) return;
   TViewRegistry& r = TViewRegistry::Instance();
-  if (autoPopup) r.ShowChat(false, info.MsgType, data);
-  if (sound && r.IsChatShowing(false, info.MsgType, data)) PlayNewMsgSound();
+  if (autoPopup) r.ShowChat(ChatAdminMode(), info.MsgType, data);
+  if (sound && r.IsChatShowing(ChatAdminMode(), info.MsgType, data)) PlayNewMsgSound();
 }
 
 // ---- events -------------------------------------------------------------------------------

@@ -122,6 +122,8 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   void OpenChartForText(const std::string& AText);
   void RebuildStockCombo(bool ASelectTop);
   void DoBriefing(TMessengerMsgType AType);
+  // Whether the briefing windows open in administrator mode (messenger admins and masters).
+  static bool ChatAdminMode();
   void RunCommand(const std::string& AName);
   void OnSelectUserInfoResp(const TEventBusEx<TSelectUserInfoResp>& AEvent);
   void StartMessenger();

@@ -198,6 +198,7 @@ TPageHost::~TPageHost() {
   // The page may still report while it goes away; nothing of ours should run then.
   FOnPush = nullptr;
   FOnWebMessage = nullptr;
+  FOnWebText = nullptr;
   FOnLoadFinished = nullptr;
   if (FDeferTimer) FDeferTimer->stop();
 }
@@ -267,6 +268,10 @@ bool TPageHost::PushPending() const { return FDeferTimer->isActive(); }
 void TPageHost::PostedFromPage(const QString& AText) {
   if (!FromAllowedOrigin()) {
     LogRefused("message refused", FView->page()->url().toString().toStdString());
+    return;
+  }
+  if (FOnWebText) {
+    FOnWebText(AText.toStdString());
     return;
   }
   auto jo = ParseWebMessage(AText.toStdString());

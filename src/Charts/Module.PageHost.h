@@ -76,6 +76,11 @@ class TPageHost : public QWidget {
   void SetWebMessageHandler(std::function<void(const json::object&)> AHandler) {
     FOnWebMessage = std::move(AHandler);
   }
+  // Instead of the object handler: a posted message of the allowed origin in its JSON form
+  // as the page sent it, for pages that post other values than objects.
+  void SetWebTextHandler(std::function<void(const std::string&)> AHandler) {
+    FOnWebText = std::move(AHandler);
+  }
   // Called after each finished navigation with its success flag.
   void SetLoadFinishedHandler(std::function<void(bool)> AHandler) {
     FOnLoadFinished = std::move(AHandler);
@@ -111,6 +116,7 @@ class TPageHost : public QWidget {
   QTimer* FDeferTimer = nullptr;
   std::function<void()> FOnPush;
   std::function<void(const json::object&)> FOnWebMessage;
+  std::function<void(const std::string&)> FOnWebText;
   std::function<void(bool)> FOnLoadFinished;
   std::function<bool(const QUrl&)> FNavigationFilter;
   std::function<bool()> FReady;

@@ -2,11 +2,12 @@
 
 #include <boost/json.hpp>
 
+#include "Messenger.Client.h"
 #include "Messenger.Utils.h"
+#include "Module.PageBridge.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Platform.Text.h"
-#include "Module.PageBridge.h"
 
 namespace vantora::msgform {
 
@@ -24,6 +25,13 @@ std::string FirstChars(const std::string& AText, size_t ACount) {
 }
 
 }  // namespace
+
+std::string ImageServerBase() {
+  const TMessengerClient& c = TMessengerClient::Instance();
+  std::string base = "http://" + c.ImageServerHost();
+  if (c.ImageServerPort() != 80) base += ":" + std::to_string(c.ImageServerPort());
+  return base;
+}
 
 std::string ChatPageUrl(const std::string& AServerBase, TDateTime ACreated) {
   return AServerBase + ChatPagePath + "?v=" + FormatDateTime("yyyymmddhhnnss", ACreated);
@@ -84,8 +92,7 @@ std::string DelMsgScript(const std::string& ACpId, const std::string& AChId, int
 }
 
 std::string ShowImageScript(const std::string& AImageUrl) {
-  return "imageViewer.showImage(" + ScriptJsonLiteral(json::value(json::string(AImageUrl))) +
-         ");";
+  return "imageViewer.showImage(" + ScriptJsonLiteral(json::value(json::string(AImageUrl))) + ");";
 }
 
 std::string PageMessageText(std::string_view APostedText) {

@@ -23,6 +23,8 @@ constexpr const char* ViewerPagePath = "/Vantora/msg/viewer.html";
 constexpr int OGFetchTimeoutMs = 3000;
 constexpr size_t TitleLength = 64;
 
+// "http://<image server host>[:port]" of the messenger client (port 80 left out).
+std::string ImageServerBase();
 // "<base>/Vantora/msg/msg.html?v=YYYYMMDDHHNNSS" of the window's creation time.
 std::string ChatPageUrl(const std::string& AServerBase, TDateTime ACreated);
 // "<base>/Vantora/msg/viewer.html?v=YYYYMMDDHHNN" of the time the viewer is shown.

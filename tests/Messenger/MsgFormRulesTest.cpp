@@ -47,9 +47,10 @@ TEST(MsgFormRulesTest, PageAddresses) {
 TEST(MsgFormRulesTest, PostObjectAndScripts) {
   const TDateTime today = EncodeDateTime(2026, 12, 13, 15, 0, 0, 0);
   TMessengerMsg m = Post(0x100000005LL, TMessengerMsgType::mtMarketConditions, "CP1", "");
-  EXPECT_EQ(JsonWrite(PostObject(m, std::string("icon.png"), today)),
-            R"({"info":{"cpId":"CP1","chId":"","msgId":5,"msgType":0},)"
-            R"("msg":{"msgTitle":"제목","msgBody":"본문","msgIcon":"icon.png","msgDate":"09:05"}})");
+  EXPECT_EQ(
+      JsonWrite(PostObject(m, std::string("icon.png"), today)),
+      R"({"info":{"cpId":"CP1","chId":"","msgId":5,"msgType":0},)"
+      R"("msg":{"msgTitle":"제목","msgBody":"본문","msgIcon":"icon.png","msgDate":"09:05"}})");
   // Another day carries its date; an Open Graph URL adds "og", an image "img"; no icon, no
   // "msgIcon"; the id's low 32 bits as a signed integer.
   m.InfoData.MsgId = 0xFFFFFFFFLL;
@@ -82,9 +83,7 @@ TEST(MsgFormRulesTest, PostObjectAndScripts) {
 }
 
 TEST(MsgFormRulesTest, PageMessages) {
-  const auto wrap = [](const std::string& AJson) {
-    return "\"" + msg::Base64Encode(AJson) + "\"";
-  };
+  const auto wrap = [](const std::string& AJson) { return "\"" + msg::Base64Encode(AJson) + "\""; };
   const struct {
     const char* Name;
     std::string Posted;
@@ -99,8 +98,7 @@ TEST(MsgFormRulesTest, PageMessages) {
       {"unreadable Base64", "\"%%%***\"", ""},
       {"a plain object", R"({"img":{"imgURL":"u"}})", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(msgform::PageMessageImageUrl(c.Posted), c.Url) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(msgform::PageMessageImageUrl(c.Posted), c.Url) << c.Name;
 }
 
 TEST(MsgFormRulesTest, WhichPostsAWindowTakes) {
@@ -114,11 +112,14 @@ TEST(MsgFormRulesTest, WhichPostsAWindowTakes) {
     TMessengerMsgInfo Post;
     bool Takes;
   } cases[] = {
-      {"market, own company", T::mtMarketConditions, &market, Post(1, T::mtMarketConditions, "CP1", "").InfoData, true},
-      {"market, other company", T::mtMarketConditions, &market, Post(1, T::mtMarketConditions, "CP2", "").InfoData, false},
+      {"market, own company", T::mtMarketConditions, &market,
+       Post(1, T::mtMarketConditions, "CP1", "").InfoData, true},
+      {"market, other company", T::mtMarketConditions, &market,
+       Post(1, T::mtMarketConditions, "CP2", "").InfoData, false},
       {"expert, own id", T::mtExpert, &expert, Post(1, T::mtExpert, "CP9", "EXP1").InfoData, true},
       {"expert, other id", T::mtExpert, &expert, Post(1, T::mtExpert, "", "EXP2").InfoData, false},
-      {"none goes everywhere", T::mtMarketConditions, &market, Post(1, T::mtNone, "X", "Y").InfoData, true},
+      {"none goes everywhere", T::mtMarketConditions, &market,
+       Post(1, T::mtNone, "X", "Y").InfoData, true},
       {"none in expert window", T::mtExpert, &expert, Post(1, T::mtNone, "X", "Y").InfoData, true},
   };
   for (const auto& c : cases)
@@ -146,8 +147,8 @@ TEST(MsgFormRulesTest, BuildPost) {
   };
   // 70 characters (Korean ones too): a 64-character title and the whole text as body.
   const std::string text = std::string(60, 'a') + "가나다라마바사아자차";
-  TMessengerMsg m = msgform::BuildPost(TMessengerMsgType::mtExpert, expert, "  " + text + "\n",
-                                       "", now, fetch);
+  TMessengerMsg m =
+      msgform::BuildPost(TMessengerMsgType::mtExpert, expert, "  " + text + "\n", "", now, fetch);
   EXPECT_EQ(m.MsgData.Title, std::string(60, 'a') + "가나다라");
   EXPECT_EQ(m.MsgData.Body, text);
   EXPECT_EQ(m.InfoData.ChId, "EXP1");

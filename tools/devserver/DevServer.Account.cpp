@@ -203,6 +203,13 @@ void TAccountServer::HandleCmd(TSession& ASession, int32_t ACmd, const std::stri
     case 2150:
       HandleExpertList(ASession, ACmd);
       return;
+    case 212:
+    case 216:
+    case 2100:
+    case 2102:
+    case 2110:
+      HandleMessenger(ASession, ACmd, AData);
+      return;
     default:
       break;
   }
@@ -465,6 +472,35 @@ void TAccountServer::HandleExpertList(TSession& ASession, int32_t ACmd) {
   }
   const json::object d = PlusData(std::move(items));
   Send(ASession, ACmd + 1, "", &d);
+}
+
+void TAccountServer::HandleMessenger(TSession& ASession, int32_t ACmd, const json::object& AData) {
+  const json::array* plus = FindArray(AData, "+");
+  const json::array empty;
+  const json::array& arr = plus ? *plus : empty;
+  switch (ACmd) {
+    case 212:
+      Send(ASession, 213, FMessenger.ExpertListText());
+      return;
+    case 216:
+      Send(ASession, 217, FMessenger.CompanyListText());
+      return;
+    case 2102: {
+      const json::object d = FMessenger.MsgList(arr);
+      Send(ASession, 2104, "", &d);
+      return;
+    }
+    default:
+      break;
+  }
+  // Posting and deleting: the session's own user, with the right to do so.
+  const TDevUser* user = FUsers.Find(ASession.UserId);
+  std::string why;
+  const bool done = user && (ACmd == 2100 ? FMessenger.Post(*user, arr, why)
+                                          : FMessenger.Delete(*user, arr, why));
+  if (!done)
+    DevLog(kTag, "command " + std::to_string(ACmd) + " of " + ASession.UserId +
+                     " refused: " + (user ? why : std::string("no user")));
 }
 
 bool TAccountServer::HandleRecordOp(TSession& ASession, int32_t ACmd, const std::string& AParamText) {

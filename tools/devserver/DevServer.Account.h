@@ -4,7 +4,8 @@
 // forced login that kicks the older session with 102, invalid id, invalid password, not
 // approved), login information 103, user information 125, the record operations, keyword
 // search 200 -> 202 and details 204 -> 206, points 220-225, the watch lists 2001-2007 kept
-// per user, and the expert lists 2140-2151.
+// per user, the expert lists 2140-2151, and the messenger's commands (company and expert
+// lists 216/212, post lists 2102, posting 2100 and deleting 2110 through the board).
 
 #include <QObject>
 #include <boost/json/object.hpp>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DevServer.Log.h"
+#include "DevServer.Messenger.h"
 #include "DevServer.Options.h"
 #include "DevServer.WsServer.h"
 
@@ -36,6 +38,7 @@ class TAccountServer : public TWsSessionServer {
   ~TAccountServer() override;
 
   bool Listen(std::string& AError);
+  TMessengerBoard& Messenger() { return FMessenger; }
 
  private:
   void OnText(TSession* ASession, const std::string& AText) override;
@@ -46,6 +49,7 @@ class TAccountServer : public TWsSessionServer {
   void HandlePoints(TSession& ASession, int32_t ACmd, const json::object& AData);
   void HandleWatchList(TSession& ASession, int32_t ACmd, const json::object& AData);
   void HandleExpertList(TSession& ASession, int32_t ACmd);
+  void HandleMessenger(TSession& ASession, int32_t ACmd, const json::object& AData);
   // Every other record operation: a list query answers success with an empty list; an
   // operation whose data this server does not keep answers with the error result.
   bool HandleRecordOp(TSession& ASession, int32_t ACmd, const std::string& AParamText);
@@ -57,6 +61,7 @@ class TAccountServer : public TWsSessionServer {
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;
   TDevUsers& FUsers;
+  TMessengerBoard FMessenger;
 };
 
 }  // namespace vantora::devserver

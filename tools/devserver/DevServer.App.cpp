@@ -47,6 +47,9 @@ bool TDevServer::Start(std::string& AError) {
   }
   FPublisher = std::make_unique<TLivePublisher>(FOptions, *FSim, FMarket.get());
   FPublisher->Start();
+  FAccount->Messenger().SetPublish([this](const std::string& ATopic, const std::string& AText) {
+    if (FPublisher) FPublisher->Publish(ATopic, AText);
+  });
   if (!FOptions.ReadyFile.empty()) {
     std::ofstream out(FOptions.ReadyFile, std::ios::trunc);
     out << ReadyLine() << "\n";

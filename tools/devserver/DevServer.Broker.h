@@ -49,6 +49,8 @@ class TLivePublisher {
   void Start();
   bool IsConnected() const;
   uint64_t Published() const { return FPublished; }
+  // One frame on a topic (the messenger board's posts go out here too).
+  void Publish(const std::string& ATopic, const std::string& AText);
 
  private:
   void DoTick();
@@ -57,7 +59,6 @@ class TLivePublisher {
   // The rank and screening lists' live changes: entries and exits of the top lists, profit
   // updates, capture items coming and going.
   void PublishListChanges();
-  void Publish(const std::string& ATopic, const std::string& AText);
 
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;

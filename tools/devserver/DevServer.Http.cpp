@@ -340,6 +340,11 @@ THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& AT
     if (js.empty()) return {404, "text/plain; charset=utf-8", "run scripts/install-deps"};
     return {200, "text/javascript; charset=utf-8", js};
   }
+  if (path == "/Vantora/msg/msg.html" || path == "/Vantora/msg/viewer.html") {
+    const std::string page = ReadWebFile(path.substr(path.rfind('/') + 1));
+    if (page.empty()) return {404, "text/plain; charset=utf-8", "page missing"};
+    return {200, "text/html; charset=utf-8", page};
+  }
   if (auto p = pages.find(path); p != pages.end())
     return {200, "text/html; charset=utf-8", StandInPage(p->second, query)};
   static const std::string stockInfo = "/ORVANE/DataFiles/StockInfo/";

@@ -22,6 +22,8 @@ bool TDevUsers::Load(const std::string& AFileName, std::string& AError) {
     u.Id = DemoUserId;
     u.PasswordSha256 = Sha256Hex(DemoPassword);
     u.Name = "데모 사용자";
+    // An administrator, so the demo can post in its company's briefing.
+    u.Level = 2;
     u.Point = 100000;
     u.Mobile = "010-0000-0000";
     u.Email = "demo@localhost";

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -26,7 +27,9 @@
 #include <QTreeView>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
+#include "App.Probe.h"
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"
 #include "Client.Forms.LoginEx.h"
@@ -35,6 +38,7 @@
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
 #include "Hts.Yuanta.Dll.Api.h"
+#include "JO.Client.Core.h"
 #include "Kiwoom/OpenApi.Libs.KH.OPCODEAPIDLL.h"
 #include "Module.ChartCore.h"
 #include "Module.ChromiumHost.h"
@@ -42,6 +46,7 @@
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
 #include "Platform.Guard.h"
 #include "Platform.Singletons.h"
+#include "Protocols.Client.h"
 #include "Utils.MessageDlgUi.h"
 #include "Utils.MyDebug.h"
 
@@ -106,10 +111,12 @@ void PrepareApplicationEnvironment() {
 
 namespace {
 
-// Test runs of the whole program (the end-to-end test sets these; nothing else does):
-// VANTORA_E2E_DIR receives a screenshot of the login window and its captions with the face
-// that draws them; VANTORA_E2E_LOGIN ("id:password") is typed into the login window; the
-// main window opens a list window and then closes itself once shown.
+// Test runs of the whole program (the end-to-end test and the client benchmark set these;
+// nothing else does): VANTORA_E2E_DIR receives a screenshot of the login window and its
+// captions with the face that draws them; VANTORA_E2E_LOGIN ("id:password") is typed into the
+// login window; the main window opens a list window and then closes itself once shown. With
+// VANTORA_PROBE set instead of the folder, the login is typed at once and the probe
+// (App.Probe) takes over once the main window shows.
 QString E2EDir() { return qEnvironmentVariable("VANTORA_E2E_DIR"); }
 
 bool HasHangul(const QString& AText) {
@@ -123,30 +130,56 @@ void WriteE2EFile(const QString& AName, const QByteArray& AData) {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(AData);
 }
 
+void SaveLoginWindowForTest(TLoginFormEx& AForm) {
+  QDir().mkpath(E2EDir());
+  AForm.grab().save(QDir(E2EDir()).filePath(QStringLiteral("login.png")));
+  // One line per Hangul caption: the face in use, then the text.
+  QByteArray captions;
+  for (QWidget* w : AForm.findChildren<QWidget*>()) {
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->placeholderText();
+    if (!w->isVisible() || !HasHangul(text)) continue;
+    captions += QFontInfo(w->font()).family().toUtf8() + '\t' + text.simplified().toUtf8() + '\n';
+  }
+  captions +=
+      QFontInfo(AForm.font()).family().toUtf8() + '\t' + AForm.windowTitle().toUtf8() + '\n';
+  WriteE2EFile(QStringLiteral("login-captions.txt"), captions);
+}
+
+void TypeLoginForTest(TLoginFormEx& AForm) {
+  const QString login = qEnvironmentVariable("VANTORA_E2E_LOGIN");
+  const qsizetype colon = login.indexOf(QLatin1Char(':'));
+  AForm.UserIdEdit->setText(login.left(colon));
+  AForm.UserPwdEdit->setText(login.mid(colon + 1));
+  probe::LoginClicked();
+  AForm.UserIdLoginButton->click();
+}
+
 void DriveLoginWindowForTest(TLoginFormEx& AForm) {
-  QTimer::singleShot(1500, &AForm, [&AForm] {
+  if (!E2EDir().isEmpty()) {
+    QTimer::singleShot(1500, &AForm, [&AForm] {
+      Guarded("Vantora.E2E", [&] {
+        SaveLoginWindowForTest(AForm);
+        TypeLoginForTest(AForm);
+      });
+    });
+    return;
+  }
+  // For the probe: as soon as both services are connected, as a quick user would.
+  auto* wait = new QTimer(&AForm);
+  auto since = std::make_shared<QElapsedTimer>();
+  since->start();
+  wait->start(10);
+  QObject::connect(wait, &QTimer::timeout, &AForm, [&AForm, wait, since] {
     Guarded("Vantora.E2E", [&] {
-      QDir().mkpath(E2EDir());
-      AForm.grab().save(QDir(E2EDir()).filePath(QStringLiteral("login.png")));
-      // One line per Hangul caption: the face in use, then the text.
-      QByteArray captions;
-      for (QWidget* w : AForm.findChildren<QWidget*>()) {
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->placeholderText();
-        if (!w->isVisible() || !HasHangul(text)) continue;
-        captions += QFontInfo(w->font()).family().toUtf8() + '\t' +
-                    text.simplified().toUtf8() + '\n';
-      }
-      captions += QFontInfo(AForm.font()).family().toUtf8() + '\t' +
-                  AForm.windowTitle().toUtf8() + '\n';
-      WriteE2EFile(QStringLiteral("login-captions.txt"), captions);
-      const QString login = qEnvironmentVariable("VANTORA_E2E_LOGIN");
-      const qsizetype colon = login.indexOf(QLatin1Char(':'));
-      AForm.UserIdEdit->setText(login.left(colon));
-      AForm.UserPwdEdit->setText(login.mid(colon + 1));
-      AForm.UserIdLoginButton->click();
+      const bool up =
+          TJOClientCore::Instance().IsConnected() && TProtoClient::Instance().IsConnected();
+      if (!up && since->elapsed() < 10000) return;
+      wait->stop();
+      wait->deleteLater();
+      TypeLoginForTest(AForm);
     });
   });
 }
@@ -207,6 +240,7 @@ int RunMainWindow() {
   TChartCore::Instance();
   TMainForm form;
   form.show();
+  probe::MainWindowShown(&form);
   if (!E2EDir().isEmpty()) {
     WriteE2EFile(QStringLiteral("main-window.txt"), form.windowTitle().toUtf8());
     WriteE2EFile(QStringLiteral("application-title.txt"),
@@ -260,7 +294,8 @@ int RunEntrySequence() {
   // The login window must not end the application when it closes.
   QApplication::setQuitOnLastWindowClosed(false);
   TLoginFormEx& login = TLoginFormEx::Instance();
-  if (!E2EDir().isEmpty()) DriveLoginWindowForTest(login);
+  if (!E2EDir().isEmpty() || (probe::Enabled() && qEnvironmentVariableIsSet("VANTORA_E2E_LOGIN")))
+    DriveLoginWindowForTest(login);
   if (login.exec() != QDialog::Accepted) return 0;
   QApplication::setQuitOnLastWindowClosed(true);
   return RunMainWindow();

@@ -1,22 +1,28 @@
-// Frames per second from a mosquitto broker through the MainMQ session and the market-data
-// core's dispatch into the stores, with one view-like subscriber marking changed rows,
-// against parsing the same frames alone, in the same run.
+// The receive paths into the stores: frames per second from a mosquitto broker through the
+// MainMQ session, and from a WebSocket server (on a thread of its own, as a server is another
+// process) through the market-data WebSocket client, each through the market-data core's
+// dispatch into the stores with one view-like subscriber marking changed rows, against
+// parsing the same frames alone, in the same run. Both paths carry the same blend of frames.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QDir>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -27,8 +33,10 @@
 #include "Platform.DateTime.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Protocols.Client.h"
 #include "Protocols.MQTTClient.h"
 #include "Protocols.Messages.h"
+#include "Protocols.WSClient.h"
 #include "Protocols.h"
 #include "Utils.LogFileEx.h"
 
@@ -77,7 +85,7 @@ const std::vector<std::string>& Frames() {
   return frames;
 }
 
-double ParseRate = 0, DispatchRate = 0, InProcessRate = 0;
+double ParseRate = 0, DispatchRate = 0, InProcessRate = 0, WebSocketRate = 0;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -254,10 +262,132 @@ void BM_BrokerToStores(benchmark::State& state) {
   (void)core;
 }
 
+// A WebSocket server on a thread of its own: it accepts one client and sends it batches of
+// frames on request, so its own work does not count against the client's thread.
+class TFrameServer : public QObject {
+ public:
+  explicit TFrameServer(const std::vector<std::string>& AFrames) : FFrames(AFrames) {}
+  // Runs on the server thread.
+  void Listen() {
+    FServer = new QWebSocketServer(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this);
+    FServer->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(FServer, &QWebSocketServer::newConnection, this, [this] {
+      FPeer = FServer->nextPendingConnection();
+      FConnected = true;
+    });
+    FPort = FServer->serverPort();
+  }
+  void Send(size_t AStart, size_t AEnd) {
+    for (size_t i = AStart; i < AEnd; ++i)
+      FPeer->sendTextMessage(QString::fromStdString(FFrames[i]));
+    FPeer->flush();
+  }
+  void Close() {
+    if (FPeer) FPeer->abort();
+    delete FServer;
+    FServer = nullptr;
+  }
+  std::atomic<uint16_t> FPort{0};
+  std::atomic<bool> FConnected{false};
+
+ private:
+  const std::vector<std::string>& FFrames;
+  QWebSocketServer* FServer = nullptr;
+  QWebSocket* FPeer = nullptr;
+};
+
+void BM_WebSocketToStores(benchmark::State& state) {
+  const auto& frames = Frames();
+  LoadStockMaster();
+  auto& core = TClientCore::Instance();
+  QThread thread;
+  TFrameServer server(frames);
+  server.moveToThread(&thread);
+  thread.start();
+  QMetaObject::invokeMethod(
+      &server, [&] { server.Listen(); }, Qt::BlockingQueuedConnection);
+  struct TStop {
+    QThread& Thread;
+    TFrameServer& Server;
+    ~TStop() {
+      QMetaObject::invokeMethod(
+          &Server, [this] { Server.Close(); }, Qt::BlockingQueuedConnection);
+      Thread.quit();
+      Thread.wait();
+    }
+  } stop{thread, server};
+
+  std::unordered_set<std::string> dirty;
+  auto& mm = TMessageManager::DefaultManager();
+  auto s1 = SubscribeScoped<TMsgRTCandleChanged>(
+      mm, [&](const TMsgRTCandleChanged& m) { dirty.insert(m.Value()->StockCode()); });
+  auto s2 = SubscribeScoped<TMsgStockItemChange>(
+      mm, [&](const TMsgStockItemChange& m) { dirty.insert(m.StockItem->StockCode()); });
+  auto s3 = SubscribeScoped<TMsgSPItemChange>(
+      mm, [&](const TMsgSPItemChange& m) { dirty.insert(m.SPItem ? "sp" : ""); });
+
+  auto& ws = TProtoClient::Instance().WSClient();
+  size_t received = 0;
+  auto dispatch = ws.OnCmdChannelPublish;
+  struct TRestore {
+    TWSClient& WS;
+    TWSClient::TCmdChannelPublishEvent Hook;
+    ~TRestore() { WS.OnCmdChannelPublish = Hook; }
+  } restore{ws, dispatch};
+  ws.OnCmdChannelPublish = [&](TWSConnection c, const std::string& t, const json::array& p,
+                               const std::string& ch, int32_t d, const json::array& a) {
+    dispatch(c, t, p, ch, d, a);
+    ++received;
+  };
+  ws.SetServerHost("127.0.0.1");
+  ws.SetServerPort(server.FPort);
+  ws.SetActive(true);
+  const double connectUntil = Seconds() + 10;
+  while (!(ws.IsConnnected() && server.FConnected) && Seconds() < connectUntil) Pump();
+  if (!ws.IsConnnected()) {
+    state.SkipWithError("no WebSocket connection");
+    return;
+  }
+  Pump(50);  // the connect's own requests go out first
+  size_t total = 0;
+  const double t0 = Seconds();
+  for (auto _ : state) {
+    for (size_t start = 0; start < frames.size(); start += BatchSize) {
+      const size_t end = std::min(frames.size(), start + BatchSize);
+      const size_t want = received + (end - start);
+      QMetaObject::invokeMethod(&server, [&server, start, end] { server.Send(start, end); });
+      double last = Seconds();
+      size_t seen = received;
+      QTimer wake;
+      wake.start(100);
+      while (received < want) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (received != seen) {
+          seen = received;
+          last = Seconds();
+        } else if (Seconds() - last > 2) {
+          break;
+        }
+      }
+    }
+    total = received;
+  }
+  const double secs = Seconds() - t0;
+  WebSocketRate = static_cast<double>(total) / secs;
+  state.counters["dirty_rows"] = static_cast<double>(dirty.size());
+  state.counters["lost"] =
+      static_cast<double>(state.iterations() * frames.size()) - static_cast<double>(total);
+  state.SetItemsProcessed(static_cast<int64_t>(total));
+  ws.SetActive(false);
+  Pump(50);
+  (void)core;
+}
+
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DispatchOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // A fixed count: every run starts its own broker.
 BENCHMARK(BM_BrokerToStores)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WebSocketToStores)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -278,5 +408,8 @@ int main(int argc, char** argv) {
   if (ParseRate > 0 && DispatchRate > 0)
     std::printf("broker -> dispatch -> stores (+ view subscriber): %.0f frames/s; ratio %.2f\n",
                 DispatchRate, DispatchRate / ParseRate);
+  if (ParseRate > 0 && WebSocketRate > 0)
+    std::printf("websocket -> dispatch -> stores (+ view subscriber): %.0f frames/s; ratio %.2f\n",
+                WebSocketRate, WebSocketRate / ParseRate);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <sys/ioctl.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -384,15 +385,23 @@ void TMQTTClientBase::DoReadable() {
   if (!FMosq || FSocket < 0) return;
   if (HoldSocketInsideCallback(FReadNotifier)) return;
   const auto state = FLibState;
-  const int rc = mosquitto_loop_read(FMosq, 1);
-  if (state->Gone) return;
-  if (rc != MOSQ_ERR_SUCCESS) {
-    HandleLinkDown(rc, mosquitto_strerror(rc));
-    return;
-  }
-  if (FSocket >= 0 && mosquitto_socket(FMosq) != FSocket) {
-    HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
-    return;
+  // libmosquitto reads one packet per call. Under a burst of publications a turn of the
+  // event loop per packet (a poll, a dispatch, the notifier) cost more than the packet
+  // itself, so read on while the socket holds bytes, up to a budget that keeps the loop
+  // turning for timers and windows.
+  for (int n = 0; n < MaxPacketsPerRead; ++n) {
+    const int rc = mosquitto_loop_read(FMosq, 1);
+    if (state->Gone) return;
+    if (rc != MOSQ_ERR_SUCCESS) {
+      HandleLinkDown(rc, mosquitto_strerror(rc));
+      return;
+    }
+    if (FSocket >= 0 && mosquitto_socket(FMosq) != FSocket) {
+      HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
+      return;
+    }
+    int pending = 0;
+    if (FSocket < 0 || ::ioctl(FSocket, FIONREAD, &pending) != 0 || pending <= 0) break;
   }
   UpdateWriteNotifier();
 }

@@ -46,6 +46,8 @@ class TMQTTClientBase {
   static constexpr int DefaultWatchDogIntervalMs = 5000;
   static constexpr int ConnectTimeoutMs = 3000;
   static constexpr int KeepAliveSeconds = 60;
+  // Packets read per readable socket before the event loop gets its turn back.
+  static constexpr int MaxPacketsPerRead = 500;
 
   TMQTTClientBase();
   virtual ~TMQTTClientBase();

@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
@@ -228,6 +227,8 @@ void TMyWebSocketClient::CreateClient() {
 }
 
 void TMyWebSocketClient::ReleaseClient() {
+  // What the released socket received is not handed on.
+  FRecvQueue.clear();
   if (!FClient) return;
   try {
     QObject::disconnect(FClient, nullptr, nullptr, nullptr);
@@ -384,15 +385,36 @@ void TMyWebSocketClient::DoException(const std::exception& E) {
 
 void TMyWebSocketClient::DoMessage(const std::string& AText) {
   if (!FActive) return;
-  // Always deferred, so a frame's handlers never run inside the socket's own signal.
-  QPointer<QWebSocket> conn(FClient);
+  // Always deferred, so a frame's handlers never run inside the socket's own signal. One
+  // queued call takes every text that arrives before it runs: a posted event per frame
+  // costs an allocation and a wake-up of the event loop (a system call) each.
+  FRecvQueue.push_back(AText);
+  PostDrain();
+}
+
+void TMyWebSocketClient::PostDrain() {
+  if (FDrainPosted) return;
+  FDrainPosted = true;
   QMetaObject::invokeMethod(
       FContext.get(),
-      [this, conn, text = AText] {
-        if (!FActive) return;
-        Guarded("TMyWebSocketClient.ProcessRecvText", [&] { ProcessRecvText(conn.data(), text); });
-      },
+      [this] { Guarded("TMyWebSocketClient.DrainRecvQueue", [&] { DrainRecvQueue(); }); },
       Qt::QueuedConnection);
+}
+
+void TMyWebSocketClient::DrainRecvQueue() {
+  FDrainPosted = false;
+  while (!FRecvQueue.empty()) {
+    if (!FActive) {
+      FRecvQueue.clear();
+      return;
+    }
+    const std::string text = std::move(FRecvQueue.front());
+    FRecvQueue.pop_front();
+    // A handler may run a nested event loop (a message box): what is still queued is
+    // handled inside it, in order, as if each text had its own queued call.
+    if (!FRecvQueue.empty()) PostDrain();
+    Guarded("TMyWebSocketClient.ProcessRecvText", [&] { ProcessRecvText(FClient, text); });
+  }
 }
 
 void TMyWebSocketClient::ProcessRecvText(TWSConnection AConnection, const std::string& AText) {

@@ -4,6 +4,7 @@
 
 #include <boost/json/array.hpp>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,6 +225,8 @@ class TMyWebSocketClient {
   void DoWatchDogTimer();
   void DoPingTimer();
   void UpdateTimers();
+  void PostDrain();
+  void DrainRecvQueue();
 
   bool FActive = false;
   bool FIsConnected = false;
@@ -245,6 +248,9 @@ class TMyWebSocketClient {
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FPingTimer = nullptr;
   QTimer* FConnectTimer = nullptr;  // gives a hung opening handshake up at ConnectTimeoutMs
+  // Texts received from FClient and not yet processed; one queued call drains them.
+  std::deque<std::string> FRecvQueue;
+  bool FDrainPosted = false;
 };
 
 }  // namespace vantora

@@ -106,6 +106,31 @@ TEST_F(MQTTClientTest, SubscribePublishAndReceive) {
   for (const auto& l : Log) EXPECT_EQ(l.find(Password), std::string::npos) << l;
 }
 
+TEST_F(MQTTClientTest, ABurstArrivesWholeAndInOrder) {
+  // Large and small publications back to back: several packets per read of the socket,
+  // some of them split across reads.
+  TRecordingClient sub(FBroker->Port()), pub(FBroker->Port());
+  sub.OnConnect = [&](TMQTTClientBase* c) {
+    ++sub.Connects;
+    c->Subscribe("B");
+  };
+  sub.SetActive(true);
+  pub.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return sub.IsConnected() && pub.IsConnected(); }));
+  ASSERT_TRUE(Deliver(pub, sub, "B", "start"));
+  sub.Received.clear();
+  std::vector<std::string> sent;
+  for (int i = 0; i < 2000; ++i)
+    sent.push_back(std::to_string(i) + std::string(i % 7 == 0 ? 70000 : i % 50, 'x'));
+  for (const auto& t : sent) pub.Publish("B", t);
+  ASSERT_TRUE(PumpUntil([&] { return sub.Received.size() >= sent.size(); }, 20000))
+      << sub.Received.size();
+  std::vector<std::string> got;
+  for (const auto& r : sub.Received) got.push_back(r.second);
+  EXPECT_EQ(got, sent);
+  EXPECT_TRUE(sub.IsConnected());
+}
+
 TEST_F(MQTTClientTest, AWrongPasswordIsRefusedAndRetried) {
   TRecordingClient c(FBroker->Port(), "wrong");
   c.SetActive(true);

@@ -170,6 +170,25 @@ TEST_F(WebSocketClientTest, ServerFramesReachTheOwner) {
   EXPECT_TRUE(Exceptions.empty());
 }
 
+TEST_F(WebSocketClientTest, ABurstIsHandledInOrderAlsoInsideAHandlersNestedLoop) {
+  std::vector<int32_t> seen;
+  bool nestedSawTheRest = false;
+  FClient->OnCmd = [&](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
+                       const json::array&) {
+    seen.push_back(ACmd);
+    if (ACmd != 5) return;
+    // A message box's own event loop: the frames after this one are handled inside it.
+    nestedSawTheRest = PumpUntil([&] { return seen.size() >= 6; }, 3000);
+  };
+  ASSERT_TRUE(Connect());
+  for (int i = 1; i <= 40; ++i) FServer->SendToAll("[" + std::to_string(i) + ",[]]");
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 40; }));
+  std::vector<int32_t> expected(40);
+  for (int i = 0; i < 40; ++i) expected[i] = i + 1;
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(nestedSawTheRest);
+}
+
 struct TBadFrame {
   const char* Text;
   const char* Logged;  // the exception line's place, or "" for a silent drop
@@ -255,7 +274,8 @@ class TPingCountingProxy {
         const QByteArray bytes = in->readAll();
         Scan(bytes);
         FPending += bytes;
-        if (out->state() == QAbstractSocket::ConnectedState) out->write(std::exchange(FPending, {}));
+        if (out->state() == QAbstractSocket::ConnectedState)
+          out->write(std::exchange(FPending, {}));
       });
       QObject::connect(out, &QTcpSocket::connected, out,
                        [this, out] { out->write(std::exchange(FPending, {})); });
@@ -285,12 +305,14 @@ class TPingCountingProxy {
       uint64_t length = b1 & 0x7F;
       if (length == 126) {
         if (FStream.size() < 4) return;
-        length = (static_cast<unsigned char>(FStream[2]) << 8) | static_cast<unsigned char>(FStream[3]);
+        length =
+            (static_cast<unsigned char>(FStream[2]) << 8) | static_cast<unsigned char>(FStream[3]);
         header = 4;
       } else if (length == 127) {
         if (FStream.size() < 10) return;
         length = 0;
-        for (int i = 2; i < 10; ++i) length = (length << 8) | static_cast<unsigned char>(FStream[i]);
+        for (int i = 2; i < 10; ++i)
+          length = (length << 8) | static_cast<unsigned char>(FStream[i]);
         header = 10;
       }
       if (b1 & 0x80) header += 4;

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -92,6 +93,14 @@ double Seconds() {
       .count();
 }
 
+// The processor time of the calling thread: the receive rates count the receiving thread's
+// work only, so a server or publisher on another thread (or a busy machine) does not count.
+double ThreadSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 void Pump(int AMs = 5) { QCoreApplication::processEvents(QEventLoop::AllEvents, AMs); }
 
 // A broker on a free loopback port, for this run only.
@@ -132,14 +141,14 @@ void BM_ParseOnly(benchmark::State& state) {
   const auto& frames = Frames();
   TJsonFrameParser parser;
   size_t sink = 0;
-  const double t0 = Seconds();
+  const double t0 = ThreadSeconds();
   for (auto _ : state) {
     for (const auto& f : frames) {
       const json::value v = parser.Parse(f);
       sink += ReadArray(v).size();
     }
   }
-  const double secs = Seconds() - t0;
+  const double secs = ThreadSeconds() - t0;
   benchmark::DoNotOptimize(sink);
   ParseRate = static_cast<double>(state.iterations() * frames.size()) / secs;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frames.size()));
@@ -163,14 +172,39 @@ void BM_DispatchOnly(benchmark::State& state) {
   auto& mq = TMQTTClient::Instance();
   TClientCore::Instance();
   size_t n = 0;
-  const double t0 = Seconds();
+  const double t0 = ThreadSeconds();
   for (auto _ : state) {
     for (const auto& f : frames) mq.ProcessPayload("smpl/sise", f);
     n += frames.size();
   }
-  InProcessRate = static_cast<double>(n) / (Seconds() - t0);
+  InProcessRate = static_cast<double>(n) / (ThreadSeconds() - t0);
   state.SetItemsProcessed(static_cast<int64_t>(n));
 }
+
+// The publisher on a thread of its own, as the server side is another process.
+class TPublisher : public QObject {
+ public:
+  explicit TPublisher(const std::vector<std::string>& AFrames) : FFrames(AFrames) {}
+  // These run on the publisher's thread.
+  void Start(uint16_t APort) {
+    FClient = std::make_unique<TMQTTClientBase>();
+    FClient->SetServerPort(APort);
+    FClient->OnConnect = [this](TMQTTClientBase*) { Connected = true; };
+    FClient->SetActive(true);
+  }
+  void Publish(size_t AStart, size_t AEnd) {
+    for (size_t i = AStart; i < AEnd; ++i) FClient->Publish("smpl/sise", FFrames[i]);
+  }
+  void Stop() {
+    if (FClient) FClient->SetActive(false);
+    FClient.reset();
+  }
+  std::atomic<bool> Connected{false};
+
+ private:
+  const std::vector<std::string>& FFrames;
+  std::unique_ptr<TMQTTClientBase> FClient;
+};
 
 void BM_BrokerToStores(benchmark::State& state) {
   const auto& frames = Frames();
@@ -206,32 +240,45 @@ void BM_BrokerToStores(benchmark::State& state) {
     ++received;
   };
   mq.SetActive(true);
-  TMQTTClientBase pub;
-  pub.SetServerPort(broker.Port());
-  pub.SetActive(true);
+  QThread thread;
+  TPublisher pub(frames);
+  pub.moveToThread(&thread);
+  thread.start();
+  const uint16_t port = broker.Port();
+  QMetaObject::invokeMethod(&pub, [&pub, port] { pub.Start(port); });
+  struct TStop {
+    QThread& Thread;
+    TPublisher& Pub;
+    ~TStop() {
+      QMetaObject::invokeMethod(
+          &Pub, [this] { Pub.Stop(); }, Qt::BlockingQueuedConnection);
+      Thread.quit();
+      Thread.wait();
+    }
+  } stop{thread, pub};
   const double connectUntil = Seconds() + 10;
-  while (!(mq.IsConnected() && pub.IsConnected() && mq.IsSubscribed("smpl/sise")) &&
+  while (!(mq.IsConnected() && pub.Connected && mq.IsSubscribed("smpl/sise")) &&
          Seconds() < connectUntil)
     Pump();
-  if (!mq.IsConnected() || !pub.IsConnected()) {
+  if (!mq.IsConnected() || !pub.Connected) {
     state.SkipWithError("no broker connection");
     return;
   }
   // The subscription is in place once a warm-up frame comes through.
   for (int i = 0; i < 100 && received == 0; ++i) {
-    pub.Publish("smpl/sise", frames[0]);
+    QMetaObject::invokeMethod(&pub, [&pub] { pub.Publish(0, 1); });
     const double until = Seconds() + 0.05;
     while (received == 0 && Seconds() < until) Pump(1);
   }
   received = 0;
   size_t total = 0;
-  const double t0 = Seconds();
+  const double t0 = Seconds(), cpu0 = ThreadSeconds();
   for (auto _ : state) {
     // In batches, so the broker never has to queue more than a batch for us.
     for (size_t start = 0; start < frames.size(); start += BatchSize) {
       const size_t end = std::min(frames.size(), start + BatchSize);
       const size_t want = received + (end - start);
-      for (size_t i = start; i < end; ++i) pub.Publish("smpl/sise", frames[i]);
+      QMetaObject::invokeMethod(&pub, [&pub, start, end] { pub.Publish(start, end); });
 
       double last = Seconds();
       size_t seen = received;
@@ -250,14 +297,13 @@ void BM_BrokerToStores(benchmark::State& state) {
     }
     total = received;
   }
-  const double secs = Seconds() - t0;
-  DispatchRate = static_cast<double>(total) / secs;
+  DispatchRate = static_cast<double>(total) / (ThreadSeconds() - cpu0);
+  state.counters["wall_frames_per_s"] = static_cast<double>(total) / (Seconds() - t0);
   state.counters["dirty_rows"] = static_cast<double>(dirty.size());
   state.counters["lost"] =
       static_cast<double>(state.iterations() * frames.size()) - static_cast<double>(total);
   state.SetItemsProcessed(static_cast<int64_t>(total));
   mq.SetActive(false);
-  pub.SetActive(false);
   Pump(50);
   (void)core;
 }
@@ -350,7 +396,7 @@ void BM_WebSocketToStores(benchmark::State& state) {
   }
   Pump(50);  // the connect's own requests go out first
   size_t total = 0;
-  const double t0 = Seconds();
+  const double t0 = Seconds(), cpu0 = ThreadSeconds();
   for (auto _ : state) {
     for (size_t start = 0; start < frames.size(); start += BatchSize) {
       const size_t end = std::min(frames.size(), start + BatchSize);
@@ -372,8 +418,8 @@ void BM_WebSocketToStores(benchmark::State& state) {
     }
     total = received;
   }
-  const double secs = Seconds() - t0;
-  WebSocketRate = static_cast<double>(total) / secs;
+  WebSocketRate = static_cast<double>(total) / (ThreadSeconds() - cpu0);
+  state.counters["wall_frames_per_s"] = static_cast<double>(total) / (Seconds() - t0);
   state.counters["dirty_rows"] = static_cast<double>(dirty.size());
   state.counters["lost"] =
       static_cast<double>(state.iterations() * frames.size()) - static_cast<double>(total);
@@ -402,6 +448,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (ParseRate > 0 && InProcessRate > 0)
+    std::printf("rates per second of the receiving thread's processor time\n");
     std::printf("parse only: %.0f frames/s; payload -> dispatch -> stores (+ view subscriber), "
                 "in process: %.0f frames/s; ratio %.2f\n",
                 ParseRate, InProcessRate, InProcessRate / ParseRate);

@@ -102,7 +102,8 @@ struct TFigures {
   double LoginToReadyMs = -1;
   int Windows = 0, Grids = 0, Charts = 0;
   double MaxStallMs = 0, BusyPct = 0, PeakRssMb = 0, FinalRssMb = 0, Rss30Mb = 0, Rss60Mb = 0;
-  double FramesSent = 0, FramesApplied = 0, SoakSeconds = 0;
+  double FramesSent = 0, FramesApplied = 0, SoakSeconds = 0, MedianStallMs = 0;
+  int SoakSamples = 0, StalledSamples = 0;
   bool Done = false;
 };
 TFigures Figures;
@@ -206,10 +207,13 @@ void BM_Client(benchmark::State& state) {
 
     double busySum = 0, applied = 0;
     int busyCount = 0;
+    std::vector<double> stalls;
     for (const TSample& s : samples) {
       // A sample covers the second before it arrived.
       if (s.ReceivedAt - 1 < soakStart || s.ReceivedAt - 1 > soakEnd) continue;
       Figures.MaxStallMs = std::max(Figures.MaxStallMs, s.StallMs);
+      stalls.push_back(s.StallMs);
+      if (s.StallMs > 100) ++Figures.StalledSamples;
       busySum += s.BusyPct;
       ++busyCount;
       const double into = s.ReceivedAt - soakStart;
@@ -219,6 +223,11 @@ void BM_Client(benchmark::State& state) {
     for (const TSample& s : samples)
       if (s.ReceivedAt > soakStart) applied += s.Ticks;
     Figures.BusyPct = busyCount ? busySum / busyCount : 0;
+    Figures.SoakSamples = static_cast<int>(stalls.size());
+    if (!stalls.empty()) {
+      std::sort(stalls.begin(), stalls.end());
+      Figures.MedianStallMs = stalls[stalls.size() / 2];
+    }
     Figures.FramesApplied = applied;
     Figures.SoakSeconds = soakEnd - soakStart;
     if (!samples.empty()) {
@@ -253,6 +262,10 @@ int main(int argc, char** argv) {
   std::printf("client: soak: %.0f frames sent in %.1f s, %.0f ticks applied\n", f.FramesSent,
               f.SoakSeconds, f.FramesApplied);
   std::printf("client: longest main-loop stall in the soak: %.1f ms (goal <= 100)\n", f.MaxStallMs);
+  std::printf(
+      "client: seconds of the soak with a stall over 100 ms: %d of %d (median longest "
+      "stall of a second %.1f ms)\n",
+      f.StalledSamples, f.SoakSamples, f.MedianStallMs);
   std::printf("client: main thread busy in the soak: %.1f %% (goal <= 50)\n", f.BusyPct);
   std::printf("client: peak RSS: %.0f MB\n", f.PeakRssMb);
   std::printf("client: RSS after the soak: %.0f MB (goal <= 500)\n", f.FinalRssMb);

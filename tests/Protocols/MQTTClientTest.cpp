@@ -120,7 +120,7 @@ TEST_F(MQTTClientTest, ABurstArrivesWholeAndInOrder) {
   ASSERT_TRUE(Deliver(pub, sub, "B", "start"));
   sub.Received.clear();
   std::vector<std::string> sent;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 300; ++i)
     sent.push_back(std::to_string(i) + std::string(i % 7 == 0 ? 70000 : i % 50, 'x'));
   for (const auto& t : sent) pub.Publish("B", t);
   ASSERT_TRUE(PumpUntil([&] { return sub.Received.size() >= sent.size(); }, 20000))

@@ -176,15 +176,17 @@ TEST_F(WebSocketClientTest, ABurstIsHandledInOrderAlsoInsideAHandlersNestedLoop)
   FClient->OnCmd = [&](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
                        const json::array&) {
     seen.push_back(ACmd);
-    if (ACmd != 5) return;
+    if (ACmd != 15) return;
     // A message box's own event loop: the frames after this one are handled inside it.
     nestedSawTheRest = PumpUntil([&] { return seen.size() >= 6; }, 3000);
   };
   ASSERT_TRUE(Connect());
-  for (int i = 1; i <= 40; ++i) FServer->SendToAll("[" + std::to_string(i) + ",[]]");
-  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 40; }));
+  ASSERT_TRUE(PumpUntil([this] { return FServer->ConnectionCount() == 1; }));
+  // Commands from 11 on (1 to 3 are channel frames).
+  for (int i = 11; i <= 50; ++i) FServer->SendToAll("[" + std::to_string(i) + ",[]]");
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 40; })) << testing::PrintToString(seen);
   std::vector<int32_t> expected(40);
-  for (int i = 0; i < 40; ++i) expected[i] = i + 1;
+  for (int i = 0; i < 40; ++i) expected[i] = i + 11;
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(nestedSawTheRest);
 }

@@ -126,6 +126,8 @@ QVariant TVSTBase::TitleData(const TVSTRow& ARow, int AColumn, int ARole) const 
     if (v.isValid()) return v;
   }
   switch (ARole) {
+    case Qt::DisplayRole:
+      return AColumn == 0 && FTitles.Text ? FTitles.Text(ARow) : QVariant();
     case TVSTRole::Bold:
       return FTitles.Bold ? QVariant(true) : QVariant();
     case TVSTRole::Background: {

@@ -92,13 +92,14 @@ struct TVSTRow {
 };
 
 // How the title rows of a two-level grid sort and look. Title rows carry no column table of
-// their own: Cell answers any role of a title row's cell (an invalid value: the default);
-// by default a title row is bold in every column, filled with Background and drawn with a
-// line along the top and the bottom of each cell.
+// their own: Text gives column 0's text, Cell answers any role of any cell (an invalid value:
+// the default); by default a title row is bold in every column, filled with Background and
+// drawn with a line along the top and the bottom of each cell.
 struct TVSTTitleRows {
   // Order of two title rows (<0, 0, >0), kept whatever the sort column and direction;
   // unset: the order they came in.
   std::function<int(const TVSTRow&, const TVSTRow&)> Order;
+  std::function<QVariant(const TVSTRow&)> Text;
   std::function<QVariant(const TVSTRow&, int AColumn, int ARole)> Cell;
   // Fill of a title row's cells (0: none); unset: light yellow #FEF395.
   std::function<TRgb(const TVSTRow&)> Background;
@@ -238,15 +239,13 @@ struct TTitleRowsOf : TVSTTitleRows {
   // Text of column 0 (the other columns show none unless Cell gives one).
   template <class F>
   TTitleRowsOf& Text(F AFn) {
-    auto cell = std::move(TVSTTitleRows::Cell);
-    TVSTTitleRows::Cell = [f = std::move(AFn), cell](const TVSTRow& ARow, int AColumn,
-                                                     int ARole) -> QVariant {
-      if (AColumn == 0 && ARole == Qt::DisplayRole)
-        return vstdetail::ToVariant(f(static_cast<const R&>(ARow)));
-      return cell ? cell(ARow, AColumn, ARole) : QVariant();
+    TVSTTitleRows::Text = [f = std::move(AFn)](const TVSTRow& ARow) {
+      return vstdetail::ToVariant(f(static_cast<const R&>(ARow)));
     };
     return *this;
   }
+  // Any role of any cell of a title row (a static text, a colour); an invalid value: the
+  // default.
   template <class F>
   TTitleRowsOf& Cell(F AFn) {
     TVSTTitleRows::Cell = [f = std::move(AFn)](const TVSTRow& ARow, int AColumn, int ARole) {
@@ -337,6 +336,8 @@ class TVSTBase : public QAbstractItemModel {
   void SetExpanded(TVSTRow& ATitle, bool AExpanded);
   void ExpandAll();
   void CollapseAll();
+  // Asks the grid's view to focus a row and scroll it to the top (a title row after a load).
+  void RequestFocus(const TVSTRow& ARow) { Q_EMIT FocusRequested(IndexOf(ARow)); }
   // The focused row of any level (nullptr when none or gone).
   TVSTRow* FocusedNode() const { return FFocusedKey.empty() ? nullptr : RowByKey(FFocusedKey); }
   void SetFocusedNode(const TVSTRow* ARow) { FFocusedKey = ARow ? ARow->Key : std::string(); }
@@ -471,6 +472,8 @@ class TVSTBase : public QAbstractItemModel {
   // A title row's children shown or hidden; all of them (ExpandAll, CollapseAll).
   void ExpandChanged(const QModelIndex& ATitle, bool AExpanded);
   void ExpandAllChanged(bool AExpanded);
+  // RequestFocus.
+  void FocusRequested(const QModelIndex& AIndex);
   // Sort column or direction changed (-1: unsorted).
   void SortStateChanged(int AColumn, Qt::SortOrder AOrder);
 

@@ -156,6 +156,9 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
     else
       FVST->collapseAll();
   });
+  connect(AModel, &TVSTBase::FocusRequested, this, [this](const QModelIndex& AIndex) {
+    if (FModel && !FIsDestroying) FocusNode(FModel->NodeOf(AIndex), true);
+  });
   // A person opens or closes a title row (double click): the model keeps the state.
   connect(t, &QTreeView::expanded, this, [this](const QModelIndex& AIndex) {
     if (TVSTRow* row = FModel ? FModel->NodeOf(AIndex) : nullptr) FModel->SetExpanded(*row, true);
@@ -287,12 +290,12 @@ TVSTRow* TVSTView::FocusedNode() const {
   return FModel->NodeOf(FVST->selectionModel()->currentIndex());
 }
 
-void TVSTView::FocusNode(const TVSTRow* ARow) {
+void TVSTView::FocusNode(const TVSTRow* ARow, bool AAtTop) {
   if (!FVST || !FModel || !ARow) return;
   const QModelIndex idx = FModel->IndexOf(*ARow);
   FVST->selectionModel()->setCurrentIndex(
       idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  FVST->scrollTo(idx);
+  FVST->scrollTo(idx, AAtTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
 TVSTRow* TVSTView::NextVisibleNode() const {

@@ -71,7 +71,9 @@ class TVSTView : public QObject {
   int VisibleRowCount() const;
   // The same over both levels: a title row's shown children count as below it.
   TVSTRow* FocusedNode() const;
-  void FocusNode(const TVSTRow* ARow);
+  // Focuses and selects a row of either level (raises the clicks of a focus change); with
+  // AAtTop the row becomes the top row of the tree.
+  void FocusNode(const TVSTRow* ARow, bool AAtTop = false);
   TVSTRow* NextVisibleNode() const;
   // Shows or hides every title row's children (the model keeps the state).
   void ExpandAll();

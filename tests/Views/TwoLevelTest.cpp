@@ -272,6 +272,11 @@ TEST_F(TwoLevelTest, ExpandCollapseRefreshAndFocusInAView) {
   EXPECT_TRUE(tree.isRowHidden(hynix.row(), hynix.parent()));
   v.Filter(std::string());
   EXPECT_FALSE(tree.isRowHidden(hynix.row(), hynix.parent()));
+  // The model asks its view to focus a title (after a load): it is focused, a focus move.
+  clicks.clear();
+  v.RequestFocus(*v.RowAt(1));
+  EXPECT_EQ(view.FocusedNode(), v.RowAt(1));
+  EXPECT_EQ(clicks, (std::vector<std::pair<std::string, bool>>{{"title", false}}));
 }
 
 // ---- the base's key, focus and header events on a view ----

@@ -3,6 +3,10 @@
 // stocks, half updates of the capture items). Reports the main thread's busy share (CPU
 // time of the thread over wall time; goal <= 25%), the same share for the stores alone
 // (no grid), and how many dataChanged signals reach a row per refresh (goal <= 1).
+//
+// A two-level tree: 60 title rows of 30 stock rows each (a theme tree; stocks in several
+// themes), its load time with the tree shown, and the same figures under 10,000 execution
+// ticks per second.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,12 +16,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchUi.h"
 #include "Client.VST.SPLogic.h"
 #include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
+#include "Module.VST.KeyedList.h"
 #include "Module.VST.View.h"
 #include "Platform.DateTime.h"
 #include "Platform.MessageManager.h"
@@ -175,6 +181,157 @@ void BM_LiveGrid(benchmark::State& AState) {
   }
 }
 BENCHMARK(BM_LiveGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- a two-level tree ----
+
+constexpr int kTitles = 60;
+constexpr int kChildren = 30;
+constexpr int kTreeStocks = 1500;  // fewer than the rows: stocks in several titles
+
+struct TTreeRow : TStockRow {
+  int Rank = 0;
+};
+
+class TBenchTreeVST : public TKeyedListVST {
+ public:
+  TBenchTreeVST() {
+    SetColumns(TStockColumns::SPGridColumns());
+    SetTwoLevel(TTitleRowsOf<TTreeRow>()
+                    .Text([](const TTreeRow& R) { return R.Key; })
+                    .OrderBy([](const TTreeRow& R) { return R.Rank; }));
+    SubscribeStockMessages();
+    SetAutoRefreshSortInterval(10000);
+    SetAutoRefreshInterval(500);
+    SetAutoRefreshEnabled(true);
+    SetSortState(5, TSortDirection::sdDescending);
+  }
+  ~TBenchTreeVST() override { UnsubscribeAll(); }
+  void Load() {
+    auto& master = TStockItems::Instance();
+    BeginLoad();
+    for (int t = 0; t < kTitles; ++t) {
+      const std::string title = "테마" + std::to_string(t);
+      AddOrUpdateTitle(title, [&](TStockRow& R) { static_cast<TTreeRow&>(R).Rank = kTitles - t; });
+      for (int c = 0; c < kChildren; ++c) {
+        const std::string code = Code((t * 17 + c * 61) % kTreeStocks);
+        AddOrUpdateChild(title, title + "|" + code, master.StockItem(code), false);
+      }
+    }
+    EndLoad();
+  }
+
+ protected:
+  std::unique_ptr<TStockRow> NewRow() const override { return std::make_unique<TTreeRow>(); }
+};
+
+void FillTreeStocks() {
+  TSingletonRegistry::DestroyAll();
+  TMessageManager::DefaultManager().UnsubscribeAll();
+  auto& master = TStockItems::Instance();
+  std::mt19937 rnd(7);
+  for (int i = 0; i < kTreeStocks; ++i) {
+    auto stock = std::make_shared<TStockItem>(Code(i), &master);
+    TStockData d = stock->StockData();
+    d.N = "종목" + std::to_string(i);
+    d.SP = 1000 + static_cast<int32_t>(rnd() % 100000);
+    d.UP = d.SP * 13 / 10;
+    d.DP = d.SP * 7 / 10;
+    stock->SetStockData(d);
+    const int32_t c = d.SP + static_cast<int32_t>(rnd() % 200) - 100;
+    stock->StockData().SetCandle(TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50,
+                                                 std::min(c, d.SP) - 50, c, 1000));
+    master.Add(stock);
+  }
+}
+
+void BM_LiveTree(benchmark::State& AState) {
+  for (auto _ : AState) {
+    FillTreeStocks();
+    auto model = std::make_unique<TBenchTreeVST>();
+    QTreeView tree;
+    tree.resize(620, 640);
+    auto view = std::make_unique<TVSTView>(&tree, model.get());
+    tree.show();
+    QApplication::processEvents();
+    // Load time: a first load (every row new), then reloads (every row kept).
+    QElapsedTimer load;
+    load.start();
+    model->Load();
+    QApplication::processEvents();
+    const double firstMs = static_cast<double>(load.nsecsElapsed()) / 1e6;
+    constexpr int kReloads = 5;
+    load.restart();
+    for (int i = 0; i < kReloads; ++i) {
+      model->Load();
+      QApplication::processEvents();
+    }
+    const double reloadMs = static_cast<double>(load.nsecsElapsed()) / 1e6 / kReloads;
+
+    TRunResult r;
+    std::mt19937 rnd(11);
+    std::unordered_map<const TVSTRow*, int> perRow;
+    const auto c1 = QObject::connect(
+        model.get(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
+          ++r.Signals;
+          for (int i = ATop.row(); i <= ABottom.row(); ++i)
+            ++perRow[model->NodeOf(model->index(i, 0, ATop.parent()))];
+        });
+    const auto c2 = QObject::connect(model.get(), &TVSTBase::RepaintAll, [&] {
+      ++r.Ticks;
+      for (auto& [row, n] : perRow) r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
+      perRow.clear();
+    });
+    TPaintCounter paints;
+    tree.viewport()->installEventFilter(&paints);
+    auto& master = TStockItems::Instance();
+    QElapsedTimer wall;
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    feed.setInterval(10);
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+      const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
+      while (r.Changes < due) {
+        const std::string code = Code(static_cast<int>(rnd() % kTreeStocks));
+        const auto stock = master.Find(code);
+        TNetCheData che;
+        che.SC = code;
+        che.Candle = stock->Candle();
+        che.Candle.T = Now();
+        che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
+        che.Candle.V += 1 + rnd() % 100;
+        master.UpdateCheData(che);
+        ++r.Changes;
+      }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+    const double cpu0 = ThreadCpuSeconds();
+    wall.start();
+    feed.start();
+    loop.exec();
+    feed.stop();
+    r.WallSeconds = wall.elapsed() / 1000.0;
+    r.CpuSeconds = ThreadCpuSeconds() - cpu0;
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    tree.viewport()->removeEventFilter(&paints);
+
+    AState.counters["first_load_ms"] = firstMs;
+    AState.counters["reload_ms"] = reloadMs;
+    AState.counters["busy_share_%"] = 100 * r.CpuSeconds / r.WallSeconds;
+    AState.counters["changes_per_s"] = r.Changes / r.WallSeconds;
+    AState.counters["refresh_ticks"] = r.Ticks;
+    AState.counters["dataChanged_per_tick"] = r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
+    AState.counters["max_dataChanged_per_row_per_refresh"] = r.MaxSignalsPerRowPerTick;
+    AState.counters["rows"] = model->TotalNodeCount();
+    AState.counters["viewport_paints"] = paints.Paints;
+    view.reset();
+    model.reset();
+    TSingletonRegistry::DestroyAll();
+  }
+}
+BENCHMARK(BM_LiveTree)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

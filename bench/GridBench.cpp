@@ -238,8 +238,8 @@ void FillTreeStocks() {
     d.DP = d.SP * 7 / 10;
     stock->SetStockData(d);
     const int32_t c = d.SP + static_cast<int32_t>(rnd() % 200) - 100;
-    stock->StockData().SetCandle(TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50,
-                                                 std::min(c, d.SP) - 50, c, 1000));
+    stock->StockData().SetCandle(
+        TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50, std::min(c, d.SP) - 50, c, 1000));
     master.Add(stock);
   }
 }
@@ -270,16 +270,16 @@ void BM_LiveTree(benchmark::State& AState) {
     TRunResult r;
     std::mt19937 rnd(11);
     std::unordered_map<const TVSTRow*, int> perRow;
-    const auto c1 = QObject::connect(
-        model.get(), &QAbstractItemModel::dataChanged,
-        [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
-          ++r.Signals;
-          for (int i = ATop.row(); i <= ABottom.row(); ++i)
-            ++perRow[model->NodeOf(model->index(i, 0, ATop.parent()))];
-        });
+    const auto c1 = QObject::connect(model.get(), &QAbstractItemModel::dataChanged,
+                                     [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
+                                       ++r.Signals;
+                                       for (int i = ATop.row(); i <= ABottom.row(); ++i)
+                                         ++perRow[model->NodeOf(model->index(i, 0, ATop.parent()))];
+                                     });
     const auto c2 = QObject::connect(model.get(), &TVSTBase::RepaintAll, [&] {
       ++r.Ticks;
-      for (auto& [row, n] : perRow) r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
+      for (auto& [row, n] : perRow)
+        r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
       perRow.clear();
     });
     TPaintCounter paints;
@@ -322,7 +322,8 @@ void BM_LiveTree(benchmark::State& AState) {
     AState.counters["busy_share_%"] = 100 * r.CpuSeconds / r.WallSeconds;
     AState.counters["changes_per_s"] = r.Changes / r.WallSeconds;
     AState.counters["refresh_ticks"] = r.Ticks;
-    AState.counters["dataChanged_per_tick"] = r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
+    AState.counters["dataChanged_per_tick"] =
+        r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
     AState.counters["max_dataChanged_per_row_per_refresh"] = r.MaxSignalsPerRowPerTick;
     AState.counters["rows"] = model->TotalNodeCount();
     AState.counters["viewport_paints"] = paints.Paints;

@@ -7,6 +7,7 @@
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
+#include "Client.Forms.StockTheme.h"
 #include "Client.Forms.VPLogic.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"
@@ -107,6 +108,7 @@ void RegisterClientViews() {
   TSPLogicForm::Register(r);
   TVPLogicForm::Register(r);
   TRankLogicForm::Register(r);
+  TStockThemeFormCore::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.

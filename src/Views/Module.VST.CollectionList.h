@@ -103,6 +103,10 @@ struct TListSpec {
   std::function<void(const TRow&, TStockCellArgs&)> CellArgs;
   // The light-green (or other) mark of the name cell; 0: none.
   std::function<TRgb(const TRow&)> Mark;
+  // Rows that stand for several items: the row key of a removed item's collection key, and
+  // the item that takes the row over when the one it showed goes (nullptr: the row goes).
+  std::function<std::string(const std::string& AItemKey)> RemovedRowKey;
+  std::function<TItemPtr(const TRow&)> Successor;
   // Extra filter flags of a row (from bit 1 up).
   std::function<uint32_t(const TRow&)> FilterFlags;
 };
@@ -219,6 +223,20 @@ class TCollectionListVST : public TBase {
   }
   // Removes the row of a collection key (the message of a removed item carries its key).
   void RemoveItemKey(const std::string& AItemKey) {
+    if (FSpec.RemovedRowKey) {
+      const std::string rowKey = FSpec.RemovedRowKey(AItemKey);
+      const auto* r = static_cast<const TRow*>(this->RowByKey(rowKey));
+      // A row that shows another item of its key still listed stays as it is.
+      if (!r || (r->Item && Items().ItemKey(r->Item->Data()) != AItemKey)) return;
+      if (FSpec.Successor) {
+        if (const TItemPtr next = FSpec.Successor(*r)) {
+          AddOrUpdate(next, false);
+          return;
+        }
+      }
+      this->Remove(rowKey);
+      return;
+    }
     if (!FSpec.RowKey) {
       this->Remove(AItemKey);
       return;

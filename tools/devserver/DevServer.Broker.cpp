@@ -298,6 +298,10 @@ void TLivePublisher::PublishListChanges() {
   FLastCR = cr;
   FLastVol = vol;
   FLastDecline = decline;
+  // Every half minute one theme changes a member: the whole theme list again.
+  if (FSlowCount % 30 == 0)
+    Publish("CS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA(
+                      "CS", 202, FSim.StockThemesJA(FSlowCount / 30))));
   // One operating-profit item changes its figures.
   const json::array biz = FSim.DataItemsJA(154, 0);
   if (!biz.empty()) {

@@ -96,7 +96,7 @@ class TMarketSim {
   json::array VPLogicItemsJA() const;
   json::array CRRankItemsJA() const;
   json::array VolRankItemsJA() const;
-  json::array StockThemesJA() const;
+  json::array StockThemesJA(int64_t AVariant = 0) const;
 
   // Generic data sets: the item arrays of a data id (192) and one item (198). A data id the
   // simulator has nothing for gives an empty list.

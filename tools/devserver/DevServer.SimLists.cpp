@@ -126,25 +126,35 @@ json::array TMarketSim::VolRankItemsJA() const {
   return a;
 }
 
-json::array TMarketSim::StockThemesJA() const {
-  // Groups: [id, name, type, [theme, ...], market-cap sum]; theme: [id, [[code], ...]].
+json::array TMarketSim::StockThemesJA(int64_t AVariant) const {
+  // Groups: [id, name, type, [theme, ...], market-cap sum]; theme: [id, [[code], ...]]. The
+  // four theme groups of the main window's actions ("theme1".."theme4") and the sectors
+  // ("bc"). A variant above 0 swaps one member of one theme, as a server's update would.
   json::array groups;
   auto capOf = [&](const std::vector<size_t>& AIdx) {
     double sum = 0;
     for (size_t i : AIdx) sum += static_cast<double>(FStocks[i].Shares) * FStocks[i].Today.C / 100000;
     return std::round(sum);
   };
-  {
+  const char* const names[] = {"실적테마", "장기테마", "단기테마", "업종상위"};
+  const size_t themeCount = ThemeNames().size();
+  for (size_t g = 0; g < 4; ++g) {
     json::array themes;
     std::vector<size_t> all;
-    for (size_t t = 0; t < ThemeNames().size(); ++t) {
-      const std::vector<size_t> idx = ThemeStocks(t);
+    for (size_t t = 0; t < themeCount; ++t) {
+      std::vector<size_t> idx = ThemeStocks(t + g * themeCount);
+      if (AVariant > 0 && !idx.empty() &&
+          static_cast<size_t>(AVariant) % (4 * themeCount) == t + g * themeCount) {
+        idx.erase(idx.begin());
+        idx.push_back(static_cast<size_t>(Mix(static_cast<uint64_t>(AVariant)) % FStocks.size()));
+      }
       json::array stocks;
       for (size_t i : idx) stocks.push_back(json::array{S(FStocks[i].Code)});
       themes.push_back(json::array{S(ThemeNames()[t]), std::move(stocks)});
       all.insert(all.end(), idx.begin(), idx.end());
     }
-    groups.push_back(json::array{S("T01"), S("테마"), 1, std::move(themes), capOf(all)});
+    groups.push_back(json::array{S("theme" + std::to_string(g + 1)), S(names[g]), 1,
+                                 std::move(themes), capOf(all)});
   }
   {
     json::array themes;
@@ -160,7 +170,7 @@ json::array TMarketSim::StockThemesJA() const {
       }
       themes.push_back(json::array{S(SectorNames()[sec]), std::move(stocks)});
     }
-    groups.push_back(json::array{S("B01"), S("업종"), 2, std::move(themes), capOf(all)});
+    groups.push_back(json::array{S("bc"), S("업종"), 2, std::move(themes), capOf(all)});
   }
   return groups;
 }

@@ -1,6 +1,8 @@
-// A live grid under load: 4,000 supply/demand capture rows shown in an offscreen window
-// while the stores take 10,000 changes per second (half execution ticks of the rows'
-// stocks, half updates of the capture items). Reports the main thread's busy share (CPU
+// A live grid under load: 4,000 capture rows (the supply/demand capture list, and the chart
+// capture list) shown in an offscreen window while the stores take 10,000 changes per
+// second (half execution ticks of the rows' stocks, half updates of the capture items: new
+// supply/demand snapshots, or new filter results, each of which highlights and refilters
+// its chart capture row). Reports the main thread's busy share (CPU
 // time of the thread over wall time; goal <= 25%), the same share for the stores alone
 // (no grid), and how many dataChanged signals reach a row per refresh (goal <= 1).
 //
@@ -21,8 +23,10 @@
 
 #include "BenchUi.h"
 #include "Client.VST.SPLogic.h"
+#include "Client.VST.VPLogic.h"
 #include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
+#include "Data.VPLogicItems.h"
 #include "Module.VST.KeyedList.h"
 #include "Module.VST.View.h"
 #include "Platform.DateTime.h"
@@ -60,8 +64,8 @@ void FillStores() {
     d.DP = d.SP * 7 / 10;
     stock->SetStockData(d);
     const int32_t c = d.SP + static_cast<int32_t>(rnd() % 200) - 100;
-    stock->StockData().SetCandle(TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50,
-                                                 std::min(c, d.SP) - 50, c, 1000));
+    stock->StockData().SetCandle(
+        TCandle::Create(Now(), d.SP, std::max(c, d.SP) + 50, std::min(c, d.SP) - 50, c, 1000));
     master.Add(stock);
   }
   auto& items = TSPLogicItems::Instance();
@@ -74,6 +78,33 @@ void FillStores() {
     items.AddOrUpdate(d);
   }
   items.SetDisableEvent(false);
+  auto& vp = TVPLogicItems::Instance();
+  vp.SetDisableEvent(true);
+  for (int i = 0; i < kRows; ++i) {
+    TVPLogicData d;
+    d.FStockCode = Code(i);
+    d.FLogicResult.SetFilterTypes(TFilterTypes::FromBits(static_cast<uint16_t>(1u << (1 + i % 8))));
+    vp.AddOrUpdate(d);
+  }
+  vp.SetDisableEvent(false);
+}
+
+// One change of a capture item of the stock (the other half of the load).
+using TItemChange = void (*)(const std::string& ACode, std::mt19937& ARnd);
+
+void SPLogicChange(const std::string& ACode, std::mt19937& ARnd) {
+  auto& items = TSPLogicItems::Instance();
+  TSPLogicData d = items.Item(ACode)->Data();
+  d.FSPData.F += 1 + static_cast<double>(ARnd() % 100);
+  items.AddOrUpdate(d);
+}
+
+void VPLogicChange(const std::string& ACode, std::mt19937& ARnd) {
+  auto& items = TVPLogicItems::Instance();
+  TVPLogicData d = items.Item(ACode)->Data();
+  d.FLogicResult.SetFilterTypes(TFilterTypes::FromBits(static_cast<uint16_t>(
+      (d.FLogicResult.FilterTypes().Bits() + 2 + 2 * (ARnd() % 100)) & 0x1FE)));
+  items.AddOrUpdate(d);
 }
 
 struct TRunResult {
@@ -86,7 +117,7 @@ struct TRunResult {
 };
 
 // Feeds the stores for kRunMs at the target rate from a 10 ms timer on the main thread.
-TRunResult Drive(TSPLogicVST* AModel) {
+TRunResult Drive(TKeyedListVST* AModel, TItemChange AItemChange) {
   TRunResult r;
   std::mt19937 rnd(11);
   std::vector<int> perRow(kRows, 0);
@@ -106,7 +137,6 @@ TRunResult Drive(TSPLogicVST* AModel) {
     });
   }
   auto& master = TStockItems::Instance();
-  auto& items = TSPLogicItems::Instance();
   QElapsedTimer wall;
   QTimer feed;
   feed.setTimerType(Qt::PreciseTimer);
@@ -126,9 +156,7 @@ TRunResult Drive(TSPLogicVST* AModel) {
         che.Candle.V += 1 + rnd() % 100;
         master.UpdateCheData(che);
       } else {
-        TSPLogicData d = items.Item(code)->Data();
-        d.FSPData.F += 1 + static_cast<double>(rnd() % 100);
-        items.AddOrUpdate(d);
+        AItemChange(code, rnd);
       }
       ++r.Changes;
     }
@@ -147,13 +175,14 @@ TRunResult Drive(TSPLogicVST* AModel) {
   return r;
 }
 
-void BM_LiveGrid(benchmark::State& AState) {
+template <class TView>
+void RunLiveGrid(benchmark::State& AState, TItemChange AItemChange) {
   for (auto _ : AState) {
     FillStores();
-    const TRunResult stores = Drive(nullptr);
+    const TRunResult stores = Drive(nullptr, AItemChange);
 
     FillStores();
-    auto model = std::make_unique<TSPLogicVST>();
+    auto model = std::make_unique<TView>();
     model->LoadData();
     QTreeView tree;
     tree.resize(620, 640);
@@ -163,7 +192,7 @@ void BM_LiveGrid(benchmark::State& AState) {
     tree.show();
     QApplication::processEvents();
     paints.Paints = 0;
-    const TRunResult grid = Drive(model.get());
+    const TRunResult grid = Drive(model.get(), AItemChange);
     tree.viewport()->removeEventFilter(&paints);
 
     AState.counters["busy_share_%"] = 100 * grid.CpuSeconds / grid.WallSeconds;
@@ -180,7 +209,14 @@ void BM_LiveGrid(benchmark::State& AState) {
     TSingletonRegistry::DestroyAll();
   }
 }
+
+void BM_LiveGrid(benchmark::State& AState) { RunLiveGrid<TSPLogicVST>(AState, SPLogicChange); }
 BENCHMARK(BM_LiveGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ChartCaptureGrid(benchmark::State& AState) {
+  RunLiveGrid<TVPLogicVST>(AState, VPLogicChange);
+}
+BENCHMARK(BM_ChartCaptureGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- a two-level tree ----
 

@@ -188,6 +188,7 @@ void DriveLoginWindowForTest(TLoginFormEx& AForm) {
 const std::vector<std::pair<const char*, const char*>>& E2EListWindows() {
   static const std::vector<std::pair<const char*, const char*>> windows = {
       {"acShowVPLogicForm", "VPLogicForm"},
+      {"acShowStockScore", "StockScoreForm"},
   };
   return windows;
 }

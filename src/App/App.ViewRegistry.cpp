@@ -8,6 +8,7 @@
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.Forms.StockTheme.h"
+#include "Client.Forms.StockScore.h"
 #include "Client.Forms.VPLogic.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"
@@ -109,6 +110,7 @@ void RegisterClientViews() {
   TVPLogicForm::Register(r);
   TRankLogicForm::Register(r);
   TStockThemeFormCore::Register(r);
+  TStockScoreForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.

@@ -8,7 +8,7 @@ namespace vantora {
 namespace {
 
 using TSpec = TListSpec<TVPLogicData, TVPLogicRow>;
-using TCol = TColumnOf<TVPLogicRow>;
+using TCol = TColumnOf<TVSTRow>;  // the callbacks read only the base row
 using F = TStockField;
 using A = TColumnAlign;
 
@@ -19,7 +19,9 @@ QString UnixDateText(uint32_t AUnixSeconds) {
       FormatDateTime("yyyy-mm-dd", AUnixSeconds / SecsPerDay + UnixDateDelta));
 }
 
-const TVSTColumns& Columns() {
+}  // namespace
+
+const TVSTColumns& TVPLogicVST::StockColumnTable() {
   static const TVSTColumns columns = [] {
     TVSTColumns c = {
         TCol("종목명", 100, A::Left).Stock(F::Name).At(0),
@@ -46,10 +48,10 @@ const TVSTColumns& Columns() {
         TCol("꼬리%", 70, A::Right).Stock(F::TopTail).At(30),
         TCol("26주신고가", 80, A::Right).Stock(F::W26).At(12),
         TCol("52주신고가", 80, A::Right).Stock(F::W52).At(17),
-        TCol("26주신고일", 100, A::Left).Stock(F::W26Date).At(14).Text([](const TVPLogicRow& R) {
+        TCol("26주신고일", 100, A::Left).Stock(F::W26Date).At(14).Text([](const TVSTRow& R) {
           return UnixDateText(R.Stock->NewHighPriceData().W26DateU);
         }),
-        TCol("52주신고일", 100, A::Left).Stock(F::W52Date).At(18).Text([](const TVPLogicRow& R) {
+        TCol("52주신고일", 100, A::Left).Stock(F::W52Date).At(18).Text([](const TVSTRow& R) {
           return UnixDateText(R.Stock->NewHighPriceData().W52DateU);
         }),
         TCol("검출 필터", 180, A::Left).Stock(F::FilterTypes).At(5),
@@ -67,6 +69,8 @@ const TVSTColumns& Columns() {
   return columns;
 }
 
+namespace {
+
 const TSpec& ListSpec() {
   static const TSpec spec = [] {
     TSpec s;
@@ -83,7 +87,7 @@ const TSpec& ListSpec() {
     s.SortInterval = 30000;
     s.SortColumn = TVPLogicVST::ColumnChangeRate;
     s.SortDirection = TSortDirection::sdDescending;
-    s.Columns = &Columns();
+    s.Columns = &TVPLogicVST::StockColumnTable();
     s.FirstDebugColumn = TVPLogicVST::FirstDebugColumn;
     s.LastDebugColumn = TVPLogicVST::LastDebugColumn;
     s.CellArgs = [](const TVPLogicRow& ARow, TStockCellArgs& AArgs) {

@@ -20,6 +20,10 @@ class TVPLogicVST : public TCollectionListVST<TVPLogicData, TVPLogicRow> {
   static constexpr int LastDebugColumn = 32;
 
   explicit TVPLogicVST(QObject* AParent = nullptr);
+
+  // The 33 stock columns of the list (the stock score lists show the same ones). Their
+  // callbacks read only the base row.
+  static const TVSTColumns& StockColumnTable();
 };
 
 }  // namespace vantora

@@ -16,9 +16,10 @@ namespace {
 
 // A precomputed sort value: none < number < text.
 struct TSortKey {
-  int Kind = 0;
+  int Kind = 0;  // 0 none (equal), 1 number, 2 text, 3 a list compared part by part
   double Num = 0;
   QString Text;
+  std::vector<TSortKey> Parts;
 };
 
 TSortKey MakeSortKey(const QVariant& AValue) {
@@ -27,6 +28,9 @@ TSortKey MakeSortKey(const QVariant& AValue) {
   if (AValue.typeId() == QMetaType::QString) {
     k.Kind = 2;
     k.Text = AValue.toString();
+  } else if (AValue.typeId() == QMetaType::QVariantList) {
+    k.Kind = 3;
+    for (const QVariant& part : AValue.toList()) k.Parts.push_back(MakeSortKey(part));
   } else {
     bool ok = false;
     k.Num = AValue.toDouble(&ok);
@@ -39,6 +43,12 @@ int CompareKeys(const TSortKey& A, const TSortKey& B) {
   if (A.Kind != B.Kind) return A.Kind < B.Kind ? -1 : 1;
   if (A.Kind == 1) return A.Num < B.Num ? -1 : (B.Num < A.Num ? 1 : 0);
   if (A.Kind == 2) return A.Text.compare(B.Text);
+  if (A.Kind == 3) {
+    // Ties of the first part go to the next one.
+    for (size_t i = 0; i < A.Parts.size() && i < B.Parts.size(); ++i)
+      if (const int c = CompareKeys(A.Parts[i], B.Parts[i])) return c;
+    return A.Parts.size() < B.Parts.size() ? -1 : (B.Parts.size() < A.Parts.size() ? 1 : 0);
+  }
   return 0;
 }
 

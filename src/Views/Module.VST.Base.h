@@ -45,7 +45,8 @@ namespace vantora {
 // Item roles of the grid models (colours are QRgb values: the models need no Qt Gui).
 namespace TVSTRole {
 enum : int {
-  Sort = Qt::UserRole + 1,  // raw value the sort compares (double or text); invalid: equal
+  Sort = Qt::UserRole + 1,  // raw value the sort compares (double, text, or a QVariantList
+                            // of them compared part by part for tie-breaks); invalid: equal
   Filtered,                 // bool: the row is hidden by the filter
   TextColor,                // QRgb of the text; absent: default
   Bold,                     // bool

@@ -85,7 +85,7 @@ TEST_F(DevServerClientLoginTest, LoginThroughToReadyThenLivePublicationsReachThe
   // The request sequence runs to its end and its data sets arrive.
   ASSERT_TRUE(PumpUntil([&] {
     return !core.ReqSequenceRunning() && TTopMarketCapItems::InstanceAll().Count() == 100 &&
-           TStockScoreTotalItems::Instance().Count() == 100 && TCompositeIndexItems::Instance().Count() > 2;
+           TStockScoreTotalItems::Instance().Count() == 50 && TCompositeIndexItems::Instance().Count() > 2;
   }, 15000));
   EXPECT_TRUE(mq.IsSubscribed("smpl/sise"));
   EXPECT_TRUE(FDialogs->Calls.empty());

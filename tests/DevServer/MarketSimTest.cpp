@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "Data.Items.Rank.h"
 #include "Data.Types.h"
 #include "Data.VPLogicItems.h"
 #include "DevServer.Sim.h"
@@ -146,6 +147,49 @@ TEST_F(DevServerSimListsTest, ChartCaptureChangesMoveTheListWithoutGrowingIt) {
   }
   EXPECT_GT(updates, 20);
   EXPECT_EQ(joins, 10);
+}
+
+// The score lists' live changes: on each list's turns a stock from below the list joins and
+// later leaves, so a client's list of 50 stays 50 after every pair; the moved scores stay
+// within 0..100.
+TEST_F(DevServerSimListsTest, ScoreListChangesJoinAndLeave) {
+  TMarketSim sim(Options(5));
+  auto& chart = TStockScoreChartItems::Instance();
+  chart.FromJA(sim.DataItemsJA(24, 0));
+  const int32_t start = chart.Count();
+  ASSERT_EQ(start, 50);
+  int joins = 0, leaves = 0;
+  for (int64_t c = 0; c < 4 * 24; ++c) {
+    int32_t id = 0;
+    std::string code;
+    TItemChangeType kind{};
+    json::array item;
+    if (!sim.LiveScoreListChange(c, id, code, kind, item)) continue;
+    ASSERT_TRUE(id == 22 || id == 24 || id == 26 || id == 28);
+    if (id != 24) continue;
+    if (kind == TItemChangeType::icAdd) {
+      EXPECT_FALSE(chart.Exists(code));
+      chart.AddOrUpdate(chart.ItemFromJA(item));
+      ++joins;
+    } else {
+      EXPECT_TRUE(chart.Exists(code));
+      chart.Remove(code);
+      ++leaves;
+      EXPECT_EQ(chart.Count(), start);
+    }
+  }
+  EXPECT_EQ(joins, 4);
+  EXPECT_EQ(leaves, 4);
+  for (int64_t c = 0; c < 40; ++c) {
+    std::string code;
+    json::array a;
+    sim.LiveScoreValue(c, code, a);
+    TStockScoreData score;
+    score.FromJA(&a);
+    ASSERT_TRUE(sim.Find(code));
+    EXPECT_GE(score.ChartScore, 0);
+    EXPECT_LE(score.SPScore, 100);
+  }
 }
 
 }  // namespace

@@ -242,6 +242,17 @@ void TLivePublisher::PublishSlow() {
             JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
   }
   if (FSlowCount % 2 == 0) PublishListChanges();
+  // The stock-score lists: a join or a leave now and then, and a listed stock's scores move.
+  {
+    TItemChangeType kind{};
+    if (FSim.LiveScoreListChange(FSlowCount, dataId, itemId, kind, item))
+      Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(dataId, itemId, kind,
+                                                                          std::move(item))));
+    std::string code;
+    json::array score;
+    FSim.LiveScoreValue(FSlowCount, code, score);
+    Publish("CS", JsonWrite(TMyProtocolsEx::NewCmdChannelValueChange(code, 1, score)));
+  }
   // Market time on "SYS" and market status on "CS", every ten seconds.
   if (FSlowCount % 10 == 1) {
     json::array t = FSim.MarketTimeJA();

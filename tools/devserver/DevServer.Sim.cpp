@@ -306,6 +306,10 @@ json::array TMarketSim::SimpleStockJA(const TSimStock& AStock) const {
   score.ChartScore = AStock.ChartScore;
   score.SPScore = AStock.SPScore;
   score.ScoreDate = FToday;
+  // The day's score rise follows the day's price move (the sharp-rise list's order).
+  if (AStock.StdPrice > 0)
+    score.ScoreChange =
+        std::round((AStock.Today.C - AStock.StdPrice) * 1000.0 / AStock.StdPrice) / 10;
   a.push_back(score.ToJA());
   return a;
 }

@@ -112,6 +112,13 @@ class TMarketSim {
   // three changes later.
   void LiveVPLogicChange(int64_t ACounter, std::string& AStockCode, TItemChangeType& AKind,
                          json::array& AItemJA) const;
+  // The ACounter-th live change of the four stock-score lists (22, 24, 26, 28 in turn, 196
+  // on "CD"): a stock from below the list joins it and leaves it again; false on the turns
+  // without a change.
+  bool LiveScoreListChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
+                           TItemChangeType& AKind, json::array& AItemJA) const;
+  // The ACounter-th score move of a listed stock (the stock record's score, value id 1).
+  void LiveScoreValue(int64_t ACounter, std::string& AStockCode, json::array& AScoreJA) const;
   // The ACounter-th live change of a generic data set (published as 196 on "CD").
   bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
                           json::array& AItemJA) const;
@@ -131,6 +138,8 @@ class TMarketSim {
 
  private:
   void Generate();
+  // Stock indices by a score list's own score, best first.
+  std::vector<size_t> ScoreOrder(int32_t ADataId) const;
   void Summarise(TSimStock& AStock);
   uint64_t Next();
   double Uniform();

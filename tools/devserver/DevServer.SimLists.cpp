@@ -207,6 +207,56 @@ json::array IndexCandles(uint64_t ASeed, double ALast, TDateTime AToday, int32_t
 
 }  // namespace
 
+std::vector<size_t> TMarketSim::ScoreOrder(int32_t ADataId) const {
+  std::vector<size_t> order(FStocks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto score = [&](size_t i) {
+    const TSimStock& s = FStocks[i];
+    switch (ADataId) {
+      case 24: return s.ChartScore;
+      case 26: return s.SPScore;
+      case 28: return Rate(s);
+      default: return s.ChartScore + s.SPScore;
+    }
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return score(x) > score(y); });
+  return order;
+}
+
+bool TMarketSim::LiveScoreListChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
+                                     TItemChangeType& AKind, json::array& AItemJA) const {
+  static constexpr int32_t ids[] = {22, 24, 26, 28};
+  const uint64_t c = static_cast<uint64_t>(ACounter);
+  ADataId = ids[c % 4];
+  // Each list: a join on its turn 0, the leave on its turn 3 of six.
+  const uint64_t turn = c / 4;
+  if (turn % 6 != 0 && turn % 6 != 3) return false;
+  const std::vector<size_t> order = ScoreOrder(ADataId);
+  if (order.size() <= 50) return false;
+  const size_t k = 50 + (turn / 6) % std::min<size_t>(50, order.size() - 50);
+  AItemId = FStocks[order[k]].Code;
+  AKind = turn % 6 == 0 ? TItemChangeType::icAdd : TItemChangeType::icRemove;
+  AItemJA = json::array{S(AItemId), static_cast<int64_t>(k + 1)};
+  return true;
+}
+
+void TMarketSim::LiveScoreValue(int64_t ACounter, std::string& AStockCode,
+                                json::array& AScoreJA) const {
+  static constexpr int32_t ids[] = {22, 24, 26, 28};
+  const uint64_t c = static_cast<uint64_t>(ACounter);
+  const std::vector<size_t> order = ScoreOrder(ids[c % 4]);
+  const TSimStock& s = FStocks[order[(c * 7) % std::min<size_t>(50, order.size())]];
+  AStockCode = s.Code;
+  // The scores drift by up to a point and a half either way.
+  const double drift = static_cast<double>(static_cast<int64_t>(Mix(c) % 31) - 15) / 10;
+  TStockScoreData score;
+  score.ChartScore = std::clamp(std::round((s.ChartScore + drift) * 10) / 10, 0.0, 100.0);
+  score.SPScore = std::clamp(std::round((s.SPScore - drift) * 10) / 10, 0.0, 100.0);
+  score.ScoreDate = FToday;
+  score.ScoreChange = std::round(Rate(s) * 10 + drift * 10) / 10;
+  AScoreJA = score.ToJA();
+}
+
 bool TMarketSim::IsKnownDataId(int32_t ADataId) {
   static const std::vector<int32_t> ids = {15,  16,  22,  24,  26,  28,  30,  32,  34,  39,  40,
                                            60,  66,  80,  82,  90,  100, 102, 106, 108, 110, 111,
@@ -231,24 +281,11 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
         a.push_back(std::move(item));
       }
       return a;
-    case 22: case 24: case 26: case 28: {
-      std::vector<size_t> order(FStocks.size());
-      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-      auto score = [&](size_t i) {
-        const TSimStock& s = FStocks[i];
-        switch (ADataId) {
-          case 24: return s.ChartScore;
-          case 26: return s.SPScore;
-          case 28: return Rate(s);
-          default: return s.ChartScore + s.SPScore;
-        }
-      };
-      std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return score(x) > score(y); });
-      top(order, 100, [&](const TSimStock& s, size_t k) {
+    case 22: case 24: case 26: case 28:
+      top(ScoreOrder(ADataId), 50, [&](const TSimStock& s, size_t k) {
         a.push_back(json::array{S(s.Code), static_cast<int64_t>(k + 1)});
       });
       return a;
-    }
     case 30: case 32: case 34: {
       std::vector<size_t> order(FStocks.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;

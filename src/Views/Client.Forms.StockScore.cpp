@@ -1,0 +1,124 @@
+#include "Client.Forms.StockScore.h"
+
+#include <QEvent>
+#include <QTabWidget>
+
+#include "App.SingleInstanceForm.h"
+#include "App.ViewRegistry.h"
+#include "Client.MySettings.h"
+#include "Platform.Guard.h"
+#include "Protocols.Client.h"
+
+namespace vantora {
+
+using TSingle = TSingleInstanceForm<TStockScoreForm>;
+
+namespace {
+
+struct TTab {
+  TStockScoreType Type;
+  const char* Caption;
+  const char* TreeName;
+};
+// The tabs in order; the trees keep the names the window always gave them.
+constexpr TTab kTabs[] = {
+    {TStockScoreType::ssTotal, "종합", "StockSocreTotalVST"},
+    {TStockScoreType::ssTotalChange, "급상승", "StockScoreChangeVST"},
+    {TStockScoreType::ssSP, "수급", "StockSocreSPVST"},
+    {TStockScoreType::ssChart, "차트", "StockSocreChartVST"},
+};
+
+TListWindowSpec WindowSpec() {
+  TListWindowSpec s;
+  s.Name = QString::fromLatin1(TStockScoreForm::FormName);
+  s.Caption = QString::fromUtf8("종목점수");
+  s.PlacementKey = TStockScoreForm::FormName;
+  s.Size = QSize(574, 661);
+  s.CountIntervalMs = 1000;
+  s.FontName = QString::fromUtf8("굴림체");
+  s.TabWidth = 80;
+  s.TabHeight = 24;
+  return s;
+}
+
+}  // namespace
+
+TStockScoreForm* TStockScoreForm::Instance() {
+  return TSingle::Instance(
+      [] {
+        // The services the window saves into in its destructor exist before it, so the
+        // singleton teardown frees the window first.
+        TMySettings::Instance();
+        TProtoClient::Instance();
+        return new TStockScoreForm();
+      },
+      true);
+}
+
+bool TStockScoreForm::Assigned() { return TSingle::Assigned(); }
+
+TStockScoreForm* TStockScoreForm::ShowForm() { return TSingle::ShowForm(); }
+
+void TStockScoreForm::Register(TViewRegistry& ARegistry) {
+  TSingle::Register(ARegistry, FormName, "종목점수");
+}
+
+TStockScoreForm::TStockScoreForm() : TListFormBase(WindowSpec()) {
+  for (size_t i = 0; i < std::size(kTabs); ++i) {
+    FVSTs[i] = TStockScoreVST::Create(kTabs[i].Type).release();
+    // The rows count, not the collection (the pattern's other windows count that).
+    AddGrid(QString::fromUtf8(kTabs[i].Caption), QString::fromLatin1(kTabs[i].TreeName), FVSTs[i]);
+    // The window's face is "굴림체"; the trees keep "굴림".
+    QFont treeFont(QString::fromUtf8("굴림"));
+    treeFont.setPixelSize(font().pixelSize());
+    TabTree(static_cast<int>(i))->setFont(treeFont);
+    FVSTs[i]->LoadData();
+  }
+  PageControl()->setCurrentIndex(0);
+  connect(PageControl(), &QTabWidget::currentChanged, this, [this] {
+    Guarded("TStockScoreForm.PageControlChange", [&] { SetChartCycling(false); });
+  });
+  UpdateCount();
+  TListWindowActions actions;
+  actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
+  actions.ToggleFilteredNodes = [this] { acToggleFilteredNodesExecute(); };
+  AddStandardActions(actions);
+  TopBar()->installEventFilter(this);
+}
+
+TStockScoreForm::~TStockScoreForm() {
+  SaveBounds();
+  for (auto& v : FVSTs) v = nullptr;
+  TSingle::Forget();
+}
+
+TStockScoreVST* TStockScoreForm::ScoreVST(TStockScoreType AType) const {
+  for (size_t i = 0; i < std::size(kTabs); ++i)
+    if (kTabs[i].Type == AType) return FVSTs[i];
+  return nullptr;
+}
+
+bool TStockScoreForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // A click on the top bar re-sorts all four lists.
+  if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease) {
+    Guarded("TStockScoreForm.TopBarMouseUp", [&] {
+      for (auto& v : FVSTs)
+        if (v) v->SortVST(false);
+    });
+    return false;
+  }
+  return TListFormBase::eventFilter(AWatched, AEvent);
+}
+
+void TStockScoreForm::acToggleVSTHeaderExecute() {
+  for (auto& v : FVSTs)
+    if (v) v->ToggleDebugHeaderVisible();
+  setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void TStockScoreForm::acToggleFilteredNodesExecute() {
+  for (auto& v : FVSTs)
+    if (v) v->ToggleShowFilteredNodes();
+}
+
+}  // namespace vantora

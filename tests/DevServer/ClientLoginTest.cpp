@@ -83,10 +83,13 @@ TEST_F(DevServerClientLoginTest, LoginThroughToReadyThenLivePublicationsReachThe
   EXPECT_TRUE(core.IsExpertCheckValid());
   ASSERT_TRUE(PumpUntil([&] { return stocks.Count() == test::TDevServerProcess::StockCount; }, 15000));
   // The request sequence runs to its end and its data sets arrive.
-  ASSERT_TRUE(PumpUntil([&] {
-    return !core.ReqSequenceRunning() && TTopMarketCapItems::InstanceAll().Count() == 100 &&
-           TStockScoreTotalItems::Instance().Count() == 50 && TCompositeIndexItems::Instance().Count() > 2;
-  }, 15000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return !core.ReqSequenceRunning() && TTopMarketCapItems::InstanceAll().Count() == 100 &&
+               TStockScoreTotalItems::Instance().Count() == 50 &&
+               TCompositeIndexItems::Instance().Count() > 2;
+      },
+      15000));
   EXPECT_TRUE(mq.IsSubscribed("smpl/sise"));
   EXPECT_TRUE(FDialogs->Calls.empty());
 

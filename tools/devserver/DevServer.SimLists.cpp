@@ -213,13 +213,18 @@ std::vector<size_t> TMarketSim::ScoreOrder(int32_t ADataId) const {
   auto score = [&](size_t i) {
     const TSimStock& s = FStocks[i];
     switch (ADataId) {
-      case 24: return s.ChartScore;
-      case 26: return s.SPScore;
-      case 28: return Rate(s);
-      default: return s.ChartScore + s.SPScore;
+      case 24:
+        return s.ChartScore;
+      case 26:
+        return s.SPScore;
+      case 28:
+        return Rate(s);
+      default:
+        return s.ChartScore + s.SPScore;
     }
   };
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return score(x) > score(y); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return score(x) > score(y); });
   return order;
 }
 
@@ -281,7 +286,10 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
         a.push_back(std::move(item));
       }
       return a;
-    case 22: case 24: case 26: case 28:
+    case 22:
+    case 24:
+    case 26:
+    case 28:
       top(ScoreOrder(ADataId), 50, [&](const TSimStock& s, size_t k) {
         a.push_back(json::array{S(s.Code), static_cast<int64_t>(k + 1)});
       });

@@ -78,7 +78,7 @@ void BM_DevServerSoak(benchmark::State& state) {
     server.start(QStringLiteral(VANTORA_DEVSERVER_EXE),
                  {"--market-port", QString::number(market), "--account-port", QString::number(account),
                   "--web-port", QString::number(web), "--push-port", QString::number(push),
-                  "--rate", "0"});
+                  "--upload-port", "0", "--rate", "0"});
     if (!PumpUntil([&] { return out.find("READY ") != std::string::npos; }, 20000)) {
       state.SkipWithError("devserver did not start");
       return;
@@ -121,7 +121,8 @@ void BM_DevServerSoak(benchmark::State& state) {
     soak.start(QStringLiteral(VANTORA_DEVSERVER_EXE),
                {"--no-broker", "--market-port", QString::number(market2), "--account-port",
                 QString::number(account2), "--web-port", QString::number(web2), "--push-port",
-                QString::number(push), "--rate", "0", "--soak-rate", QString::number(rate),
+                QString::number(push), "--upload-port", "0", "--rate", "0", "--soak-rate",
+                QString::number(rate),
                 "--soak-seconds", QString::number(seconds)});
 
     // The main loop's longest gap, from a 1 ms timer.

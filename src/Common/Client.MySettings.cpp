@@ -202,6 +202,10 @@ const TMySettings::TKeyDef* TMySettings::KeyDefs(size_t& ACount) {
       TKeyDef::I(Servers, "AccountPingMs", K::Interval, &T::FAccountPingMs, 1000),
       TKeyDef::S(Servers, "WebHost", K::Str, &T::FWebHost, "127.0.0.1"),
       TKeyDef::I(Servers, "WebPort", K::Port, &T::FWebPort, 80),
+      TKeyDef::I(Servers, "ImageUploadPort", K::Port, &T::FImageUploadPort, 19005),
+      TKeyDef::S(Servers, "ImageUploadUser", K::Str, &T::FImageUploadUser, "dorvask"),
+      TKeyDef::S(Servers, "ImageUploadPassword", K::ServerSecret, &T::FImageUploadPassword,
+                 "$tuplime$"),
   };
   ACount = std::size(Defs);
   return Defs;

@@ -170,6 +170,14 @@ class TMySettings {
   void SetWebHost(const std::string& AValue) { FWebHost = AValue; }
   int32_t WebPort() const { return FWebPort; }  // 80
   void SetWebPort(int32_t AValue) { FWebPort = AValue; }
+  // The messenger's picture upload on the web host: port and Basic credentials (the password
+  // scrambled in the file like the broker's; never log it).
+  int32_t ImageUploadPort() const { return FImageUploadPort; }  // 19005
+  void SetImageUploadPort(int32_t AValue) { FImageUploadPort = AValue; }
+  const std::string& ImageUploadUser() const { return FImageUploadUser; }  // "dorvask"
+  void SetImageUploadUser(const std::string& AValue) { FImageUploadUser = AValue; }
+  const std::string& ImageUploadPassword() const { return FImageUploadPassword; }
+  void SetImageUploadPassword(const std::string& AValue) { FImageUploadPassword = AValue; }
 
   // Kept in memory only.
   int32_t StockInfoTabIdx() const { return FStockInfoTabIdx; }
@@ -246,6 +254,9 @@ class TMySettings {
   int32_t FAccountPingMs = 0;
   std::string FWebHost;
   int32_t FWebPort = 0;
+  int32_t FImageUploadPort = 0;
+  std::string FImageUploadUser;
+  std::string FImageUploadPassword;
 
   // Kept in memory only.
   int32_t FStockInfoTabIdx = 0;

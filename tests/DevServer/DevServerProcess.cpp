@@ -1,6 +1,7 @@
 #include "DevServerProcess.h"
 
 #include <QStringList>
+#include <cstdlib>
 
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -32,7 +33,8 @@ bool TDevServerProcess::StartOnce(const std::vector<std::string>& AExtraArgs, bo
                       "--market-port", QString::number(FMarketPort),
                       "--account-port", QString::number(FAccountPort),
                       "--web-port", QString::number(FWebPort),
-                      "--push-port", QString::number(FPushPort)};
+                      "--push-port", QString::number(FPushPort),
+                      "--upload-port", "0"};
   if (!AWithBroker) args << "--no-broker";
   for (const auto& a : AExtraArgs) args << QString::fromStdString(a);
   FOutput.clear();
@@ -47,6 +49,9 @@ bool TDevServerProcess::StartOnce(const std::vector<std::string>& AExtraArgs, bo
                FProcess->state() == QProcess::NotRunning;
       },
       20000);
+  // The upload port is the system's choice: the ready line names it.
+  if (const size_t at = FOutput.find(" upload="); at != std::string::npos)
+    FUploadPort = static_cast<uint16_t>(std::atoi(FOutput.c_str() + at + 8));
   return ready && FProcess->state() == QProcess::Running;
 }
 

@@ -27,6 +27,7 @@ class TDevServerProcess {
   uint16_t AccountPort() const { return FAccountPort; }
   uint16_t WebPort() const { return FWebPort; }
   uint16_t PushPort() const { return FPushPort; }
+  uint16_t UploadPort() const { return FUploadPort; }
   const std::string& Output() const { return FOutput; }
 
   static constexpr const char* MarketPath = "$Cmfxcgp$";
@@ -39,7 +40,7 @@ class TDevServerProcess {
   bool StartOnce(const std::vector<std::string>& AExtraArgs, bool AWithBroker);
   std::unique_ptr<QProcess> FProcess;
   std::string FOutput;
-  uint16_t FMarketPort = 0, FAccountPort = 0, FWebPort = 0, FPushPort = 0;
+  uint16_t FMarketPort = 0, FAccountPort = 0, FWebPort = 0, FPushPort = 0, FUploadPort = 0;
 };
 
 }  // namespace vantora::test

@@ -41,6 +41,7 @@ bool TDevServer::Start(std::string& AError) {
   if (!FAccount->Listen(AError)) return false;
   FHttp = std::make_unique<THttpServer>(FOptions, *FSim);
   if (!FHttp->Listen(AError)) return false;
+  if (!FHttp->ListenUpload(AError)) return false;
   if (FOptions.StartBroker) {
     FBroker = std::make_unique<TBrokerProcess>(FOptions);
     if (!FBroker->Start(AError)) return false;
@@ -61,7 +62,8 @@ std::string TDevServer::ReadyLine() const {
   return "READY market=" + std::to_string(FMarket ? FMarket->Port() : 0) +
          " account=" + std::to_string(FAccount ? FAccount->Port() : 0) +
          " web=" + std::to_string(FHttp ? FHttp->Port() : 0) +
-         " push=" + std::to_string(FOptions.PushPort);
+         " push=" + std::to_string(FOptions.PushPort) +
+         " upload=" + std::to_string(FHttp ? FHttp->UploadPort() : 0);
 }
 
 }  // namespace vantora::devserver

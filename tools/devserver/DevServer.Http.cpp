@@ -7,12 +7,15 @@
 #include <boost/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "DevServer.Log.h"
 #include "DevServer.Sim.h"
+#include "Messenger.ImageSend.h"
+#include "Shared.Messenger.Types.h"
 #include "Platform.DateTime.h"
 #include "Platform.Diagnostics.h"
 #include "Platform.JsonWriter.h"
@@ -22,7 +25,7 @@ namespace vantora::devserver {
 namespace {
 
 constexpr const char* kTag = "web";
-constexpr size_t kMaxRequest = 1 << 20;
+constexpr size_t kMaxRequest = 32 << 20;  // a scaled picture can take several MB
 
 std::string Lower(std::string AText) {
   for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,7 +37,9 @@ std::string ReasonOf(int AStatus) {
     case 200: return "OK";
     case 400: return "Bad Request";
     case 404: return "Not Found";
+    case 401: return "Unauthorized";
     case 405: return "Method Not Allowed";
+    case 415: return "Unsupported Media Type";
     case 413: return "Payload Too Large";
     default: return "Error";
   }
@@ -169,15 +174,33 @@ bool THttpServer::Listen(std::string& AError) {
     AError = "web port " + std::to_string(FOptions.WebPort) + ": " + FServer->errorString().toStdString();
     return false;
   }
-  QObject::connect(FServer, &QTcpServer::newConnection, FContext.get(),
-                   [this] { Guarded("THttpServer.OnNewConnection", [&] { OnNewConnection(); }); });
+  QObject::connect(FServer, &QTcpServer::newConnection, FContext.get(), [this] {
+    Guarded("THttpServer.OnNewConnection", [&] { OnNewConnection(FServer); });
+  });
+  return true;
+}
+
+bool THttpServer::ListenUpload(std::string& AError) {
+  FUploadServer = new QTcpServer(FContext.get());
+  if (!FUploadServer->listen(QHostAddress(QString::fromStdString(FOptions.Host)),
+                             FOptions.UploadPort)) {
+    AError = "upload port " + std::to_string(FOptions.UploadPort) + ": " +
+             FUploadServer->errorString().toStdString();
+    return false;
+  }
+  QObject::connect(FUploadServer, &QTcpServer::newConnection, FContext.get(), [this] {
+    Guarded("THttpServer.OnNewConnection", [&] { OnNewConnection(FUploadServer); });
+  });
   return true;
 }
 
 uint16_t THttpServer::Port() const { return FServer ? FServer->serverPort() : 0; }
+uint16_t THttpServer::UploadPort() const {
+  return FUploadServer ? FUploadServer->serverPort() : 0;
+}
 
-void THttpServer::OnNewConnection() {
-  while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+void THttpServer::OnNewConnection(QTcpServer* AServer) {
+  while (QTcpSocket* socket = AServer->nextPendingConnection()) {
     socket->setParent(FContext.get());
     FBuffers[socket];
     QObject::connect(socket, &QTcpSocket::readyRead, FContext.get(), [this, socket] {
@@ -218,10 +241,13 @@ void THttpServer::OnReadable(QTcpSocket* ASocket) {
   std::string method, target, version;
   first >> method >> target >> version;
   size_t length = 0;
+  std::map<std::string, std::string> headers;
   while (std::getline(head, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
+    const size_t value = line.find_first_not_of(' ', colon + 1);
+    headers[Lower(line.substr(0, colon))] = value == std::string::npos ? "" : line.substr(value);
     if (Lower(line.substr(0, colon)) == "content-length") {
       try {
         length = std::stoul(line.substr(colon + 1));
@@ -242,7 +268,7 @@ void THttpServer::OnReadable(QTcpSocket* ASocket) {
     reply({400, "text/plain; charset=utf-8", "bad request"});
     return;
   }
-  const THttpReply r = Handle(method, target, body);
+  const THttpReply r = Handle(method, target, body, headers);
   DevLog(kTag, method + " " + ShownText(target.substr(0, target.find('?')), 120) + " -> " +
                    std::to_string(r.Status));
   reply(r);
@@ -267,8 +293,45 @@ std::string THttpServer::InstallerBytes() const {
   return bytes;
 }
 
+THttpReply THttpServer::Upload(const std::string& ABody,
+                               const std::map<std::string, std::string>& AHeaders) const {
+  const auto header = [&](const char* AName) {
+    auto it = AHeaders.find(AName);
+    return it == AHeaders.end() ? std::string() : it->second;
+  };
+  const std::string expected =
+      "Basic " + QByteArray::fromStdString(FOptions.UploadUser + ":" + FOptions.UploadPassword)
+                     .toBase64()
+                     .toStdString();
+  if (header("authorization") != expected) return {401, "text/plain; charset=utf-8", "denied"};
+  TMessengerMsgFileUploadReq req;
+  boost::system::error_code ec;
+  const boost::json::value v = boost::json::parse(header("req_data"), ec);
+  if (!ec && v.is_array() && v.as_array().size() >= 4) req.FromJA(v.as_array());
+  if (ec || req.FileName.empty())
+    return {400, "text/plain; charset=utf-8", "no req_data upload request"};
+  // Only pictures: the magic bytes decide, not the name.
+  std::string type;
+  if (ABody.rfind("\x89PNG\r\n\x1a\n", 0) == 0) type = "image/png";
+  else if (ABody.rfind("\xff\xd8\xff", 0) == 0) type = "image/jpeg";
+  else if (ABody.rfind("GIF87a", 0) == 0 || ABody.rfind("GIF89a", 0) == 0) type = "image/gif";
+  if (type.empty()) return {415, "text/plain; charset=utf-8", "not a picture"};
+  std::string name;
+  for (char c : std::filesystem::path(req.FileName).filename().string())
+    name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
+  const std::string path = "/Vantora/_imgs_/" + std::to_string(++FImageSeq) + "/" + name;
+  FImages[path] = {type, ABody};
+  TMessengerMsgFileUploadResp resp;
+  resp.Req = req;
+  resp.FileName = name;
+  resp.URL = "http://" + FOptions.Host + ":" + std::to_string(Port()) + path;
+  DevLog(kTag, "picture uploaded: " + path + " (" + std::to_string(ABody.size()) + " bytes)");
+  return {200, "application/json; charset=utf-8", resp.ToJson()};
+}
+
 THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& ATarget,
-                               const std::string& ABody) const {
+                               const std::string& ABody,
+                               const std::map<std::string, std::string>& AHeaders) const {
   const size_t q = ATarget.find('?');
   const std::string path = ATarget.substr(0, q);
   const std::string query = q == std::string::npos ? "" : ATarget.substr(q + 1);
@@ -340,6 +403,12 @@ THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& AT
     if (js.empty()) return {404, "text/plain; charset=utf-8", "run scripts/install-deps"};
     return {200, "text/javascript; charset=utf-8", js};
   }
+  if (path == msgimage::UploadPath) {
+    if (AMethod != "POST") return {405, "text/plain; charset=utf-8", ""};
+    return Upload(ABody, AHeaders);
+  }
+  if (auto img = FImages.find(path); img != FImages.end())
+    return {200, img->second.first, img->second.second};
   if (path == "/Vantora/msg/msg.html" || path == "/Vantora/msg/viewer.html") {
     const std::string page = ReadWebFile(path.substr(path.rfind('/') + 1));
     if (page.empty()) return {404, "text/plain; charset=utf-8", "page missing"};

@@ -32,17 +32,28 @@ class THttpServer {
   ~THttpServer();
 
   bool Listen(std::string& AError);
+  // The messenger's picture upload on its own port (the same routes answer there).
+  bool ListenUpload(std::string& AError);
   uint16_t Port() const;
-  // The reply to one request (also used directly by tests of the routes).
+  uint16_t UploadPort() const;
+  // The reply to one request (also used directly by tests of the routes); header names
+  // lower-cased.
   THttpReply Handle(const std::string& AMethod, const std::string& ATarget,
-                    const std::string& ABody) const;
+                    const std::string& ABody) const {
+    return Handle(AMethod, ATarget, ABody, {});
+  }
+  THttpReply Handle(const std::string& AMethod, const std::string& ATarget,
+                    const std::string& ABody,
+                    const std::map<std::string, std::string>& AHeaders) const;
   // The extra data file of that name ("PcAD.ini" ...), CRLF text; empty when unknown.
   std::string DataFile(const std::string& AName) const;
   // mORMot's TTimeLog of a UTC time: bit fields of seconds, minutes, hours, day, month, year.
   static int64_t TimeLogOf(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec);
 
  private:
-  void OnNewConnection();
+  void OnNewConnection(QTcpServer* AServer);
+  THttpReply Upload(const std::string& ABody,
+                    const std::map<std::string, std::string>& AHeaders) const;
   void OnReadable(QTcpSocket* ASocket);
   std::string InstallerBytes() const;
 
@@ -50,6 +61,11 @@ class THttpServer {
   const TMarketSim& FSim;
   std::unique_ptr<QObject> FContext;
   QTcpServer* FServer = nullptr;
+  QTcpServer* FUploadServer = nullptr;
+  // Pictures uploaded in this run: path -> (content type, bytes). Routes are const; the
+  // store is the one thing an upload changes.
+  mutable std::map<std::string, std::pair<std::string, std::string>> FImages;
+  mutable int FImageSeq = 0;
   std::map<QTcpSocket*, std::string> FBuffers;
 };
 

@@ -54,6 +54,9 @@ std::string UsageText() {
          "  --account-port N       account-service WebSocket (19002)\n"
          "  --account-path TEXT    its request target (_RlixsqiEiuat_)\n"
          "  --web-port N           HTTP: update service, time stamp, data files, pages (19080)\n"
+         "  --upload-port N        HTTP: the messenger's picture upload (19005)\n"
+         "  --upload-user TEXT     its Basic user (dorvask)\n"
+         "  --upload-password TEXT its Basic password (the settings' default)\n"
          "  --push-port N          MQTT broker (19003)\n"
          "  --push-user TEXT       broker user (dorvask)\n"
          "  --push-password TEXT   broker password (the settings' default)\n"
@@ -87,6 +90,9 @@ bool ParseOptions(const std::vector<std::string>& AArgs, TDevServerOptions& O, s
       {"--account-path", [&](const std::string& v) { O.AccountPath = v; return true; }},
       {"--web-port", [&](const std::string& v) { return ToU16(v, O.WebPort); }},
       {"--push-port", [&](const std::string& v) { return ToU16(v, O.PushPort); }},
+      {"--upload-port", [&](const std::string& v) { return ToU16(v, O.UploadPort); }},
+      {"--upload-user", [&](const std::string& v) { O.UploadUser = v; return !v.empty(); }},
+      {"--upload-password", [&](const std::string& v) { O.UploadPassword = v; return true; }},
       {"--push-user", [&](const std::string& v) { O.PushUser = v; return !v.empty(); }},
       {"--push-password", [&](const std::string& v) { O.PushPassword = v; return true; }},
       {"--mosquitto", [&](const std::string& v) { O.MosquittoPath = v; return true; }},

@@ -76,9 +76,9 @@ void BM_DevServerSoak(benchmark::State& state) {
     // The soak starts once the publisher is connected; the client subscribes before that
     // only if it connects fast, so the server waits a little with a low rate first.
     server.start(QStringLiteral(VANTORA_DEVSERVER_EXE),
-                 {"--market-port", QString::number(market), "--account-port", QString::number(account),
-                  "--web-port", QString::number(web), "--push-port", QString::number(push),
-                  "--upload-port", "0", "--rate", "0"});
+                 {"--market-port", QString::number(market), "--account-port",
+                  QString::number(account), "--web-port", QString::number(web), "--push-port",
+                  QString::number(push), "--upload-port", "0", "--rate", "0"});
     if (!PumpUntil([&] { return out.find("READY ") != std::string::npos; }, 20000)) {
       state.SkipWithError("devserver did not start");
       return;
@@ -122,8 +122,7 @@ void BM_DevServerSoak(benchmark::State& state) {
                {"--no-broker", "--market-port", QString::number(market2), "--account-port",
                 QString::number(account2), "--web-port", QString::number(web2), "--push-port",
                 QString::number(push), "--upload-port", "0", "--rate", "0", "--soak-rate",
-                QString::number(rate),
-                "--soak-seconds", QString::number(seconds)});
+                QString::number(rate), "--soak-seconds", QString::number(seconds)});
 
     // The main loop's longest gap, from a 1 ms timer.
     QElapsedTimer clock;

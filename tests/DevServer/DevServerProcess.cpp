@@ -27,14 +27,22 @@ bool TDevServerProcess::StartOnce(const std::vector<std::string>& AExtraArgs, bo
   FWebPort = FreeLoopbackPort();
   FPushPort = FreeLoopbackPort();
   QStringList args = {"--strict",
-                      "--stocks", QString::number(StockCount),
-                      "--candles", "300",
-                      "--seed", "7",
-                      "--market-port", QString::number(FMarketPort),
-                      "--account-port", QString::number(FAccountPort),
-                      "--web-port", QString::number(FWebPort),
-                      "--push-port", QString::number(FPushPort),
-                      "--upload-port", "0"};
+                      "--stocks",
+                      QString::number(StockCount),
+                      "--candles",
+                      "300",
+                      "--seed",
+                      "7",
+                      "--market-port",
+                      QString::number(FMarketPort),
+                      "--account-port",
+                      QString::number(FAccountPort),
+                      "--web-port",
+                      QString::number(FWebPort),
+                      "--push-port",
+                      QString::number(FPushPort),
+                      "--upload-port",
+                      "0"};
   if (!AWithBroker) args << "--no-broker";
   for (const auto& a : AExtraArgs) args << QString::fromStdString(a);
   FOutput.clear();

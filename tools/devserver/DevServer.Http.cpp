@@ -7,18 +7,18 @@
 #include <boost/json.hpp>
 
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "DevServer.Log.h"
 #include "DevServer.Sim.h"
 #include "Messenger.ImageSend.h"
-#include "Shared.Messenger.Types.h"
 #include "Platform.DateTime.h"
 #include "Platform.Diagnostics.h"
 #include "Platform.JsonWriter.h"
+#include "Shared.Messenger.Types.h"
 
 namespace vantora::devserver {
 
@@ -37,9 +37,11 @@ std::string ReasonOf(int AStatus) {
     case 200: return "OK";
     case 400: return "Bad Request";
     case 404: return "Not Found";
-    case 401: return "Unauthorized";
+    case 401:
+      return "Unauthorized";
     case 405: return "Method Not Allowed";
-    case 415: return "Unsupported Media Type";
+    case 415:
+      return "Unsupported Media Type";
     case 413: return "Payload Too Large";
     default: return "Error";
   }
@@ -195,9 +197,7 @@ bool THttpServer::ListenUpload(std::string& AError) {
 }
 
 uint16_t THttpServer::Port() const { return FServer ? FServer->serverPort() : 0; }
-uint16_t THttpServer::UploadPort() const {
-  return FUploadServer ? FUploadServer->serverPort() : 0;
-}
+uint16_t THttpServer::UploadPort() const { return FUploadServer ? FUploadServer->serverPort() : 0; }
 
 void THttpServer::OnNewConnection(QTcpServer* AServer) {
   while (QTcpSocket* socket = AServer->nextPendingConnection()) {
@@ -312,9 +312,12 @@ THttpReply THttpServer::Upload(const std::string& ABody,
     return {400, "text/plain; charset=utf-8", "no req_data upload request"};
   // Only pictures: the magic bytes decide, not the name.
   std::string type;
-  if (ABody.rfind("\x89PNG\r\n\x1a\n", 0) == 0) type = "image/png";
-  else if (ABody.rfind("\xff\xd8\xff", 0) == 0) type = "image/jpeg";
-  else if (ABody.rfind("GIF87a", 0) == 0 || ABody.rfind("GIF89a", 0) == 0) type = "image/gif";
+  if (ABody.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
+    type = "image/png";
+  else if (ABody.rfind("\xff\xd8\xff", 0) == 0)
+    type = "image/jpeg";
+  else if (ABody.rfind("GIF87a", 0) == 0 || ABody.rfind("GIF89a", 0) == 0)
+    type = "image/gif";
   if (type.empty()) return {415, "text/plain; charset=utf-8", "not a picture"};
   std::string name;
   for (char c : std::filesystem::path(req.FileName).filename().string())

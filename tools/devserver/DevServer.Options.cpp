@@ -82,6 +82,8 @@ bool ParseOptions(const std::vector<std::string>& AArgs, TDevServerOptions& O, s
                   bool& AHelp) {
   AHelp = false;
   using TSetter = std::function<bool(const std::string&)>;
+  // One option a line.
+  // clang-format off
   const std::map<std::string, TSetter> valued = {
       {"--host", [&](const std::string& v) { O.Host = v; return IsLoopbackHost(v); }},
       {"--market-port", [&](const std::string& v) { return ToU16(v, O.MarketPort); }},
@@ -91,8 +93,8 @@ bool ParseOptions(const std::vector<std::string>& AArgs, TDevServerOptions& O, s
       {"--web-port", [&](const std::string& v) { return ToU16(v, O.WebPort); }},
       {"--push-port", [&](const std::string& v) { return ToU16(v, O.PushPort); }},
       {"--upload-port", [&](const std::string& v) { return ToU16(v, O.UploadPort); }},
-      {"--upload-user", [&](const std::string& v) { O.UploadUser = v; return !v.empty(); }},
-      {"--upload-password", [&](const std::string& v) { O.UploadPassword = v; return true; }},
+      {"--upload-user", [&](const std::string& v) { return !(O.UploadUser = v).empty(); }},
+      {"--upload-password", [&](const std::string& v) { return (O.UploadPassword = v), true; }},
       {"--push-user", [&](const std::string& v) { O.PushUser = v; return !v.empty(); }},
       {"--push-password", [&](const std::string& v) { O.PushPassword = v; return true; }},
       {"--mosquitto", [&](const std::string& v) { O.MosquittoPath = v; return true; }},
@@ -108,6 +110,7 @@ bool ParseOptions(const std::vector<std::string>& AArgs, TDevServerOptions& O, s
       {"--update-file", [&](const std::string& v) { O.UpdateFile = v; return true; }},
       {"--ready-file", [&](const std::string& v) { O.ReadyFile = v; return true; }},
   };
+  // clang-format on
   const std::map<std::string, bool*> flags = {
       {"--strict", &O.Strict}, {"--verbose", &O.Verbose}, {"--update-due", &O.UpdateDue}};
   for (size_t i = 1; i < AArgs.size(); ++i) {

@@ -15,7 +15,7 @@ struct TDevServerOptions {
   uint16_t AccountPort = 19002;
   std::string AccountPath = "_RlixsqiEiuat_";
   uint16_t WebPort = 19080;
-  uint16_t UploadPort = 19005;         // the messenger's picture upload
+  uint16_t UploadPort = 19005;  // the messenger's picture upload
   std::string UploadUser = "dorvask";
   std::string UploadPassword = "$tuplime$";
   uint16_t PushPort = 19003;

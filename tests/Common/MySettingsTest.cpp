@@ -194,7 +194,8 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
       "MarketReconnectMs":5000, "MarketPingMs":30000, "PushHost":"127.0.0.1", "PushPort":19003,
       "PushUser":"dorvask", "PushPassword":"*", "PushReconnectMs":5000,
       "AccountHost":"127.0.0.1", "AccountPort":80, "AccountPath":"_RlixsqiEiuat_",
-      "AccountReconnectMs":5000, "AccountPingMs":1000, "WebHost":"127.0.0.1", "WebPort":80}
+      "AccountReconnectMs":5000, "AccountPingMs":1000, "WebHost":"127.0.0.1", "WebPort":80,
+      "ImageUploadPort":19005, "ImageUploadUser":"dorvask", "ImageUploadPassword":"*"}
   })")
                                     .as_object();
   std::vector<std::string> keys, expectedKeys;
@@ -205,6 +206,11 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
   EXPECT_EQ(OpenSslDecrypt(std::string(servers.at("PushPassword").as_string()), "MoonHarbor"),
             "#!quermal!#");
   servers["PushPassword"] = "*";
+  // The upload password is scrambled the same way, never stored as it stands.
+  EXPECT_EQ(OpenSslDecrypt(std::string(servers.at("ImageUploadPassword").as_string()),
+                           "MoonHarbor"),
+            "$tuplime$");
+  servers["ImageUploadPassword"] = "*";
   json::object actual = jo;
   actual["Servers"] = servers;
   EXPECT_EQ(JsonWrite(actual), JsonWrite(expected));

@@ -5,6 +5,7 @@
 #include "Client.Forms.Menus.h"
 #include "Client.Forms.Msg.h"
 #include "Client.Forms.MyPage.h"
+#include "Client.Forms.OrvaneTrading.h"
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.Forms.StockTheme.h"
@@ -113,6 +114,7 @@ void RegisterClientViews() {
   TStockScoreForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
+  TOrvaneTradingForm::Register(r);
   // Links from servers and pages open in the browser, http and https only.
   SetWebLinkOpener([](const std::string& AUrl) { ShellOpen(AUrl); });
   TMenusForm::Register(r);

@@ -98,6 +98,12 @@ class TMySettings {
   void SetOrvaneTradingTopMiddleHeight(int32_t AValue) { FOrvaneTradingTopMiddleHeight = AValue; }
   const std::string& LastStockCode() const { return FLastStockCode; }  // "StockCode", ""
   void SetLastStockCode(const std::string& AValue) { FLastStockCode = AValue; }
+  // The order windows run on the stand-in brokerage core (scripts/run's demo), false.
+  bool OrvaneTradingDemo() const { return FOrvaneTradingDemo; }
+  void SetOrvaneTradingDemo(bool AValue) { FOrvaneTradingDemo = AValue; }
+  // The password the demo broker accepts for its account; scrambled on disk, "0000".
+  const std::string& OrvaneTradingDemoPwd() const { return FOrvaneTradingDemoPwd; }
+  void SetOrvaneTradingDemoPwd(const std::string& AValue) { FOrvaneTradingDemoPwd = AValue; }
   TOpenApiType OpenApiType() const { return FOpenApiType; }  // number, 1 (oatYuanta)
   void SetOpenApiType(TOpenApiType AValue) { FOpenApiType = AValue; }
   bool IsYuantaUserIdLogin() const { return FIsYuantaUserIdLogin; }  // false
@@ -226,6 +232,8 @@ class TMySettings {
   int32_t FOrvaneTradingTopMiddleHeight = 0;
   std::string FLastStockCode;
   TOpenApiType FOpenApiType = TOpenApiType::oatNone;
+  bool FOrvaneTradingDemo = false;
+  std::string FOrvaneTradingDemoPwd;
   bool FIsYuantaUserIdLogin = false;
   bool FMenubarStayOnTopEnabled = false;
   std::string FPasswordKeyText;

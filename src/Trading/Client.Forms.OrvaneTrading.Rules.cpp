@@ -92,8 +92,8 @@ void TOrderSide::StepQty(const TEntryContext& AContext, int ADirection) {
 
 void TOrderSide::ApplyPercent(const TEntryContext& AContext, int APercent) {
   if (!IsBuy()) {
-    Qty = static_cast<int64_t>(std::trunc(static_cast<double>(AContext.SellableQty) * APercent /
-                                          100.0));
+    Qty = static_cast<int64_t>(
+        std::trunc(static_cast<double>(AContext.SellableQty) * APercent / 100.0));
     return;
   }
   if (!AContext.TradeItem) {

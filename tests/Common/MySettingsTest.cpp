@@ -187,6 +187,7 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
     "OrvaneTradingMRUText":"", "OrvaneTradingTopMiddleHidden":false,
     "OrvaneTradingTopRightHidden":false, "OrvaneTradingTopRightWidth":0,
     "OrvaneTradingTopMiddleHeight":0, "StockCode":"", "OpenApiType":1,
+    "OrvaneTradingDemo":false, "OrvaneTradingDemoPwd":"*",
     "IsYuantaUserIdLogin":false, "MenubarStayOnTopEnabled":true, "PasswordKeyText":"MoonHarbor",
     "UpdateInstallCommand":"", "LoginHomeUrl":"", "LoginSignUpUrl":"", "LoginLiveUrl":"",
     "CustomerCenterTel":"1600-0000", "NoticePageUrl":"", "BroadcastPageUrl":"",
@@ -213,6 +214,10 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
   servers["ImageUploadPassword"] = "*";
   json::object actual = jo;
   actual["Servers"] = servers;
+  // The demo broker's password is no plain text on disk either.
+  EXPECT_EQ(OpenSslDecrypt(std::string(jo.at("OrvaneTradingDemoPwd").as_string()), "MoonHarbor"),
+            "0000");
+  actual["OrvaneTradingDemoPwd"] = "*";
   EXPECT_EQ(JsonWrite(actual), JsonWrite(expected));
 }
 

@@ -171,8 +171,7 @@ TEST(OrderEntryRules, ChecksBeforeSending) {
       {"sell market qty 0 goes out", Sell, Market, 0, 0, 10, true, TOrderCheck::ocOk},
       {"sell after-close qty 0 goes out", Sell, AfterClose, 0, 0, 0, true, TOrderCheck::ocOk},
       {"sell above sellable", Sell, Limit, 70000, 11, 10, true, TOrderCheck::ocOverSellable},
-      {"sell market above sellable", Sell, Market, 0, 11, 10, true,
-       TOrderCheck::ocOverSellable},
+      {"sell market above sellable", Sell, Market, 0, 11, 10, true, TOrderCheck::ocOverSellable},
       {"sell all", Sell, Limit, 70000, 10, 10, true, TOrderCheck::ocOk},
   };
   for (const TCase& c : cases) {
@@ -188,8 +187,8 @@ TEST(OrderEntryRules, OrderRecordCarriesTheSideAndNothingElse) {
   const auto item = Item(70000, 91000, 49000);
   struct TCase {
     TOrderSide S;
-  } cases[] = {{Side(Buy, Limit, 70100, 3)}, {Side(Sell, Market, 0, 0)},
-               {Side(Sell, AfterClose, 0, 5)}};
+  } cases[] = {
+      {Side(Buy, Limit, 70100, 3)}, {Side(Sell, Market, 0, 0)}, {Side(Sell, AfterClose, 0, 5)}};
   for (const TCase& c : cases) {
     const oa::TOrderParams p = orvane::BuildOrderParams(c.S, *item);
     EXPECT_EQ(p.ItemCode, "005930");
@@ -235,20 +234,17 @@ TEST(OrderEntryRules, KoreanUnitsAndStrengthBar) {
   struct TUnits {
     uint64_t V;
     const char* Text;
-  } units[] = {{0, "0"},
-               {4184817, "418조 4,817억"},
-               {5000, "5,000억"},
-               {10000, "1조"},
-               {100000001, "1경 1억"},
-               {1234567890123ull, "1해 2,345경 6,789조 123억"}};
+  } units[] = {
+      {0, "0"},       {4184817, "418조 4,817억"}, {5000, "5,000억"},
+      {10000, "1조"}, {100000001, "1경 1억"},     {1234567890123ull, "1해 2,345경 6,789조 123억"}};
   for (const TUnits& u : units) EXPECT_EQ(orvane::KoreanUnits(u.V), u.Text) << u.V;
 
   struct TBar {
     int64_t Vol;
     int Side;
     int Pos;
-  } bars[] = {{1, 2, 0},     {50, 2, 10},    {99, 1, 20},  {100, 2, 24}, {5000, 1, 140},
-              {9999, 2, 150}, {20000, 2, 170}, {0, 2, 0},  {500, 0, 0}};
+  } bars[] = {{1, 2, 0},      {50, 2, 10},     {99, 1, 20}, {100, 2, 24}, {5000, 1, 140},
+              {9999, 2, 150}, {20000, 2, 170}, {0, 2, 0},   {500, 0, 0}};
   for (const TBar& b : bars)
     EXPECT_EQ(orvane::StrengthBarPosition(b.Vol, b.Side), b.Pos) << b.Vol << "/" << b.Side;
 

@@ -36,6 +36,7 @@
 #include "Client.VST.SPLogic.h"
 #include "Client.VST.TodayTrade.h"
 #include "Client.VST.TradingUi.h"
+#include "Client.VST.VPLogic.h"
 #include "Data.StockItems.h"
 #include "JO.Client.Core.h"
 #include "Module.VST.View.h"
@@ -857,7 +858,7 @@ QWidget* TOrvaneTradingForm::BuildRightBase() {
   v->addWidget(FRightPageControl, 1);
   connect(FFilterStockEdit, &QLineEdit::textChanged, this, [this](const QString& AText) {
     Guarded("TOrvaneTradingForm.FilterStockEditChange", [&] {
-      if (FSPLogicVST) FSPLogicVST->Filter(text::Trim(AText.toStdString()));
+      for (const TSideGrid& g : FSideGrids) g.Model->Filter(text::Trim(AText.toStdString()));
     });
   });
   return FMainRightBasePanel;
@@ -901,24 +902,26 @@ void TOrvaneTradingForm::FormCreate() {
                                 simple, false);
   FWatchStockDataId = 5100;
 
-  // The side bar's screening grid, loaded; a row picks the window's stock.
-  FSPLogicVST = new TSPLogicVST(this);
-  auto* spTree = new QTreeView(FRightPageControl);
-  spTree->setObjectName(QStringLiteral("SPLogicVST"));
-  FSPLogicView = new TVSTView(spTree, FSPLogicVST, this);
-  FSPLogicView->OnClick = [this](int ARow, bool AIsManual) {
-    if (!AIsManual) return;
-    if (const TStockItemPtr stock = FSPLogicVST->StockAt(ARow))
-      ChangeStockCode(stock->StockCode(), false);
+  // The side bar's screening grids, loaded; a row picks the window's stock.
+  auto addGrid = [this](TKeyedListVST* AModel, const char* ATreeName) {
+    auto* tree = new QTreeView(FRightPageControl);
+    tree->setObjectName(QLatin1String(ATreeName));
+    auto* view = new TVSTView(tree, AModel, this);
+    view->OnClick = [this, AModel](int ARow, bool AIsManual) {
+      if (!AIsManual) return;
+      if (const TStockItemPtr stock = AModel->StockAt(ARow))
+        ChangeStockCode(stock->StockCode(), false);
+    };
+    FSideGrids.push_back({AModel, view});
+    return tree;
   };
-  for (int i = 0; i < 5; ++i) {
-    if (i == 1) {
-      FRightPageControl->addWidget(spTree);
-      continue;
-    }
-    auto* none = MakeLabel(FRightPageControl, "", "", Qt::AlignCenter);
-    FRightPageControl->addWidget(none);
-  }
+  FSPLogicVST = new TSPLogicVST(this);
+  FVPLogicVST = new TVPLogicVST(this);
+  QWidget* pages[5] = {nullptr, addGrid(FSPLogicVST, "SPLogicVST"),
+                       addGrid(FVPLogicVST, "VPLogicVST"), nullptr, nullptr};
+  for (QWidget* page : pages)
+    FRightPageControl->addWidget(page ? page
+                                      : MakeLabel(FRightPageControl, "", "", Qt::AlignCenter));
 
   // The trading views.
   FHogaVST = new THogaVST(10, this);
@@ -1077,8 +1080,8 @@ void TOrvaneTradingForm::FormDestroy() {
   // Views before their models.
   for (TTradingVSTView* v : FTradingViews) delete v;
   FTradingViews.clear();
-  delete FSPLogicView;
-  FSPLogicView = nullptr;
+  for (const TSideGrid& g : FSideGrids) delete g.View;
+  FSideGrids.clear();
   QPointer<TOrvaneTradingForm>& p = InstancePtr(FOrvaneTradingFormType);
   if (p == this || p.isNull()) TSingletonRegistry::Remove(&p);
   p = nullptr;

@@ -51,6 +51,8 @@ class TTradingVSTView;
 class TStockListForm;
 class TStockItem;
 class TSPLogicVST;
+class TVPLogicVST;
+class TKeyedListVST;
 class TVSTView;
 class TSimpleChartForm;
 
@@ -347,8 +349,13 @@ class TOrvaneTradingForm : public QWidget,
   QLineEdit* FFilterStockEdit = nullptr;
   std::vector<QPushButton*> FTabPanels;
   QStackedWidget* FRightPageControl = nullptr;
+  struct TSideGrid {
+    TKeyedListVST* Model;
+    TVSTView* View;
+  };
+  std::vector<TSideGrid> FSideGrids;  // every screening grid the filter box filters
   TSPLogicVST* FSPLogicVST = nullptr;
-  TVSTView* FSPLogicView = nullptr;
+  TVPLogicVST* FVPLogicVST = nullptr;
   TStockListForm* FStockListForm = nullptr;
   TSimpleChartForm* FSimpleChartForm = nullptr;
 };

@@ -55,6 +55,13 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
   EXPECT_TRUE(
       PumpUntil([&] { return server.Output().find("logout demo") != std::string::npos; }, 5000))
       << server.Output();
+  // From the login window to the end, one market-data connection and no throw-away one.
+  const std::string log = server.Output();
+  int marketSessions = 0;
+  for (auto p = log.find("[market] session opened"); p != std::string::npos;
+       p = log.find("[market] session opened", p + 1))
+    ++marketSessions;
+  EXPECT_EQ(marketSessions, 1) << log;
 
   // The update check came first, then the login and the main window.
   EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));

@@ -208,9 +208,9 @@ TEST_F(MySettingsTest, NoFileGivesDefaultsAndSaveWritesEveryKey) {
             "#!quermal!#");
   servers["PushPassword"] = "*";
   // The upload password is scrambled the same way, never stored as it stands.
-  EXPECT_EQ(OpenSslDecrypt(std::string(servers.at("ImageUploadPassword").as_string()),
-                           "MoonHarbor"),
-            "$tuplime$");
+  EXPECT_EQ(
+      OpenSslDecrypt(std::string(servers.at("ImageUploadPassword").as_string()), "MoonHarbor"),
+      "$tuplime$");
   servers["ImageUploadPassword"] = "*";
   json::object actual = jo;
   actual["Servers"] = servers;

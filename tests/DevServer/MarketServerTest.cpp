@@ -286,7 +286,8 @@ TEST_F(DevServerMarketTest, DataSetsOfTheRequestSequenceFillTheirStores) {
   const json::array* themes = Ask(200, {}, 202);
   ASSERT_TRUE(themes);
   TStockThemesCore::Instance().FromJA(themes);
-  EXPECT_EQ(TStockThemesCore::Instance().Count(), 2);
+  // The four theme groups of the main window and the sectors.
+  EXPECT_EQ(TStockThemesCore::Instance().Count(), 5);
 }
 
 TEST_F(DevServerMarketTest, StrictModeEndsTheServerOnAnUnknownCommand) {

@@ -2,7 +2,6 @@
 
 #include <boost/json.hpp>
 #include <cmath>
-#include <regex>
 
 #include "Data.Items.Detail.h"
 #include "Data.StockItems.h"
@@ -144,12 +143,37 @@ json::object BuildStockInfoJO(const std::string& AStockCode, const TStockItem* A
   return jo;
 }
 
+std::string_view FirstNbspRun(std::string_view AText, bool AIgnoreCase) {
+  constexpr std::string_view entity = "&nbsp;";
+  auto entityAt = [&](size_t AAt) {
+    if (AText.size() - AAt < entity.size()) return false;
+    for (size_t k = 0; k < entity.size(); ++k) {
+      char c = AText[AAt + k];
+      if (AIgnoreCase && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != entity[k]) return false;
+    }
+    return true;
+  };
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  for (size_t i = AText.find('&'); i != std::string_view::npos;) {
+    size_t end = i;
+    int count = 0;
+    while (entityAt(end)) {
+      end += entity.size();
+      ++count;
+      while (end < AText.size() && isSpace(AText[end])) ++end;
+    }
+    if (count >= 5) return AText.substr(i, end - i);
+    i = AText.find('&', count ? end : i + 1);
+  }
+  return {};
+}
+
 TStockInfoPage PrepareStockInfoPage(const std::string& APage, const std::string& ABase) {
   std::string page = Format("<base href=\"%s/\"/>", {ABase}) + APage;
-  static const std::regex nbsp("(&nbsp;[\\s]*){5,}", std::regex::icase);
-  std::smatch m;
-  if (std::regex_search(page, m, nbsp)) {
-    const std::string run = m.str(0);
+  if (const std::string run(FirstNbspRun(page, true)); !run.empty()) {
     for (size_t i = page.find(run); i != std::string::npos; i = page.find(run, i + 5))
       page.replace(i, run.size(), "<hr/>");
   }

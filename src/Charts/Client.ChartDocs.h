@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform.DateTime.h"
 
@@ -59,6 +60,12 @@ json::object BuildExtChartJO(const std::string& AStockCode, const std::string& A
 json::object BuildNewHighsJO(const std::string& AStockCode, const TNewHighPriceData& AData);
 // 260: {"#", "SI": 15 numbers}; fifteen zeros without a stock.
 json::object BuildStockInfoJO(const std::string& AStockCode, const TStockItem* AStockItem);
+
+// The first run of five or more "&nbsp;" entities, each with any white space after it (what
+// "(&nbsp;[\s]*){5,}" finds first, longest); empty when there is none. A plain scan: a
+// regular expression engine that recurses per repetition overflows the stack on a page with
+// a few thousand entities in a row.
+std::string_view FirstNbspRun(std::string_view AText, bool AIgnoreCase);
 
 // A company-information page made ready for display: a base element pointing at ABase,
 // runs of five or more "&nbsp;" shown as rules, and the picture line taken out (its file

@@ -89,14 +89,6 @@ std::vector<std::string> ProgramArguments() {
   return r;
 }
 
-std::string NaverFinanceBase() {
-  const auto& jo = TMySettings::Instance().JO();
-  if (const auto* servers = jo.if_contains("Servers"); servers && servers->is_object())
-    if (const auto* v = servers->as_object().if_contains("NaverFinanceUrl"); v && v->is_string())
-      return std::string(v->as_string());
-  return "https://finance.naver.com";
-}
-
 void SetLabelText(QLabel* ALabel, const std::string& AText) {
   const QString t = Q(AText);
   if (ALabel->text() != t) ALabel->setText(t);
@@ -1091,7 +1083,7 @@ void TChartForm::ShowStockInfoPage(const std::string& APage, const std::string& 
 
 void TChartForm::OpenNaver(const char* APathFormat) {
   if (FStockCode.empty()) return;
-  OpenWebLink(NaverFinanceBase() + Format(APathFormat, {FStockCode}));
+  OpenWebLink(StockPortalUrl(APathFormat, FStockCode));
 }
 
 }  // namespace vantora

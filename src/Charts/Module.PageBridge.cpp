@@ -84,6 +84,18 @@ std::string ChartServerBase() {
   return "http://" + s.WebHost() + ":" + std::to_string(s.WebPort());
 }
 
+std::string NaverFinanceBase() {
+  const auto& jo = TMySettings::Instance().JO();
+  if (const auto* servers = jo.if_contains("Servers"); servers && servers->is_object())
+    if (const auto* v = servers->as_object().if_contains("NaverFinanceUrl"); v && v->is_string())
+      return std::string(v->as_string());
+  return "https://finance.naver.com";
+}
+
+std::string StockPortalUrl(const char* APathFormat, const std::string& AStockCode) {
+  return NaverFinanceBase() + Format(APathFormat, {AStockCode});
+}
+
 std::string ChartPageUrl(const std::string& ABase, TDateTime ANow,
                          const std::vector<std::string>& AArgs) {
   if (!AArgs.empty() && AArgs.front().starts_with("http")) return AArgs.front();

@@ -42,6 +42,12 @@ bool IsSameOrigin(const std::string& AUrl, const std::string& AOrigin);
 // both "http://<WebHost>:<WebPort>" of the settings.
 std::string ChartServerBase();
 
+// The outside stock portal of the stock links ("Servers"/"NaverFinanceUrl" of the settings,
+// its public address by default), and its page of a stock: APathFormat holds one "%s" for
+// the stock code ("/item/news.naver?code=%s").
+std::string NaverFinanceBase();
+std::string StockPortalUrl(const char* APathFormat, const std::string& AStockCode);
+
 // Chart page paths on the main web server.
 inline constexpr const char* StockChartPagePath = "/Vantora/Chart/real_index_Chart.html";
 inline constexpr const char* SmallChartPagePath = "/Vantora/Chart/real_index_Chart_orvane.html";

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Client.ChartDocs.h"
 #include "OpenApi.Data.TradeItems.h"
 #include "OpenApi.Utils.HogaHelper.h"
 #include "Platform.Format.h"
@@ -316,6 +317,40 @@ std::string AcctNoOfText(const std::string& AText) {
   for (char c : text::Trim(AText))
     if (c != '-') out += c;
   return out;
+}
+
+std::string StockInfoPageUrl(const std::string& AServerBase, const std::string& AStockCode,
+                             int64_t ATickCount) {
+  return Format("%s%s/%s.html?%d",
+                {AServerBase, std::string(StockInfoFolderPath), AStockCode, ATickCount});
+}
+
+TInfoPage PrepareInfoPage(const std::string& APage, const std::string& AFolderUrl) {
+  TInfoPage r;
+  if (APage.empty()) return r;
+  std::string page = "<base href=\"" + AFolderUrl + "/\"/>" + APage;
+  if (const std::string run(FirstNbspRun(page, false)); !run.empty()) {
+    for (size_t i = page.find(run); i != std::string::npos; i = page.find(run, i + 5))
+      page.replace(i, run.size(), "<hr/>");
+  }
+  const size_t img = page.find("<img ");
+  if (img != std::string::npos) {
+    const size_t src = page.find("src=\"", img);
+    const size_t close = src == std::string::npos ? src : page.find("\">", src + 5);
+    if (close != std::string::npos) {
+      r.ImagePath = text::Trim(page.substr(src + 5, close - src - 5));
+      page.erase(img, close + 2 - img);
+    }
+  }
+  r.Html = std::move(page);
+  return r;
+}
+
+std::string StockImageUrl(const std::string& AFolderUrl, const std::string& AImagePath) {
+  const std::string path = text::Trim(AImagePath);
+  // Joined below the folder as the page names it, so the address stays on the data-file
+  // server whatever the path holds.
+  return path.empty() ? std::string() : AFolderUrl + "/" + path;
 }
 
 }  // namespace vantora::orvane

@@ -153,5 +153,23 @@ std::string PwdMismatchText(int32_t AErrCount);
 // The account number of a box text: trimmed, every "-" removed.
 std::string AcctNoOfText(const std::string& AText);
 
+// The company-information page of the information tab on the data-file server.
+inline constexpr const char* StockInfoFolderPath = "/ORVANE/DataFiles/StockInfo";
+// A picture smaller than this is no picture: the default one shows.
+inline constexpr size_t MinStockImageBytes = 1024;
+// The page address: "<base>/ORVANE/DataFiles/StockInfo/<code>.html?<tick count>".
+std::string StockInfoPageUrl(const std::string& AServerBase, const std::string& AStockCode,
+                             int64_t ATickCount);
+// The page made ready: a base element pointing at the folder, the first run of five or more
+// "&nbsp;" (each with any white space after it) replaced wherever it occurs by "<hr/>", and
+// the first picture element cut out, its path returned.
+struct TInfoPage {
+  std::string Html;       // empty: nothing to show
+  std::string ImagePath;  // trimmed; empty: the default picture
+};
+TInfoPage PrepareInfoPage(const std::string& APage, const std::string& AFolderUrl);
+// The picture's address: the folder, "/", the trimmed path; empty without a path.
+std::string StockImageUrl(const std::string& AFolderUrl, const std::string& AImagePath);
+
 }  // namespace orvane
 }  // namespace vantora

@@ -1,9 +1,11 @@
 #include "Client.Forms.OrvaneTrading.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,10 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +32,7 @@
 #include "App.WindowRegistry.h"
 #include "Client.Core.h"
 #include "Client.DM.Main.h"
+#include "Client.Forms.SimpleChart.h"
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "Client.Trading.CoreUi.h"
@@ -33,12 +40,17 @@
 #include "Client.VST.Hoga.h"
 #include "Client.VST.Jango.h"
 #include "Client.VST.Miche.h"
+#include "Client.VST.PerfGoldLogic.h"
 #include "Client.VST.SPLogic.h"
+#include "Client.VST.StockScore.h"
 #include "Client.VST.TodayTrade.h"
 #include "Client.VST.TradingUi.h"
 #include "Client.VST.VPLogic.h"
+#include "Client.WebLinks.h"
 #include "Data.StockItems.h"
 #include "JO.Client.Core.h"
+#include "Module.PageBridge.h"
+#include "Module.PageHost.h"
 #include "Module.VST.View.h"
 #include "OpenApi.Core.Demo.h"
 #include "OpenApi.Core.h"
@@ -51,6 +63,7 @@
 #include "Shared.WatchStockItems.h"
 #include "UI.UpDownEditEx.h"
 #include "Utils.FormSizePosUi.h"
+#include "Utils.Http.h"
 #include "Utils.MessageDlg.h"
 #include "Utils.MessageDlgUi.h"
 #include "Utils.MyDebug.h"
@@ -295,6 +308,33 @@ QWidget* TOrvaneTradingForm::BuildTopHeader() {
                                                     FStockNameLabel, FStockStateLabel})
     h->addWidget(w);
   h->addStretch(1);
+  // The stock's outside pages and its chart; the chart button shows in the compact window only.
+  struct TAct {
+    QAction** Action;
+    const char* Name;
+    const char* Caption;
+    void (TOrvaneTradingForm::*Execute)();
+  } acts[] = {{&FacOpenNaverDebate, "acOpenNaverDebate", "종목토론",
+               &TOrvaneTradingForm::acOpenNaverDebateExecute},
+              {&FacOpenNaverNews, "acOpenNaverNews", "종목뉴스",
+               &TOrvaneTradingForm::acOpenNaverNewsExecute},
+              {&FacOpenNaverDART, "acOpenNaverDART", "전자공시",
+               &TOrvaneTradingForm::acOpenNaverDARTExecute},
+              {&FacShowChart, "acShowChart", "차트보기", &TOrvaneTradingForm::acShowChartExecute}};
+  for (const TAct& a : acts) {
+    auto* act = new QAction(U(a.Caption), this);
+    act->setObjectName(QLatin1String(a.Name));
+    const std::string guard = std::string("TOrvaneTradingForm.") + a.Name + "Execute";
+    connect(act, &QAction::triggered, this,
+            [this, guard, exec = a.Execute] { Guarded(guard.c_str(), [&] { (this->*exec)(); }); });
+    auto* b = new QToolButton(FTopHeaderPanel);
+    b->setDefaultAction(act);
+    // A tool button only greys out for a hidden action: it goes with it.
+    connect(act, &QAction::visibleChanged, b, [b, act] { b->setVisible(act->isVisible()); });
+    h->addWidget(b);
+    *a.Action = act;
+  }
+  FacShowChart->setVisible(false);
   for (QWidget* w : std::initializer_list<QWidget*>{FSiseTabPanel, FInfoTabPanel, FTopMiddleButton,
                                                     FTopRightButton})
     h->addWidget(w);
@@ -404,6 +444,41 @@ QWidget* TOrvaneTradingForm::BuildPages() {
   iv->setContentsMargins(0, 0, 0, 0);
   FInfoMainRootPanel = new QWidget(info);
   FInfoMainRootPanel->setObjectName(QStringLiteral("InfoMainRootPanel"));
+  auto* root = new QVBoxLayout(FInfoMainRootPanel);
+  root->setContentsMargins(0, 0, 0, 0);
+  auto* top = new QHBoxLayout();
+  auto* desc = new QVBoxLayout();
+  desc->addWidget(MakeLabel(FInfoMainRootPanel, "", "기업정보", Qt::AlignLeft | Qt::AlignVCenter));
+  // Server HTML: no scripts, no bridge, held to the data-file server.
+  FEmbeddedWB = new TPageHost(FInfoMainRootPanel, TPageHostOptions{false, false});
+  FEmbeddedWB->setObjectName(QStringLiteral("EmbeddedWB"));
+  FEmbeddedWB->SetAllowedOrigin(ChartServerBase());
+  desc->addWidget(FEmbeddedWB, 1);
+  top->addLayout(desc, 1);
+  auto* pic = new QVBoxLayout();
+  pic->addWidget(MakeLabel(FInfoMainRootPanel, "", "기업이미지", Qt::AlignLeft | Qt::AlignVCenter));
+  FStockImage = MakeLabel(FInfoMainRootPanel, "StockImage", "", Qt::AlignCenter);
+  FATImage = MakeLabel(FInfoMainRootPanel, "ATImage", "", Qt::AlignCenter);
+  for (QLabel* l : {FStockImage, FATImage}) {
+    l->setFixedSize(240, 180);
+    pic->addWidget(l);
+  }
+  FStockImage->hide();
+  {
+    const auto& images = TMainDM::Instance().ImageCollection;
+    if (images.Count() > 0)
+      FATImage->setPixmap(images.Pixmap(0).scaled(FATImage->size(), Qt::KeepAspectRatio));
+  }
+  pic->addStretch(1);
+  top->addLayout(pic);
+  root->addLayout(top, 1);
+  FInfoMainGridPanel = new QWidget(FInfoMainRootPanel);
+  FInfoMainGridPanel->setObjectName(QStringLiteral("InfoMainGridPanel"));
+  auto* grids = new QHBoxLayout(FInfoMainGridPanel);
+  for (const char* caption : {"기업실적", "주주현황", "경영진"})
+    grids->addWidget(MakeLabel(FInfoMainGridPanel, "", caption, Qt::AlignLeft | Qt::AlignTop), 1);
+  FInfoMainGridPanel->setFixedHeight(60);
+  root->addWidget(FInfoMainGridPanel);
   iv->addWidget(FInfoMainRootPanel);
   FMainPageControl->addWidget(info);
   return FMainPageControl;
@@ -872,6 +947,7 @@ void TOrvaneTradingForm::ApplySimpleLayout() {
        std::initializer_list<QWidget*>{FMainRightBasePanel, FChartMainPanel, FTopMiddleButton,
                                        FTopRightButton, FInfoTabPanel, FSiseTabPanel})
     w->hide();
+  FacShowChart->setVisible(true);
   const int h = FTradeMainPanel->height() + FTopHeaderPanel->height() + FSiseTitlePanel->height() +
                 FSiseSubPanel->height() + 8 + 16;
   const QSize size(LeftWidth, h);
@@ -901,9 +977,18 @@ void TOrvaneTradingForm::FormCreate() {
   TFormSizePos::LoadFormSizePos(this, orvane::PlacementKey(FOrvaneTradingFormType), &s.FormsJO(),
                                 simple, false);
   FWatchStockDataId = 5100;
+  if (!simple) {
+    FSimpleChartForm = new TSimpleChartForm(
+        FChartMainPanel, [this] { FSimpleChartForm = nullptr; },
+        ChartServerBase() + SmallChartPagePath);
+    FSimpleChartForm->ShowForm();
+    const std::string code = s.LastOrvaneTradingStockCode();
+    FSimpleChartForm->ChangeStockCode(code.empty() ? "005930" : code, false);
+    FSimpleChartForm->LoadWebPageWebView2();
+  }
 
   // The side bar's screening grids, loaded; a row picks the window's stock.
-  auto addGrid = [this](TKeyedListVST* AModel, const char* ATreeName) {
+  auto addGrid = [this](TKeyedListVST* AModel, const char* ATreeName) -> QWidget* {
     auto* tree = new QTreeView(FRightPageControl);
     tree->setObjectName(QLatin1String(ATreeName));
     auto* view = new TVSTView(tree, AModel, this);
@@ -912,13 +997,20 @@ void TOrvaneTradingForm::FormCreate() {
       if (const TStockItemPtr stock = AModel->StockAt(ARow))
         ChangeStockCode(stock->StockCode(), false);
     };
-    FSideGrids.push_back({AModel, view});
+    FSideGrids.push_back({AModel, view, ATreeName});
     return tree;
   };
   FSPLogicVST = new TSPLogicVST(this);
   FVPLogicVST = new TVPLogicVST(this);
+  FPFVST = new TPerfGoldLogicVST(this);
+  FStockSocreTotalVST = TStockScoreVST::Create(TStockScoreType::ssTotal, this).release();
   QWidget* pages[5] = {nullptr, addGrid(FSPLogicVST, "SPLogicVST"),
-                       addGrid(FVPLogicVST, "VPLogicVST"), nullptr, nullptr};
+                       addGrid(FVPLogicVST, "VPLogicVST"), addGrid(FPFVST, "PFVST"),
+                       addGrid(FStockSocreTotalVST, "StockSocreTotalVST")};
+  FSPLogicVST->LoadData();
+  FVPLogicVST->LoadData();
+  FPFVST->LoadData();
+  FStockSocreTotalVST->LoadData();
   for (QWidget* page : pages)
     FRightPageControl->addWidget(page ? page
                                       : MakeLabel(FRightPageControl, "", "", Qt::AlignCenter));
@@ -1016,7 +1108,10 @@ void TOrvaneTradingForm::SubscribeMessages() {
       }));
   FSubscriptions.push_back(
       SubscribeScoped<TMsgStockItemsReceived>(mm, [this](const TMsgStockItemsReceived&) {
-        Guarded("TOrvaneTradingForm.OnStockItemsReceived", [&] { LoadStockBoxes(); });
+        Guarded("TOrvaneTradingForm.OnStockItemsReceived", [&] {
+          LoadStockBoxes();
+          if (FSimpleChartForm) FSimpleChartForm->LoadWebPageWebView2();
+        });
       }));
 }
 
@@ -1207,6 +1302,7 @@ void TOrvaneTradingForm::ChangeStockCode(const std::string& AStockCode, bool AFo
   if (AStockCode == FStockCode && !AForce) return;
   FStockCode = AStockCode;
   FStockItem = TStockItems::Instance().Find(AStockCode);
+  if (FSimpleChartForm) FSimpleChartForm->ChangeStockCode(AStockCode, false);
   FUpdateStockItemUITimer->start();
   if (FStockItem) AddStockBox(AStockCode);
   FHogaVST->SetItemCode(AStockCode);
@@ -1219,6 +1315,16 @@ void TOrvaneTradingForm::ChangeStockCode(const std::string& AStockCode, bool AFo
     pc.SendReqDataItem(144, AStockCode, 0);
     OpenApiCore().RequestItemData(0, AStockCode, 0);
     OpenApiCore().RequestItemData(1, AStockCode, 0);
+  }
+  {
+    // A later change within the 100 ms takes over: the page is fetched once, for the stock
+    // the window shows, and an answer still on its way for the earlier stock is dropped.
+    const int seq = ++FInfoSeq;
+    QPointer<TOrvaneTradingForm> self(this);
+    QTimer::singleShot(100, this, [self, seq] {
+      if (self && self->FInfoSeq == seq)
+        Guarded("TOrvaneTradingForm.LoadStockInfoPage", [&] { self->LoadStockInfoPage(); });
+    });
   }
   if (FStockItem) {
     UpdateWatchStockUI();
@@ -1825,6 +1931,111 @@ void TOrvaneTradingForm::CancelOrder(const std::shared_ptr<oa::TMicheItem>& AIte
                                      {AResult.Success ? 1 : 0, AResult.OrderNo, AResult.GetText()},
                                      true, false, "");
   });
+}
+
+TKeyedListVST* TOrvaneTradingForm::SideGrid(const char* AName) const {
+  for (const TSideGrid& g : FSideGrids)
+    if (std::string_view(g.Name) == AName) return g.Model;
+  return nullptr;
+}
+
+// ---- web links and the chart --------------------------------------------------------------
+
+void TOrvaneTradingForm::OpenStockPortal(const char* APathFormat) {
+  if (FStockCode.empty() || !FStockItem) return;
+  // Only an http or https address reaches the browser, whatever the portal setting says.
+  OpenWebLink(StockPortalUrl(APathFormat, FStockCode));
+}
+
+void TOrvaneTradingForm::acOpenNaverDARTExecute() { OpenStockPortal("/item/dart.naver?code=%s"); }
+
+void TOrvaneTradingForm::acOpenNaverDebateExecute() {
+  OpenStockPortal("/item/board.naver?code=%s");
+}
+
+void TOrvaneTradingForm::acOpenNaverNewsExecute() { OpenStockPortal("/item/news.naver?code=%s"); }
+
+void TOrvaneTradingForm::acShowChartExecute() {
+  if (FStockCode.empty()) return;
+  FDisableStockCodeMsg = true;
+  const auto restore = qScopeGuard([this] { FDisableStockCodeMsg = false; });
+  TViewRegistry::Instance().OpenStock(TViewRegistry::ChartShowForm, FStockCode);
+}
+
+// ---- information page ---------------------------------------------------------------------
+
+void TOrvaneTradingForm::LoadStockInfoPage() {
+  if (!FStockItem || FOrvaneTradingFormType == TOrvaneTradingFormType::stSimple) return;
+  const int seq = ++FInfoSeq;
+  // The tick count keeps every cache out of the way.
+  const std::string url = orvane::StockInfoPageUrl(
+      ChartServerBase(), FStockCode, static_cast<int64_t>(QDateTime::currentMSecsSinceEpoch()));
+  if (!FNam) FNam = new QNetworkAccessManager(this);
+  QNetworkRequest req(QUrl(Q(url)));
+  req.setTransferTimeout(10000);
+  req.setRawHeader("Pragma", "no-cache");
+  req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  // Asynchronous, so the window never waits on the server; only the newest load is shown.
+  QNetworkReply* reply = FNam->get(req);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, seq] {
+    Guarded("TOrvaneTradingForm.StockInfoPageLoaded", [&] {
+      reply->deleteLater();
+      if (seq != FInfoSeq) return;
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      std::string page;
+      if (reply->error() != QNetworkReply::NoError || status != 200) {
+        TMyDebug::Instance().DebugOutput(
+            "주문|기업정보|실패|Status=%d|Error=%d",
+            {static_cast<int64_t>(status), static_cast<int64_t>(reply->error())}, false, true,
+            "주문");
+        return;
+      }
+      // The data-file server writes its pages in code page 949.
+      if (!ConvertToUtf8(reply->readAll().toStdString(), "CP949", page) || page.empty()) return;
+      ShowStockInfoPage(page);
+    });
+  });
+}
+
+void TOrvaneTradingForm::ShowStockInfoPage(const std::string& APage) {
+  const std::string folder = ChartServerBase() + orvane::StockInfoFolderPath;
+  const orvane::TInfoPage page = orvane::PrepareInfoPage(APage, folder);
+  if (page.Html.empty()) return;
+  auto showDefault = [this] {
+    FStockImage->hide();
+    FATImage->show();
+    FATImage->raise();
+  };
+  const std::string imageUrl = orvane::StockImageUrl(folder, page.ImagePath);
+  if (imageUrl.empty()) {
+    showDefault();
+  } else {
+    if (!FNam) FNam = new QNetworkAccessManager(this);
+    QNetworkRequest req(QUrl(Q(imageUrl)));
+    req.setTransferTimeout(10000);
+    QNetworkReply* reply = FNam->get(req);
+    const int seq = FInfoSeq;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, seq, showDefault] {
+      Guarded("TOrvaneTradingForm.StockImageLoaded", [&] {
+        reply->deleteLater();
+        if (seq != FInfoSeq) return;
+        const QByteArray data =
+            reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        QPixmap pm;
+        if (static_cast<size_t>(data.size()) < orvane::MinStockImageBytes ||
+            !pm.loadFromData(data)) {
+          showDefault();
+          return;
+        }
+        FStockImage->setPixmap(
+            pm.scaled(FStockImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        FATImage->hide();
+        FStockImage->show();
+        FStockImage->raise();
+      });
+    });
+  }
+  FEmbeddedWB->LoadHtml(page.Html, folder + "/");
 }
 
 // ---- brokerage events ---------------------------------------------------------------------

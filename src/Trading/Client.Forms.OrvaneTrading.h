@@ -37,6 +37,8 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class QAction;
+class QNetworkAccessManager;
 
 namespace vantora {
 
@@ -52,9 +54,12 @@ class TStockListForm;
 class TStockItem;
 class TSPLogicVST;
 class TVPLogicVST;
+class TPerfGoldLogicVST;
+class TStockScoreVST;
 class TKeyedListVST;
 class TVSTView;
 class TSimpleChartForm;
+class TPageHost;
 
 // Sent by a window that asked the core to check a password, so the other instance follows.
 class TMsgAcctNoPwdChanged : public TMessage<const void*> {
@@ -141,6 +146,22 @@ class TOrvaneTradingForm : public QWidget,
   TCustomTodayTradeVST* TodayTradeVST() const { return FTodayTradeVST; }
   QProgressBar* CheProgressBar() const { return FCheProgressBar; }
   TSimpleChartForm* SimpleChartForm() const { return FSimpleChartForm; }
+  TPageHost* EmbeddedWB() const { return FEmbeddedWB; }
+  QLabel* StockImage() const { return FStockImage; }
+  QLabel* ATImage() const { return FATImage; }
+  // The side bar's grids ("SPLogicVST", "PFVST", ...); the ones still placeholders are null.
+  TKeyedListVST* SideGrid(const char* AName) const;
+
+  // --- web links and the chart (with a current stock of the stock master)
+  void acOpenNaverDARTExecute();
+  void acOpenNaverDebateExecute();
+  void acOpenNaverNewsExecute();
+  void acShowChartExecute();
+  QAction* acShowChart() const { return FacShowChart; }
+
+  // The information page of the current stock, fetched off the main thread.
+  void LoadStockInfoPage();
+  void ShowStockInfoPage(const std::string& APage);
 
   // Collapse buttons of the side bar and of the page area.
   void TopRightButtonClick();
@@ -177,6 +198,7 @@ class TOrvaneTradingForm : public QWidget,
   void FormShow();
   void FormDestroy();
   void SubscribeMessages();
+  void OpenStockPortal(const char* APathFormat);
 
   orvane::TEntryContext EntryContext() const;
   orvane::TOrderSide& Side(bool ABuy) { return ABuy ? FBuy : FSell; }
@@ -352,12 +374,26 @@ class TOrvaneTradingForm : public QWidget,
   struct TSideGrid {
     TKeyedListVST* Model;
     TVSTView* View;
+    const char* Name;
   };
   std::vector<TSideGrid> FSideGrids;  // every screening grid the filter box filters
   TSPLogicVST* FSPLogicVST = nullptr;
   TVPLogicVST* FVPLogicVST = nullptr;
+  TPerfGoldLogicVST* FPFVST = nullptr;
+  TStockScoreVST* FStockSocreTotalVST = nullptr;
+  QAction* FacOpenNaverDebate = nullptr;
+  QAction* FacOpenNaverNews = nullptr;
+  QAction* FacOpenNaverDART = nullptr;
+  QAction* FacShowChart = nullptr;
   TStockListForm* FStockListForm = nullptr;
   TSimpleChartForm* FSimpleChartForm = nullptr;
+  // information page
+  TPageHost* FEmbeddedWB = nullptr;
+  QLabel* FStockImage = nullptr;
+  QLabel* FATImage = nullptr;
+  QWidget* FInfoMainGridPanel = nullptr;
+  QNetworkAccessManager* FNam = nullptr;
+  int FInfoSeq = 0;
 };
 
 }  // namespace vantora

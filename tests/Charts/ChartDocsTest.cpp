@@ -148,5 +148,32 @@ TEST_F(ChartDocsTest, CompanyInformationPage) {
   EXPECT_TRUE(PrepareStockInfoPage("<p>no picture</p>", base).ImageName.empty());
 }
 
+TEST_F(ChartDocsTest, FirstRunOfSpaceEntities) {
+  std::string longRun;
+  for (int i = 0; i < 200000; ++i) longRun += "&nbsp; ";
+  struct TCase {
+    const char* What;
+    std::string Text;
+    bool IgnoreCase;
+    std::string Run;
+  } cases[] = {
+      {"none", "a&amp;b&nbsp;", false, ""},
+      {"four are no run", "&nbsp;&nbsp;&nbsp;&nbsp;x", false, ""},
+      {"the first run of five or more, its white space included",
+       "&nbsp;&nbsp;x&nbsp; &nbsp;\t&nbsp;\r\n&nbsp;&nbsp; y&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;", false,
+       "&nbsp; &nbsp;\t&nbsp;\r\n&nbsp;&nbsp; "},
+      {"white space before the first is not part of it", " \n&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;z",
+       false, "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"},
+      {"a broken entity ends a run", "&nbsp;&nbsp;&nbsp;&nbsp&nbsp;&nbsp;", false, ""},
+      {"capitals only when case is ignored", "&NBSP;&nbsp;&Nbsp;&nbsp;&nbsp;", false, ""},
+      {"capitals count when case is ignored", "&NBSP;&nbsp;&Nbsp;&nbsp;&nbsp;", true,
+       "&NBSP;&nbsp;&Nbsp;&nbsp;&nbsp;"},
+      // 1.4 MB in one run: a recursive expression engine runs out of stack on this.
+      {"a very long run", "<p>" + longRun + "</p>", false, longRun},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(std::string(FirstNbspRun(c.Text, c.IgnoreCase)), c.Run) << c.What;
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Client.Forms.OrvaneTrading.Rules.h"
+#include "Module.PageBridge.h"
 #include "OpenApi.Data.TradeItems.h"
 #include "Platform.Format.h"
 #include "TestSupport.h"
@@ -287,6 +288,54 @@ TEST(OrderEntryRules, NamesTitlesAndAccountLine) {
   EXPECT_EQ(orvane::PwdMismatchText(3), "계좌 비밀번호가 일치하지 않습니다(오류 횟수: 3)");
   EXPECT_TRUE(orvane::ConnStatusLine(oa::TConnOpenApiStatus::oasDisconnected).Visible);
   EXPECT_FALSE(orvane::ConnStatusLine(oa::TConnOpenApiStatus::oasConnected).Visible);
+}
+
+TEST(OrderInfoPageRules, BaseRulesAndThePictureCutOut) {
+  const std::string folder = "http://127.0.0.1:8080/ORVANE/DataFiles/StockInfo";
+  EXPECT_EQ(orvane::StockInfoPageUrl("http://127.0.0.1:8080", "005930", 77),
+            "http://127.0.0.1:8080/ORVANE/DataFiles/StockInfo/005930.html?77");
+  const std::string base = "<base href=\"" + folder + "/\"/>";
+  struct TCase {
+    const char* What;
+    std::string Page;
+    std::string Html;
+    std::string Image;
+  } cases[] = {
+      {"empty page: nothing", "", "", ""},
+      {"no picture: the whole text", "<p>회사</p>", base + "<p>회사</p>", ""},
+      {"the first run of five, wherever it occurs",
+       "a&nbsp;&nbsp; &nbsp;&nbsp;&nbsp;b&nbsp;&nbsp; &nbsp;&nbsp;&nbsp;c&nbsp;&nbsp;d",
+       base + "a<hr/>b<hr/>c&nbsp;&nbsp;d", ""},
+      {"four are no run", "&nbsp;&nbsp;&nbsp;&nbsp;x", base + "&nbsp;&nbsp;&nbsp;&nbsp;x", ""},
+      {"the first picture cut out",
+       "<p>a</p><img class=\"x\" src=\" img/005930.jpg \"><p>b</p><img src=\"2.jpg\">",
+       base + "<p>a</p><p>b</p><img src=\"2.jpg\">", "img/005930.jpg"},
+      {"a picture without a closing stays", "<img src=\"a.jpg\"", base + "<img src=\"a.jpg\"", ""},
+  };
+  for (const TCase& c : cases) {
+    const orvane::TInfoPage p = orvane::PrepareInfoPage(c.Page, folder);
+    EXPECT_EQ(p.Html, c.Html) << c.What;
+    EXPECT_EQ(p.ImagePath, c.Image) << c.What;
+  }
+  struct TImage {
+    const char* Path;
+    std::string Url;
+  } images[] = {{" img/a.jpg ", folder + "/img/a.jpg"},
+                {"", ""},
+                {"  ", ""},
+                {"http://elsewhere.example/a.jpg", folder + "/http://elsewhere.example/a.jpg"},
+                {"//elsewhere.example/a.jpg", folder + "///elsewhere.example/a.jpg"},
+                {"@elsewhere.example/a.jpg", folder + "/@elsewhere.example/a.jpg"}};
+  for (const TImage& i : images) {
+    const std::string url = orvane::StockImageUrl(folder, i.Path);
+    EXPECT_EQ(url, i.Url) << i.Path;
+    // Whatever the page names, the picture comes from the data-file server.
+    if (!url.empty()) EXPECT_EQ(UrlOrigin(url), "http://127.0.0.1:8080") << i.Path;
+  }
+  // A page with a long run of spaces is made ready (and the run becomes one rule).
+  std::string spaces;
+  for (int i = 0; i < 100000; ++i) spaces += "&nbsp;\n";
+  EXPECT_EQ(orvane::PrepareInfoPage("<p>" + spaces + "</p>", folder).Html, base + "<p><hr/></p>");
 }
 
 }  // namespace

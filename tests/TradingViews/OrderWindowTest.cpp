@@ -4,29 +4,51 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QWebEnginePage>
+#include <atomic>
+#include <boost/json.hpp>
 #include <cstdio>
 
 #include "App.ViewRegistry.h"
 #include "Client.Forms.OrvaneTrading.h"
+#include "Client.Forms.SimpleChart.h"
 #include "Client.MySettings.h"
 #include "Client.Trading.Core.h"
 #include "Client.VST.Miche.h"
+#include "Client.WebLinks.h"
+#include "Data.Items.Rank.h"
+#include "Data.Items.Shared.h"
+#include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
+#include "Data.VPLogicItems.h"
+#include "DevServer.Http.h"
+#include "DevServer.Options.h"
+#include "DevServer.Sim.h"
+#include "Module.PageHost.h"
+#include "Module.VST.KeyedList.h"
 #include "OpenApi.Core.Demo.h"
 #include "Platform.Dialogs.h"
+#include "Protocols.Messages.h"
+#include "TestHttpServer.h"
 #include "TradingViewsTestSupport.h"
 
 namespace vantora::test {
 namespace {
 
 using namespace oa;
+namespace json = boost::json;
 
 constexpr const char* Acct = "5501234567";
 constexpr const char* Pwd = "x7391k";
@@ -299,6 +321,259 @@ TEST_F(OrderWindowTest, TwoInstancesFollowEachOther) {
   EXPECT_EQ(again->AcctPwdEdit()->text().toStdString(), Pwd);  // the core still holds it
   // The Hangul font is there for the captions.
   EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Korean).isEmpty());
+}
+
+// A 16 x 16 BMP padded to ASize bytes (readers stop where its pixels end).
+std::string Bmp(size_t ASize) {
+  QImage img(16, 16, QImage::Format_RGB32);
+  img.fill(QColor(0x27, 0x83, 0xD0));
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "BMP");
+  EXPECT_LE(static_cast<size_t>(bytes.size()), ASize);
+  bytes.resize(static_cast<qsizetype>(ASize), '\0');
+  return bytes.toStdString();
+}
+
+QString PageHtml(TPageHost& AHost) {
+  auto state = std::make_shared<std::pair<bool, QString>>(false, QString());
+  AHost.Page()->toHtml([state](const QString& AHtml) {
+    state->second = AHtml;
+    state->first = true;
+  });
+  PumpUntil([&] { return state->first; }, 5000);
+  return state->second;
+}
+
+QVariant Eval(TPageHost& AHost, const char* AScript) {
+  auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+  AHost.Page()->runJavaScript(QString::fromUtf8(AScript), [state](const QVariant& V) {
+    state->second = V;
+    state->first = true;
+  });
+  PumpUntil([&] { return state->first; }, 5000);
+  return state->second;
+}
+
+TEST_F(OrderWindowTest, InformationPageAndPicture) {
+  AddStock("035720", "카카오", 50000, 50000);
+  AddStock("068270", "셀트리온", 180000, 180000);
+  // Code page 949 text ("회사 개요"), a run of spaces, the picture line; a marker per stock.
+  auto page = [](const std::string& AMarker, const std::string& AImage) {
+    return "<html><body><p>\xC8\xB8\xBB\xE7 \xB0\xB3\xBF\xE4</p>&nbsp; &nbsp;&nbsp;&nbsp;\n&nbsp;" +
+           (AImage.empty() ? std::string() : "<img class=\"a\" src=\"" + AImage + "\">") + "<p>" +
+           AMarker + "</p></body></html>";
+  };
+  std::atomic<int> slowMs{0};
+  TTestHttpServer server([&](const THttpRequest& R) {
+    const std::string folder = "/ORVANE/DataFiles/StockInfo/";
+    THttpResponse r;
+    r.ContentType = "text/html";
+    if (R.Target.starts_with(folder + "005930.html?")) {
+      r.Body = page("m005930", "img/1024.bmp");
+      r.DelayMs = slowMs;
+    } else if (R.Target.starts_with(folder + "000660.html?")) {
+      r.Body = page("m000660", " img/1023.bmp ");
+    } else if (R.Target.starts_with(folder + "035720.html?")) {
+      r.Body = page("m035720", "");
+    } else if (R.Target == folder + "img/1024.bmp") {
+      r.Body = Bmp(1024);
+      r.ContentType = "image/bmp";
+    } else if (R.Target == folder + "img/1023.bmp") {
+      r.Body = Bmp(1023);
+      r.ContentType = "image/bmp";
+    } else {
+      r.Status = 404;
+    }
+    return r;
+  });
+  TMySettings::Instance().SetWebHost("127.0.0.1");
+  TMySettings::Instance().SetWebPort(server.Port());
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  ASSERT_NE(f->SimpleChartForm(), nullptr);  // the embedded chart follows the stock
+  EXPECT_EQ(f->SimpleChartForm()->StockCode(), "005930");
+  f->SelectTopTab(TMainTopTabType::mtInfo);
+  auto showing = [&](const char* AMarker) {
+    return PumpUntil([&] { return PageHtml(*f->EmbeddedWB()).contains(QLatin1String(AMarker)); },
+                     10000);
+  };
+  auto pictureShown = [&] {
+    return f->StockImage()->isVisibleTo(f) && !f->ATImage()->isVisibleTo(f);
+  };
+  auto defaultShown = [&] {
+    return !f->StockImage()->isVisibleTo(f) && f->ATImage()->isVisibleTo(f);
+  };
+
+  // 1,024 bytes are a picture; the picture line is cut out, the run of spaces is a rule.
+  ASSERT_TRUE(showing("m005930"));
+  ASSERT_TRUE(PumpUntil(pictureShown, 10000));
+  QString shown = PageHtml(*f->EmbeddedWB());
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("회사 개요"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("<img"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("&nbsp;"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("<hr"))) << shown.toStdString();
+
+  // 1,023 bytes are none: the default picture.
+  f->ChangeStockCode("000660", false);
+  ASSERT_TRUE(showing("m000660"));
+  ASSERT_TRUE(PumpUntil(defaultShown, 10000));
+
+  // A page without a picture keeps its whole text and shows the default picture.
+  f->ChangeStockCode("005930", false);
+  ASSERT_TRUE(PumpUntil(pictureShown, 10000));
+  f->ChangeStockCode("035720", false);
+  ASSERT_TRUE(showing("m035720"));
+  ASSERT_TRUE(PumpUntil(defaultShown, 10000));
+
+  // A page that cannot be had leaves the last one in place.
+  f->ChangeStockCode("068270", false);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const THttpRequest& R : server.Requests())
+      if (R.Target.find("068270.html") != std::string::npos) return true;
+    return false;
+  }));
+  PumpFor(300);
+  EXPECT_TRUE(PageHtml(*f->EmbeddedWB()).contains(QLatin1String("m035720")));
+
+  // Two quick changes: the later stock's page stays even when the earlier answers last.
+  slowMs = 600;
+  f->ChangeStockCode("005930", false);
+  PumpFor(150);  // its load has started
+  f->ChangeStockCode("000660", false);
+  ASSERT_TRUE(showing("m000660"));
+  PumpFor(900);
+  EXPECT_TRUE(PageHtml(*f->EmbeddedWB()).contains(QLatin1String("m000660")));
+  EXPECT_TRUE(defaultShown());
+}
+
+TEST_F(OrderWindowTest, ChartAndInformationFromTheLocalServer) {
+  devserver::TMarketSim::TOptions o;
+  o.StockCount = 20;
+  o.CandleCount = 300;
+  devserver::TMarketSim sim(o);
+  devserver::TDevServerOptions options;
+  options.WebPort = 0;
+  devserver::THttpServer http(options, sim);
+  std::string err;
+  ASSERT_TRUE(http.Listen(err)) << err;
+  TMySettings::Instance().SetWebHost("127.0.0.1");
+  TMySettings::Instance().SetWebPort(http.Port());
+  const devserver::TSimStock& stock = sim.Stocks()[3];
+  const json::array candles = sim.DayCandlesJA(stock, -1).at(1).as_array();
+  AddStock(stock.Code, stock.Name, stock.StdPrice, stock.StdPrice);
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  f->ChangeStockCode(stock.Code, false);
+  EXPECT_EQ(f->SimpleChartForm()->StockCode(), stock.Code);
+  // The server's candles reach the embedded chart.
+  TMsgDayCandles msg;
+  msg.StockCode = stock.Code;
+  msg.StockName = stock.Name;
+  msg.DayCandlesJA = &candles;
+  TMessageManager::DefaultManager().SendMessage(msg);
+  TPageHost& chart = *f->SimpleChartForm()->PageHost();
+  ASSERT_TRUE(PumpUntil([&] { return Eval(chart, "window.__drawn || 0").toInt() > 0; }, 20000))
+      << "the chart page never drew (is lightweight-charts installed? scripts/install-deps)";
+  PumpFor(500);
+  SaveShot(f, "order_window_chart.png");
+
+  // The information page: the server's picture, its text without the picture line.
+  f->SelectTopTab(TMainTopTabType::mtInfo);
+  ASSERT_TRUE(PumpUntil([&] { return f->StockImage()->isVisibleTo(f); }, 10000));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return PageHtml(*f->EmbeddedWB()).contains(QString::fromStdString(stock.Name)); },
+      10000));
+  EXPECT_FALSE(PageHtml(*f->EmbeddedWB()).contains(QStringLiteral("<img")));
+  PumpFor(300);
+  SaveShot(f, "order_window_info.png");
+}
+
+TEST_F(OrderWindowTest, StockLinksOpenOnlyWebAddresses) {
+  std::vector<std::string> opened, charts;
+  const TWebLinkOpener old =
+      SetWebLinkOpener([&](const std::string& AUrl) { opened.push_back(AUrl); });
+  TViewRegistry::Instance().RegisterStockTarget(
+      TViewRegistry::ChartShowForm, [&](const std::string& ACode) { charts.push_back(ACode); });
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  auto trigger = [&](TOrvaneTradingForm* AForm) {
+    for (const char* name : {"acOpenNaverDART", "acOpenNaverDebate", "acOpenNaverNews"})
+      AForm->findChild<QAction*>(QLatin1String(name))->trigger();
+  };
+  trigger(f);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://finance.naver.com/item/dart.naver?code=005930",
+                                      "https://finance.naver.com/item/board.naver?code=005930",
+                                      "https://finance.naver.com/item/news.naver?code=005930"}));
+  opened.clear();
+  // A portal setting that is no web address opens nothing.
+  json::value& servers = TMySettings::Instance().JO()["Servers"];
+  if (!servers.is_object()) servers = json::object();
+  servers.as_object()["NaverFinanceUrl"] = "file:///etc";
+  trigger(f);
+  EXPECT_TRUE(opened.empty());
+  servers.as_object()["NaverFinanceUrl"] = "http://127.0.0.1:9";
+  // Nor does a stock outside the stock master.
+  f->ChangeStockCode("999999", false);
+  trigger(f);
+  EXPECT_TRUE(opened.empty());
+  f->ChangeStockCode("000660", false);
+  trigger(f);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], "http://127.0.0.1:9/item/dart.naver?code=000660");
+
+  // The chart button is the compact window's.
+  EXPECT_FALSE(f->acShowChart()->isVisible());
+  EXPECT_FALSE(f->acShowChart()->associatedObjects().isEmpty());
+  for (QObject* o : f->acShowChart()->associatedObjects())
+    if (auto* w = qobject_cast<QWidget*>(o)) EXPECT_FALSE(w->isVisibleTo(f));
+  TOrvaneTradingForm* simple = Open(TOrvaneTradingFormType::stSimple);
+  EXPECT_TRUE(simple->acShowChart()->isVisible());
+  simple->ChangeStockCode("005930", false);
+  simple->acShowChart()->trigger();
+  EXPECT_EQ(charts, (std::vector<std::string>{"005930"}));
+  SetWebLinkOpener(old);
+}
+
+TEST_F(OrderWindowTest, SideBarGridsPickTheStock) {
+  TSPLogicData sp;
+  sp.FStockCode = "000660";
+  TSPLogicItems::Instance().AddOrUpdate(sp);
+  TVPLogicData vp;
+  vp.FStockCode = "000660";
+  TVPLogicItems::Instance().AddOrUpdate(vp);
+  TPerfGoldLogicItems::Instance().AddOrUpdate(
+      TPerfGoldLogicData::Create("000660", TPerfGoldLogicDataType::pgQuarter, 0));
+  TStockScoreTotalData score;
+  score.StockCode = "000660";
+  TStockScoreTotalItems::Instance().AddOrUpdate(score);
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  const struct {
+    const char* Name;
+    int Tab;
+  } grids[] = {{"SPLogicVST", 1}, {"VPLogicVST", 2}, {"PFVST", 3}, {"StockSocreTotalVST", 4}};
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.Name);
+    TKeyedListVST* model = f->SideGrid(g.Name);
+    ASSERT_NE(model, nullptr);
+    Check(model);
+    // Loaded when the window was made.
+    ASSERT_EQ(model->NodeCount(), 1);
+    f->SelectRightTab(g.Tab);
+    auto* tree = f->findChild<QTreeView*>(QLatin1String(g.Name));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    f->ChangeStockCode("005930", false);
+    const QRect r = tree->visualRect(tree->model()->index(0, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(f->StockCode(), "000660");
+  }
+  // The filter box filters them all.
+  f->findChild<QLineEdit*>(QStringLiteral("FilterStockEdit"))->setText(QStringLiteral(" 삼성 "));
+  for (const auto& g : grids) {
+    f->SideGrid(g.Name)->Filter();
+    EXPECT_EQ(f->SideGrid(g.Name)->FilterText(), "삼성") << g.Name;
+    EXPECT_EQ(f->SideGrid(g.Name)->NormalVisibleCount(), 0) << g.Name;
+  }
 }
 
 TEST_F(OrderWindowTest, DemoCoreMakesTheQuoteFromTheStockMaster) {

@@ -450,7 +450,10 @@ QWidget* TOrvaneTradingForm::BuildPages() {
   auto* desc = new QVBoxLayout();
   desc->addWidget(MakeLabel(FInfoMainRootPanel, "", "기업정보", Qt::AlignLeft | Qt::AlignVCenter));
   // Server HTML: no scripts, no bridge, held to the data-file server.
-  FEmbeddedWB = new TPageHost(FInfoMainRootPanel, TPageHostOptions{false, false});
+  TPageHostOptions serverHtml;
+  serverHtml.JavaScript = false;
+  serverHtml.Bridge = false;
+  FEmbeddedWB = new TPageHost(FInfoMainRootPanel, serverHtml);
   FEmbeddedWB->setObjectName(QStringLiteral("EmbeddedWB"));
   FEmbeddedWB->SetAllowedOrigin(ChartServerBase());
   desc->addWidget(FEmbeddedWB, 1);

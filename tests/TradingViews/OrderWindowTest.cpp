@@ -524,8 +524,11 @@ TEST_F(OrderWindowTest, StockLinksOpenOnlyWebAddresses) {
   // The chart button is the compact window's.
   EXPECT_FALSE(f->acShowChart()->isVisible());
   EXPECT_FALSE(f->acShowChart()->associatedObjects().isEmpty());
-  for (QObject* o : f->acShowChart()->associatedObjects())
-    if (auto* w = qobject_cast<QWidget*>(o)) EXPECT_FALSE(w->isVisibleTo(f));
+  for (QObject* o : f->acShowChart()->associatedObjects()) {
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+      EXPECT_FALSE(w->isVisibleTo(f));
+    }
+  }
   TOrvaneTradingForm* simple = Open(TOrvaneTradingFormType::stSimple);
   EXPECT_TRUE(simple->acShowChart()->isVisible());
   simple->ChangeStockCode("005930", false);

@@ -330,7 +330,9 @@ TEST(OrderInfoPageRules, BaseRulesAndThePictureCutOut) {
     const std::string url = orvane::StockImageUrl(folder, i.Path);
     EXPECT_EQ(url, i.Url) << i.Path;
     // Whatever the page names, the picture comes from the data-file server.
-    if (!url.empty()) EXPECT_EQ(UrlOrigin(url), "http://127.0.0.1:8080") << i.Path;
+    if (!url.empty()) {
+      EXPECT_EQ(UrlOrigin(url), "http://127.0.0.1:8080") << i.Path;
+    }
   }
   // A page with a long run of spaces is made ready (and the run becomes one rule).
   std::string spaces;

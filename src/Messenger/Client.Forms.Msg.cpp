@@ -2,9 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -18,14 +23,18 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <boost/json.hpp>
+#include <filesystem>
 
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.Msg.Rules.h"
 #include "Client.Forms.MsgImageViewer.h"
+#include "Client.Forms.PreviewImage.h"
 #include "Client.Forms.Toast.h"
 #include "Client.WebLinks.h"
 #include "Messenger.Client.h"
+#include "Messenger.ImageSend.h"
+#include "Messenger.ImageSendUi.h"
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
 #include "Messenger.Utils.h"
@@ -33,6 +42,7 @@
 #include "Module.PageHost.h"
 #include "Platform.DateTime.h"
 #include "Platform.Dialogs.h"
+#include "Platform.Files.h"
 #include "Platform.Guard.h"
 #include "Platform.JsonWriter.h"
 #include "Platform.Text.h"
@@ -89,6 +99,20 @@ QIcon SwitchIcon(bool ASound, bool AOn) {
   }
   return QIcon(pm);
 }
+
+// Laid over the chat window's client area while the picture preview runs.
+class TDimPanel : public QWidget {
+ public:
+  explicit TDimPanel(QWidget* AParent) : QWidget(AParent) {
+    setObjectName(QStringLiteral("DimPanel"));
+    setGeometry(AParent->rect());
+    show();
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 150)); }
+};
 
 void LogDebug2(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs) {
   TMyDebug::Instance().DebugOutput(AFormat, AArgs, false, true, "DEBUG2");
@@ -228,6 +252,7 @@ void TMsgForm::BuildUi() {
   FMemo->setObjectName(QStringLiteral("Memo"));
   FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FMemo->installEventFilter(this);
+  FMemo->viewport()->installEventFilter(this);  // drops arrive at the viewport
   connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
     Guarded("TMsgForm.MemoChange", [&] {
       const QString t = FMemo->toPlainText();
@@ -256,7 +281,8 @@ void TMsgForm::BuildUi() {
           [this] { Guarded("TMsgForm.acSend", [&] { SendAction(); }); });
   connect(deleteButton, &QPushButton::clicked, this,
           [this] { Guarded("TMsgForm.acDelete", [&] { DeleteLastAction(); }); });
-  imageButton->setEnabled(false);  // picture sending comes with its own unit
+  connect(imageButton, &QPushButton::clicked, this,
+          [this] { Guarded("TMsgForm.acImage", [&] { ImageAction(); }); });
   root->addWidget(FRootPanel, 1);
 
   struct TKeyAction {
@@ -386,6 +412,7 @@ void TMsgForm::FormShow() {
 void TMsgForm::ApplyAdminMode() {
   FInputPanel->setVisible(FIsAdminMode);
   FMemo->setAcceptDrops(FIsAdminMode);
+  FMemo->viewport()->setAcceptDrops(FIsAdminMode);
   auto* root = static_cast<QVBoxLayout*>(layout());
   if (FIsAdminMode) {
     FMessengerPage->layout()->addWidget(FRootPanel);
@@ -538,8 +565,148 @@ bool TMsgForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       FMemo->insertPlainText(QStringLiteral("\n"));
       return true;
     }
+    if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier) {
+      const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+      if (clip && clip->hasImage()) {
+        // The preview is modal: not inside the key handling.
+        QTimer::singleShot(0, this,
+                           [this] { Guarded("TMsgForm.PasteImage", [&] { PasteImage(); }); });
+        return true;
+      }
+    }
   }
+  if (AWatched == FMemo->viewport() && FIsAdminMode && MemoDropEvent(AEvent)) return true;
   return QWidget::eventFilter(AWatched, AEvent);
+}
+
+// ---- picture sending ------------------------------------------------------------------------
+
+namespace {
+
+// The local files a drag carries, in order.
+std::vector<std::string> DroppedFiles(const QMimeData* AData) {
+  std::vector<std::string> files;
+  if (!AData || !AData->hasUrls()) return files;
+  for (const QUrl& u : AData->urls())
+    if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
+  return files;
+}
+
+}  // namespace
+
+bool TMsgForm::MemoDropEvent(QEvent* AEvent) {
+  switch (AEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* e = static_cast<QDropEvent*>(AEvent);
+      if (DroppedFiles(e->mimeData()).empty()) return false;
+      e->setDropAction(e->proposedAction() == Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction);
+      e->accept();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* e = static_cast<QDropEvent*>(AEvent);
+      const auto files = DroppedFiles(e->mimeData());
+      if (files.empty()) return false;
+      e->acceptProposedAction();
+      // Only the first file; the preview runs after the drop has been handled.
+      QTimer::singleShot(0, this, [this, file = files.front()] {
+        Guarded("TMsgForm.MemoDrop", [&] { PreviewAndSendImage(file); });
+      });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TMsgForm::ImageAction() {
+  if (!FIsAdminMode) return;
+  const QString file = QFileDialog::getOpenFileName(
+      this, QString(), QString(),
+      U("이미지 파일(*.png, *.jpg, *.jpeg, *.gif) (*.png *.jpg *.jpeg *.gif)"));
+  if (!file.isEmpty()) PreviewAndSendImage(file.toStdString());
+}
+
+void TMsgForm::PreviewAndSendImage(const std::string& AFileName) {
+  if (!msgimage::IsImageFile(AFileName)) return;
+  // A file that is no picture, or one too large to decode, gets no preview.
+  if (const std::string problem = msgimage::PictureProblem(AFileName); !problem.empty()) {
+    TMyDebug::Instance().DebugOutput("TMsgForm.PreviewAndSendImage|%s|File=%s",
+                                     {problem, LogSafeText(AFileName)}, false, true, "DEBUG");
+    TellImageFailure(problem);
+    return;
+  }
+  std::unique_ptr<TDimPanel> dim(new TDimPanel(this));
+  TPreviewImageForm preview(this);
+  const int result = preview.ShowForm(AFileName, this, FInputPanel->height() - 10);
+  dim.reset();
+  if (result == mrOk) ProcessImageFile(AFileName, preview.ImageDesc());
+}
+
+void TMsgForm::ProcessImageFile(const std::string& AFileName, const std::string& ADesc) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(AFileName) || !msgimage::IsImageFile(AFileName)) return;
+  // Every failure on the way (folder, picture, network, a refused upload) is logged and
+  // told: the user must not take a picture that went nowhere for a sent one.
+  bool posted = false;
+  try {
+    const fs::path folder = msgimage::WorkFolder();
+    std::string error;
+    if (!ForceDirectories(folder, &error)) throw EInOutError(error);
+    const fs::path work = folder / fs::path(AFileName).filename();
+    if (msgimage::IsScalableFile(AFileName)) {
+      msgimage::ResizeImageFile(AFileName, work.string(), msgimage::MaxImageSide);
+    } else {
+      std::error_code ec;
+      fs::copy_file(AFileName, work, fs::copy_options::overwrite_existing, ec);
+      if (ec) throw EInOutError("Cannot copy " + AFileName + ": " + ec.message());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TCursor {
+      ~TCursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    const auto r =
+        msgimage::UploadImage(work.string(), FCPExpertData.CpId, FCPExpertData.ExpId, Now());
+    TMyDebug::Instance().DebugOutput("ProcessImageFile|Result=%s", {LogSafeText(r.Reply)}, false,
+                                     true, "DEBUG");
+    if (r.URL.empty()) throw EInOutError("the image server did not take the picture");
+    SendMsg(ADesc, r.URL);
+    posted = true;
+  } catch (const std::exception& E) {
+    TMyDebug::Instance().DebugOutput("TMsgForm.ProcessImageFile|%s|File=%s",
+                                     {LogSafeText(E.what()), LogSafeText(AFileName)}, false,
+                                     true, "Exception");
+  }
+  if (!posted) TellImageFailure("이미지를 보내지 못했습니다.");
+}
+
+void TMsgForm::PasteImage() {
+  namespace fs = std::filesystem;
+  if (!FIsAdminMode) return;
+  const QImage image = QGuiApplication::clipboard()->image();
+  if (image.isNull()) return;
+  const fs::path file = fs::path(QDir::tempPath().toStdString()) / msgimage::ClipboardFileName;
+  // The pasted file goes afterwards, also when the preview or the upload failed.
+  struct TRemove {
+    fs::path File;
+    ~TRemove() {
+      std::error_code ec;
+      fs::remove(File, ec);
+    }
+  } remove{file};
+  if (!image.save(QString::fromStdString(file.string()), "PNG")) {
+    TMyDebug::Instance().DebugOutput("TMsgForm.PasteImage|Cannot write %s",
+                                     {LogSafeText(file.string())}, false, true, "Exception");
+    TellImageFailure("이미지를 보내지 못했습니다.");
+    return;
+  }
+  PreviewAndSendImage(file.string());
+}
+
+void TMsgForm::TellImageFailure(const std::string& AText) {
+  DialogService().MessageDlg(AText, TMsgDlgType::mtError, Buttons(TMsgDlgBtn::mbOK),
+                             TMsgDlgBtn::mbOK);
 }
 
 // ---- the registry --------------------------------------------------------------------------

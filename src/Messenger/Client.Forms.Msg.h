@@ -60,6 +60,13 @@ class TMsgForm : public QWidget {
   // Sends a post (administrator mode; not for an empty text without an image). The window
   // shows it when the server publishes it back.
   void SendMsg(const std::string& AText, const std::string& AImageUrl);
+  // Picture sending (administrator mode): the image action's file dialog; the preview of a
+  // picture file over the dimmed window and, on OK, its upload and post; the clipboard's
+  // bitmap through a temporary PNG that goes afterwards, whatever happened.
+  void ImageAction();
+  void PreviewAndSendImage(const std::string& AFileName);
+  void ProcessImageFile(const std::string& AFileName, const std::string& ADesc);
+  void PasteImage();
   // Runs the history load: clear, begin, the channel's posts newest first, end, scroll.
   void LoadMsgs();
   // A message the page posted, in its JSON form.
@@ -77,6 +84,8 @@ class TMsgForm : public QWidget {
   void FormShow();
   void RunScript(const std::string& AScript);
   void ShowConnectionToast(const std::string& AText, int AAutoCloseMs);
+  bool MemoDropEvent(QEvent* AEvent);
+  void TellImageFailure(const std::string& AText);
   std::string IconFor(const TMessengerMsgInfo& AInfo) const;
 
   bool FWebPageLoaded = false;

@@ -1,20 +1,32 @@
 // The chat window against the local server run as its own process (strict mode, with its
 // broker): the history load, a post sent from the memo coming back through the broker,
-// script and markup shown as text, deleting the last post, the registry and the toasts.
+// script and markup shown as text, deleting the last post, the registry and the toasts;
+// pictures sent from a file, a drop or the clipboard, and the ones that cannot be sent.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <boost/json.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "Client.Forms.Msg.h"
+#include "Client.Forms.PreviewImage.h"
 #include "Client.Forms.Toast.h"
 #include "Client.MySettings.h"
 #include "DevServerProcess.h"
@@ -22,14 +34,18 @@
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
 #include "Module.PageHost.h"
+#include "Platform.BaseFolder.h"
 #include "Shared.Messenger.Messages.h"
+#include "TestHttpServer.h"
 #include "TestServers.h"
 #include "TestSupport.h"
+#include "Utils.Http.h"
 
 namespace vantora::test {
 namespace {
 
 namespace json = boost::json;
+namespace fs = std::filesystem;
 
 class ChatFormTest : public TVantoraTest {
  protected:
@@ -47,9 +63,14 @@ class ChatFormTest : public TVantoraTest {
     s.SetAccountPath(TDevServerProcess::AccountPath);
     s.SetWebHost("127.0.0.1");
     s.SetWebPort(Server.WebPort());
+    s.SetImageUploadPort(Server.UploadPort());
+    // The pasted picture's temporary file lands in this test's own folder.
+    qputenv("TMPDIR", QByteArray::fromStdString(Base().string()));
     TMessengerSettings::Instance().Init(&MessengerJO, [this] { ++Saves; });
   }
   void TearDown() override {
+    delete PreviewTimer.data();
+    qunsetenv("TMPDIR");
     // Closing a chat window frees its toast: pointers that follow deletion.
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -88,7 +109,55 @@ class ChatFormTest : public TVantoraTest {
     return Eval(*AForm.Browser(), "JSON.stringify(window.__shown())").toString().toStdString();
   }
 
+  // Once the picture preview runs modally, hands it to AAct (once).
+  void WhenPreview(std::function<void(TPreviewImageForm&)> AAct) {
+    delete PreviewTimer.data();
+    PreviewTimer = new QTimer(qApp);
+    QTimer* t = PreviewTimer;
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, [t, AAct] {
+      auto* p = dynamic_cast<TPreviewImageForm*>(QApplication::activeModalWidget());
+      if (!p || !p->isVisible()) return;
+      t->stop();
+      t->deleteLater();
+      AAct(*p);
+    });
+    t->start();
+  }
+  // A picture with something to see: a ramp, a frame and a word.
+  fs::path MakePicture(const std::string& AName, int AW, int AH) {
+    QImage img(AW, AH, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, AW, AH);
+    g.setColorAt(0, QColor(0x25, 0x63, 0xEB));
+    g.setColorAt(1, QColor(0xDC, 0x26, 0x26));
+    p.fillRect(img.rect(), g);
+    p.setPen(QPen(Qt::white, AW / 100));
+    p.drawRect(img.rect().adjusted(AW / 50, AH / 50, -AW / 50, -AH / 50));
+    QFont f = p.font();
+    f.setPixelSize(AH / 8);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Vantora %1x%2").arg(AW).arg(AH));
+    p.end();
+    const fs::path file = Base() / AName;
+    EXPECT_TRUE(img.save(QString::fromStdString(file.string())));
+    return file;
+  }
+  static void SaveShot(const QPixmap& AShot, const char* AName) {
+    const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                         QString::fromLatin1(AName);
+    ASSERT_TRUE(AShot.save(file, "PNG"));
+    std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
+                 qPrintable(file));
+  }
+  std::vector<std::string> DialogTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& c : Dialogs->Calls) texts.push_back(c.Text);
+    return texts;
+  }
+
   TDevServerProcess Server;
+  QPointer<QTimer> PreviewTimer;
   std::shared_ptr<TRecordingDialogService> Dialogs;
   json::object MessengerJO;
   int Saves = 0;
@@ -221,6 +290,171 @@ TEST_F(ChatFormTest, LateHistoryShownOnceThePageLoadsAndLivePostsFiltered) {
   const QString calls = Eval(*form->Browser(), "window.__calls.join(',')").toString();
   EXPECT_TRUE(calls.startsWith(QStringLiteral("clear,beginUpdate,addMsg:7:1,endUpdate,scrollDown")))
       << calls.toStdString();
+}
+
+TEST_F(ChatFormTest, PictureSentFromAFileComesBackOnThePage) {
+  Connect();
+  TMsgForm* form =
+      TMsgFormCore::Instance().ShowForm(true, TMessengerMsgType::mtMarketConditions, Demo);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(*form).find("[[1,") == 0; }, 15000)) << Shown(*form);
+  const fs::path file = MakePicture("chart.png", 5000, 3000);
+
+  // The preview over the dimmed window: the picture, a description, then send.
+  std::string previewFile;
+  QRect previewRect;
+  WhenPreview([&](TPreviewImageForm& P) {
+    previewFile = P.FileName();
+    previewRect = P.geometry();
+    P.DescEdit()->setText(QStringLiteral("  오늘의 차트  "));
+    const auto* dim = form->findChild<QWidget*>(QStringLiteral("DimPanel"));
+    EXPECT_TRUE(dim && dim->isVisible() && dim->geometry() == form->rect());
+    PumpFor(100);
+    QPixmap shot = form->grab();
+    QPainter(&shot).drawPixmap(P.geometry().topLeft() - form->geometry().topLeft(), P.grab());
+    SaveShot(shot, "chat_window_image_preview.png");
+    P.SendButton()->click();
+  });
+  form->PreviewAndSendImage(file.string());
+  EXPECT_EQ(previewFile, file.string());
+  EXPECT_EQ(previewRect.width(), form->width() - 100);
+  EXPECT_EQ(previewRect.left(), form->geometry().left() + 50);
+  EXPECT_EQ(previewRect.bottom() + 1,
+            form->geometry().bottom() + 1 - (form->InputPanel()->height() - 10));
+  EXPECT_TRUE(Dialogs->Calls.empty()) << DialogTexts().front();
+
+  // The post comes back through the broker with its picture shown on the page.
+  ASSERT_TRUE(PumpUntil([&] { return Shown(*form).find("true]") != std::string::npos; }, 10000))
+      << Shown(*form) << Server.Output();
+  const auto posts = TMessengerMsgItemsCore::Instance().GetMsgArray("CP001", "", true);
+  ASSERT_EQ(posts.size(), 2u);
+  TMessengerMsg post;
+  for (const auto& p : posts)
+    if (!p.ImageData.ImageUrl.empty()) post = p;
+  EXPECT_EQ(post.MsgData.Title, "오늘의 차트");
+  // The working copy, scaled to 4,096 pixels, is what the server holds.
+  EXPECT_TRUE(fs::exists(Base() / "_temp" / "chart.png"));
+  std::string bytes;
+  HTTPGetStream(post.ImageData.ImageUrl, &bytes, "");
+  const QImage served = QImage::fromData(QByteArray::fromStdString(bytes));
+  EXPECT_EQ(served.size(), QSize(4096, 2457));
+  Eval(*form->Browser(), "Promise.all(Array.from(document.querySelectorAll('img.img'))"
+                         ".map(i => i.decode())).then(() => window.__decoded = "
+                         "Array.from(document.querySelectorAll('img.img')).every("
+                         "i => i.naturalWidth === 4096))");
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Eval(*form->Browser(), "window.__decoded === true").toBool(); }, 10000));
+  EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("DimPanel")));
+  PumpFor(1000);
+  SaveShot(form->grab(), "chat_window_image.png");
+}
+
+TEST_F(ChatFormTest, PicturesThatCannotBeSentAreToldAndLeaveNothing) {
+  // No live session: nothing may be posted here.
+  TMsgForm* form =
+      TMsgFormCore::Instance().ShowForm(true, TMessengerMsgType::mtMarketConditions, Demo);
+  int previews = 0;
+  auto cancelEach = [&] {
+    WhenPreview([&](TPreviewImageForm& P) {
+      ++previews;
+      P.CancelButton()->click();
+    });
+  };
+
+  // Files that get no preview: no picture, one too large to decode, one of another kind.
+  const fs::path fake = Base() / "fake.png";
+  std::ofstream(fake, std::ios::binary) << "<html>not a picture</html>";
+  QImage small(8, 8, QImage::Format_RGB32);
+  small.fill(Qt::gray);
+  QByteArray jpeg;
+  {
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buf, "JPEG"));
+  }
+  const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(sof, 0);
+  jpeg[sof + 5] = char(20000 >> 8), jpeg[sof + 6] = char(20000 & 0xFF);  // 20,000 high
+  jpeg[sof + 7] = char(20000 >> 8), jpeg[sof + 8] = char(20000 & 0xFF);  // and wide
+  const fs::path huge = Base() / "huge.jpg";
+  std::ofstream(huge, std::ios::binary) << jpeg.toStdString();
+  const fs::path bmp = Base() / "picture.bmp";
+  ASSERT_TRUE(small.save(QString::fromStdString(bmp.string()), "BMP"));
+  const struct {
+    fs::path File;
+    const char* Told;  // nullptr: nothing at all
+  } refused[] = {{fake, "이미지 파일을 읽을 수 없습니다."},
+                 {huge, "이미지가 너무 큽니다."},
+                 {bmp, nullptr}};
+  cancelEach();
+  for (const auto& c : refused) {
+    Dialogs->Calls.clear();
+    form->PreviewAndSendImage(c.File.string());
+    if (c.Told) {
+      ASSERT_EQ(DialogTexts(), std::vector<std::string>{c.Told}) << c.File;
+    } else {
+      EXPECT_TRUE(Dialogs->Calls.empty()) << c.File;
+    }
+  }
+  PumpFor(100);
+  EXPECT_EQ(previews, 0);
+
+  // Three files dropped on the memo: only the first is previewed; cancelled, nothing is
+  // sent and no working copy is made.
+  QList<QUrl> urls;
+  for (const char* name : {"one.png", "two.png", "three.png"})
+    urls << QUrl::fromLocalFile(QString::fromStdString(MakePicture(name, 64, 48).string()));
+  QMimeData dropped;
+  dropped.setUrls(urls);
+  std::string droppedFile;
+  WhenPreview([&](TPreviewImageForm& P) {
+    droppedFile = P.FileName();
+    P.CancelButton()->click();
+  });
+  // As a drag does it: the enter picks the target, the drop goes there.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form->Memo()->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form->Memo()->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(PumpUntil([&] { return !droppedFile.empty(); }));
+  EXPECT_EQ(droppedFile, (Base() / "one.png").string());
+  EXPECT_FALSE(fs::exists(Base() / "_temp" / "one.png"));
+  EXPECT_TRUE(form->Memo()->toPlainText().isEmpty());
+
+  // A pasted bitmap whose upload is refused (wrong credentials), then one whose answer is
+  // cut off: each told, nothing posted, the temporary file gone.
+  TTestHttpServer cutOff([](const THttpRequest&) {
+    THttpResponse r;
+    r.Body = R"([["CP001","",)";
+    r.ContentType = "application/json";
+    r.ContentLength = 4096;
+    return r;
+  });
+  const struct {
+    const char* Case;
+    std::function<void()> Arrange;
+  } uploads[] = {{"refused", [] { TMySettings::Instance().SetImageUploadPassword("wrong"); }},
+                 {"cut off", [&] { TMySettings::Instance().SetImageUploadPort(cutOff.Port()); }}};
+  const fs::path pasted = Base() / "_TempClipboardImage.png";
+  QGuiApplication::clipboard()->setImage(small.scaled(300, 200));
+  for (const auto& u : uploads) {
+    u.Arrange();
+    Dialogs->Calls.clear();
+    bool pastedWhilePreview = false;
+    WhenPreview([&](TPreviewImageForm& P) {
+      pastedWhilePreview = fs::exists(pasted) && P.FileName() == pasted.string();
+      P.SendButton()->click();
+    });
+    QTest::keyClick(form->Memo(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return !Dialogs->Calls.empty(); }, 10000)) << u.Case;
+    EXPECT_TRUE(pastedWhilePreview) << u.Case;
+    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"이미지를 보내지 못했습니다."}) << u.Case;
+    EXPECT_FALSE(fs::exists(pasted)) << u.Case;
+    EXPECT_TRUE(form->Memo()->toPlainText().isEmpty()) << u.Case;
+  }
+  EXPECT_EQ(cutOff.Requests().size(), 1u);
+  EXPECT_TRUE(TMessengerMsgItemsCore::Instance().GetMsgArray("CP001", "", true).empty());
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -675,8 +675,8 @@ void TMsgForm::ProcessImageFile(const std::string& AFileName, const std::string&
     posted = true;
   } catch (const std::exception& E) {
     TMyDebug::Instance().DebugOutput("TMsgForm.ProcessImageFile|%s|File=%s",
-                                     {LogSafeText(E.what()), LogSafeText(AFileName)}, false,
-                                     true, "Exception");
+                                     {LogSafeText(E.what()), LogSafeText(AFileName)}, false, true,
+                                     "Exception");
   }
   if (!posted) TellImageFailure("이미지를 보내지 못했습니다.");
 }

@@ -66,7 +66,8 @@ TKernel MakeKernel(int AIn, int AOut) {
     k.First[i] = lo;
     k.Count[i] = n;
     for (int t = 0; t < n; ++t)
-      k.Weights[static_cast<size_t>(i) * k.Taps + t] = static_cast<float>(sum != 0.0 ? w[t] / sum : 0.0);
+      k.Weights[static_cast<size_t>(i) * k.Taps + t] =
+          static_cast<float>(sum != 0.0 ? w[t] / sum : 0.0);
   }
   return k;
 }

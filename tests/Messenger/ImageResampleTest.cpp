@@ -25,8 +25,8 @@ struct TBlock {
 TEST(ImageResampleTest, FlatPicturesStayFlatAtEverySize) {
   const struct {
     int W, H, OutW, OutH;
-  } cases[] = {{5000, 3, 4096, 2}, {300, 200, 97, 61}, {7, 5, 21, 13}, {10, 10, 1, 1},
-               {1, 9, 1, 4},       {64, 64, 64, 32}};
+  } cases[] = {{5000, 3, 4096, 2}, {300, 200, 97, 61}, {7, 5, 21, 13},
+               {10, 10, 1, 1},     {1, 9, 1, 4},       {64, 64, 64, 32}};
   for (const auto& c : cases) {
     TBlock src(c.W, c.H), dst(c.OutW, c.OutH);
     for (int i = 0; i < c.W * c.H; ++i) {
@@ -78,9 +78,11 @@ TEST(ImageResampleTest, DecodeLimit) {
   const struct {
     int W, H;
     bool Fits;
-  } cases[] = {{8192, 8192, true}, {20000, 3000, true}, {20000, 20000, false},
-               {20000, 3355, true}, {20000, 3356, false}, {0, 10, false}, {-1, -1, false}};
-  for (const auto& c : cases) EXPECT_EQ(msgimage::FitsDecodeLimit(c.W, c.H), c.Fits) << c.W << "x" << c.H;
+  } cases[] = {{8192, 8192, true},  {20000, 3000, true},  {20000, 20000, false},
+               {20000, 3355, true}, {20000, 3356, false}, {0, 10, false},
+               {-1, -1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(msgimage::FitsDecodeLimit(c.W, c.H), c.Fits) << c.W << "x" << c.H;
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ class ChatFormTest : public TVantoraTest {
     return file;
   }
   static void SaveShot(const QPixmap& AShot, const char* AName) {
-    const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                         QString::fromLatin1(AName);
+    const QString file =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(AName);
     ASSERT_TRUE(AShot.save(file, "PNG"));
     std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
                  qPrintable(file));
@@ -337,10 +337,11 @@ TEST_F(ChatFormTest, PictureSentFromAFileComesBackOnThePage) {
   HTTPGetStream(post.ImageData.ImageUrl, &bytes, "");
   const QImage served = QImage::fromData(QByteArray::fromStdString(bytes));
   EXPECT_EQ(served.size(), QSize(4096, 2457));
-  Eval(*form->Browser(), "Promise.all(Array.from(document.querySelectorAll('img.img'))"
-                         ".map(i => i.decode())).then(() => window.__decoded = "
-                         "Array.from(document.querySelectorAll('img.img')).every("
-                         "i => i.naturalWidth === 4096))");
+  Eval(*form->Browser(),
+       "Promise.all(Array.from(document.querySelectorAll('img.img'))"
+       ".map(i => i.decode())).then(() => window.__decoded = "
+       "Array.from(document.querySelectorAll('img.img')).every("
+       "i => i.naturalWidth === 4096))");
   ASSERT_TRUE(PumpUntil(
       [&] { return Eval(*form->Browser(), "window.__decoded === true").toBool(); }, 10000));
   EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("DimPanel")));
@@ -382,9 +383,8 @@ TEST_F(ChatFormTest, PicturesThatCannotBeSentAreToldAndLeaveNothing) {
   const struct {
     fs::path File;
     const char* Told;  // nullptr: nothing at all
-  } refused[] = {{fake, "이미지 파일을 읽을 수 없습니다."},
-                 {huge, "이미지가 너무 큽니다."},
-                 {bmp, nullptr}};
+  } refused[] = {
+      {fake, "이미지 파일을 읽을 수 없습니다."}, {huge, "이미지가 너무 큽니다."}, {bmp, nullptr}};
   cancelEach();
   for (const auto& c : refused) {
     Dialogs->Calls.clear();

@@ -95,7 +95,9 @@ std::string TMainForm::NewMsgSound() {
   return ShippedNewMsgSound;
 }
 
-TMainForm::TMainForm() : QWidget(nullptr) {
+TMainForm::TMainForm()
+    : QWidget(nullptr),
+      FStockList(nullptr, [this](const TStockItemPtr& AStock) { SelectStockCode(AStock->StockCode()); }) {
   InstancePtr() = this;
   setObjectName(FormName);
   setAttribute(Qt::WA_StyledBackground);
@@ -218,8 +220,8 @@ void TMainForm::CreateBar() {
   FSearchStockButton->setText(QString::fromUtf8("검색"));
   connect(FSearchStockButton, &QToolButton::clicked, this, [this] {
     Guarded("TMainForm.SearchStockButtonClick", [&] {
-      if (FStockListForm && FStockListForm->IsShowing())
-        FStockListForm->SelectAndClose();
+      if (FStockList.IsShowing())
+        FStockList.Form()->SelectAndClose();
       else
         OpenChartForText(FStockComboBox->currentText().trimmed().toStdString());
     });
@@ -358,7 +360,7 @@ void TMainForm::SubscribeMessages() {
   FSubscriptions.push_back(
       SubscribeScoped<TMsgApplicationDeactivated>(mm, [this](const TMsgApplicationDeactivated&) {
         FStockComboBox->lineEdit()->end(false);
-        FreeStockListForm();
+        FStockList.Free(true);
         FDisableEvent = true;
         FStockComboBox->setEditText(QString::fromStdString(FStockCode));
         FDisableEvent = false;
@@ -441,7 +443,7 @@ void TMainForm::FormDestroy() {
   TEventBusEx<>::Instance().Unregister(this);
   oa::TOpenApiEvents::Instance().Unregister(this);
   TPcAdCore::Instance().Stop();
-  FreeStockListForm();
+  FStockList.Free(true);
   if (ServicesEnabled) {
     TProtoClient::Instance().SendLogout(TClientCore::Instance().UserId());
     QTimer::singleShot(0, qApp, [] {
@@ -594,13 +596,13 @@ void TMainForm::RunCommand(const std::string& AName) {
 
 // ---- stock box ----------------------------------------------------------------------------
 
-TStockListForm* TMainForm::StockListForm() const { return FStockListForm; }
+TStockListForm* TMainForm::StockListForm() const { return FStockList.Form(); }
 
 void TMainForm::DoStockBoxChange(const QString& AText) {
   if (FDisableEvent) return;
   const std::string text = AText.trimmed().toStdString();
   if (text.size() == 6 && TStockItems::Instance().Exists(text)) {
-    if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->close();
+    FStockList.Close();
     SelectStockCode(text);
   } else {
     ShowOrFilterStockList(AText.trimmed());
@@ -608,36 +610,9 @@ void TMainForm::DoStockBoxChange(const QString& AText) {
   FStockComboBox->hidePopup();
 }
 
-TStockListForm* TMainForm::EnsureStockListForm() {
-  if (!FStockListForm) {
-    FStockListForm = new TStockListForm(nullptr);
-    FStockListForm->OnStockSelect = [this](const TStockItemPtr& AStock) {
-      if (AStock) SelectStockCode(AStock->StockCode());
-    };
-    FStockListForm->OnMyFormDestroy = [this] { FStockListForm = nullptr; };
-  }
-  return FStockListForm;
-}
-
-void TMainForm::FreeStockListForm() {
-  if (FStockListForm) {
-    TStockListForm* f = FStockListForm;
-    FStockListForm = nullptr;
-    f->OnMyFormDestroy = nullptr;
-    f->OnStockSelect = nullptr;
-    delete f;
-  }
-}
-
 void TMainForm::ShowOrFilterStockList(const QString& AText) {
-  TStockListForm* f = EnsureStockListForm();
-  if (f->IsShowing()) {
-    f->Filter(AText);
-    return;
-  }
-  const QPoint pos = FStockComboBox->mapToGlobal(QPoint(0, FStockComboBox->height() + 4));
-  f->resize(f->width(), 320);
-  f->ShowForm(AText, pos, false);
+  if (!FStockList.IsShowing()) FStockList.Ensure()->resize(FStockList.Ensure()->width(), 320);
+  FStockList.ShowOrFilter(FStockComboBox, AText, 4);
 }
 
 void TMainForm::OpenChartForText(const std::string& AText) {
@@ -844,7 +819,7 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (t == QEvent::MouseButtonPress) {
       auto* me = static_cast<QMouseEvent*>(AEvent);
       if (me->button() == Qt::LeftButton) {
-        if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->CheckFormClose();
+        if (FStockList.IsShowing()) FStockList.Form()->CheckFormClose();
         if (TChartCore::Assigned()) TChartCore::Instance().CheckCloseStockListForm();
         // The logo and the stock panel's background move the window like the bar itself.
         if ((AWatched == FLogo || AWatched == FStockPanel) && windowHandle()) {
@@ -855,37 +830,20 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       return;
     }
     if (AWatched != FStockComboBox->lineEdit()) return;
-    const bool listShowing = FStockListForm && FStockListForm->IsShowing();
+    const bool listShowing = FStockList.IsShowing();
     if (t == QEvent::KeyPress) {
       auto* ke = static_cast<QKeyEvent*>(AEvent);
       switch (ke->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
           if (listShowing)
-            FStockListForm->SelectAndClose();
+            FStockList.Form()->SelectAndClose();
           else
             OpenChartForText(FStockComboBox->currentText().trimmed().toStdString());
           handled = true;
           break;
-        case Qt::Key_Up:
-          if (listShowing) {
-            FStockListForm->MoveUp();
-            handled = true;
-          }
-          break;
-        case Qt::Key_Down:
-          if (listShowing) {
-            FStockListForm->MoveDown();
-            handled = true;
-          }
-          break;
-        case Qt::Key_Escape:
-          if (listShowing) {
-            FStockListForm->close();
-            handled = true;
-          }
-          break;
         default:
+          handled = FStockList.HandleKey(ke->key());
           break;
       }
     } else if (t == QEvent::KeyRelease) {

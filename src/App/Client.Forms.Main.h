@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "App.MainForm.Rules.h"
+#include "Client.Forms.StockList.h"
 #include "Module.Events.h"
 #include "OpenApi.Events.h"
 #include "Platform.MessageManager.h"
@@ -27,7 +28,6 @@
 namespace vantora {
 
 struct TSelectUserInfoResp;
-class TStockListForm;
 class TMsgMessengerMsgAdded;
 
 class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSubscriber {
@@ -117,8 +117,6 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   QToolButton* AddButton(const char* AName, QAction* AAction, const QString& AText = {});
   void DoStockBoxChange(const QString& AText);
   void ShowOrFilterStockList(const QString& AText);
-  TStockListForm* EnsureStockListForm();
-  void FreeStockListForm();
   void OpenChartForText(const std::string& AText);
   void RebuildStockCombo(bool ASelectTop);
   void DoBriefing(TMessengerMsgType AType);
@@ -135,7 +133,7 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   QComboBox* FStockComboBox = nullptr;
   QToolButton* FSearchStockButton = nullptr;
   QLabel* FLogo = nullptr;
-  QPointer<TStockListForm> FStockListForm;
+  TStockListPopup FStockList;
   std::unique_ptr<TStockCodeMRU> FMRU;
   bool FDisableEvent = false;
   std::string FStockCode;

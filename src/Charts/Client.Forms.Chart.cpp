@@ -112,7 +112,10 @@ void TChartForm::InstallChartCore() {
 }
 
 TChartForm::TChartForm(QWidget* AOwner, uint32_t AChartId, TChartHostKind AHostKind)
-    : QWidget(AOwner), FChartId(AChartId), FHostKind(AHostKind) {
+    : QWidget(AOwner),
+      FChartId(AChartId),
+      FHostKind(AHostKind),
+      FStockList(this, [this](const TStockItemPtr& AStock) { SetStockCode(AStock->StockCode()); }) {
   setObjectName(QLatin1String(FormName));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowFlag(Qt::Window, true);
@@ -144,7 +147,7 @@ TChartForm::~TChartForm() {
     FStockCode.clear();
     FStockItem.reset();
     FSubscriptions.clear();
-    FreeStockListForm();
+    FStockList.Free();
     TFormSizePos::SaveFormSizePos(this, FormSizeKey, &TMySettings::Instance().FormsJO());
     TMySettings::Instance().SaveToFile();
   });
@@ -362,8 +365,8 @@ void TChartForm::BuildUi() {
   });
   connect(FSearchButton, &QPushButton::clicked, this, [this] {
     Guarded("TChartForm.rkGlassButton1Click", [&] {
-      if (FStockListForm && FStockListForm->IsShowing())
-        FStockListForm->SelectAndClose();
+      if (FStockList.IsShowing())
+        FStockList.Form()->SelectAndClose();
       else
         InternalSetStockCode(FStockCode, true);
     });
@@ -521,7 +524,7 @@ void TChartForm::SubscribeMessages() {
         });
       }));
   auto restoreCombo = [this] {
-    FreeStockListForm();
+    FStockList.Free();
     FDisableEvent = true;
     FStockComboBox->setEditText(Q(FStockCode));
     FDisableEvent = false;
@@ -696,14 +699,14 @@ QLabel* TChartForm::ValueLabel(const char* AName) const {
 }
 
 void TChartForm::CheckCloseStockListForm() {
-  if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->CheckFormClose();
+  if (FStockList.IsShowing()) FStockList.Form()->CheckFormClose();
 }
 
 void TChartForm::closeEvent(QCloseEvent* AEvent) {
   Guarded("TChartForm.FormClose", [&] {
     // Kept for reuse by the registry: hidden, its stock cleared.
     AEvent->ignore();
-    FreeStockListForm();
+    FStockList.Free();
     hide();
     FStockCode.clear();
     FStockItem.reset();
@@ -796,45 +799,19 @@ void TChartForm::DoComboTextChanged(const QString& AText) {
   if (FDisableEvent) return;
   const std::string t = text::Trim(AText.toStdString());
   if (t.size() == 6 && TStockItems::Instance().Exists(t)) {
-    if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->close();
+    FStockList.Close();
     SetStockCode(t);
   } else if (!t.empty()) {
-    ShowStockListForm(Q(t));
+    FStockList.ShowOrFilter(FStockComboBox, Q(t));
   }
   FStockComboBox->hidePopup();
-}
-
-void TChartForm::ShowStockListForm(const QString& AText) {
-  if (!FStockListForm) {
-    FStockListForm = new TStockListForm(this);
-    FStockListForm->OnStockSelect = [this](const TStockItemPtr& AStock) {
-      if (AStock) SetStockCode(AStock->StockCode());
-    };
-    FStockListForm->OnMyFormDestroy = [this] { FStockListForm = nullptr; };
-  }
-  if (FStockListForm->IsShowing()) {
-    FStockListForm->Filter(AText);
-  } else {
-    const QPoint pos = FStockComboBox->mapToGlobal(QPoint(0, FStockComboBox->height()));
-    FStockListForm->ShowForm(AText, pos, false);
-    FStockComboBox->setFocus();
-  }
-}
-
-void TChartForm::FreeStockListForm() {
-  if (!FStockListForm) return;
-  TStockListForm* f = FStockListForm;
-  FStockListForm = nullptr;
-  f->OnMyFormDestroy = nullptr;
-  f->OnStockSelect = nullptr;
-  f->deleteLater();
 }
 
 bool TChartForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched != FStockComboBox->lineEdit()) return QWidget::eventFilter(AWatched, AEvent);
   bool handled = false;
   Guarded("TChartForm.StockComboBoxKey", [&] {
-    const bool listShowing = FStockListForm && FStockListForm->IsShowing();
+    const bool listShowing = FStockList.IsShowing();
     if (AEvent->type() == QEvent::FocusOut) {
       FStockComboBox->lineEdit()->end(false);
       return;
@@ -846,24 +823,14 @@ bool TChartForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       handled = true;  // swallowed on key-up too
       if (AEvent->type() != QEvent::KeyPress) return;
       if (listShowing) {
-        FStockListForm->SelectAndClose();
+        FStockList.Form()->SelectAndClose();
       } else {
         const std::string t = text::Trim(FStockComboBox->currentText().toStdString());
         if (TStockItems::Instance().Exists(t)) InternalSetStockCode(t, true);
       }
       return;
     }
-    if (AEvent->type() != QEvent::KeyPress || !listShowing) return;
-    if (key == Qt::Key_Up) {
-      FStockListForm->MoveUp();
-      handled = true;
-    } else if (key == Qt::Key_Down) {
-      FStockListForm->MoveDown();
-      handled = true;
-    } else if (key == Qt::Key_Escape) {
-      FStockListForm->close();
-      handled = true;
-    }
+    if (AEvent->type() == QEvent::KeyPress) handled = FStockList.HandleKey(key);
   });
   return handled || QWidget::eventFilter(AWatched, AEvent);
 }

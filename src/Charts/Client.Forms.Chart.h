@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Client.Forms.StockList.h"
 #include "Module.ChartCore.h"
 #include "Platform.MessageManager.h"
 
@@ -32,7 +33,6 @@ class TPageHost;
 class TChromiumEx;
 class TBrowserHelper;
 class TStockItem;
-class TStockListForm;
 class TExtChartValues;
 struct TNewHighPriceData;
 
@@ -97,7 +97,7 @@ class TChartForm : public QWidget, public IChartWindow {
   QStackedWidget* StockInfoPageControl() const { return FStockInfoPages; }
   QWidget* StockInfoSplitView() const { return FStockInfoSplitView; }
   QWidget* SPDetailBasePanel() const { return FSPDetailBasePanel; }
-  TStockListForm* StockListForm() const { return FStockListForm; }
+  TStockListForm* StockListForm() const { return FStockList.Form(); }
   // The page's posted message, as the page host hands it over.
   void WebMessageReceived(const boost::json::object& AJO);
   // The codes in the combo box's history, newest first.
@@ -116,8 +116,6 @@ class TChartForm : public QWidget, public IChartWindow {
   // Shows a fetched company-information page (UTF-8) and its picture.
   void ShowStockInfoPage(const std::string& APage, const std::string& ABase);
   QLabel* StockInfoImage() const { return FInfoImage; }
-  // Opens the picker below the combo box or filters it.
-  void ShowStockListForm(const QString& AText);
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
@@ -133,7 +131,6 @@ class TChartForm : public QWidget, public IChartWindow {
   void DoComboTextChanged(const QString& AText);
   void WatchStarClick();
   void ClearStockInfoWeb();
-  void FreeStockListForm();
   void OpenNaver(const char* APathFormat);
   std::shared_ptr<TStockItem> FindStock(const std::string& ACode) const;
 
@@ -169,7 +166,7 @@ class TChartForm : public QWidget, public IChartWindow {
   QWidget* FSPDetailContent = nullptr;
   QSplitter* FMainSplitter = nullptr;
   QGridLayout* FInfoGrid = nullptr;
-  TStockListForm* FStockListForm = nullptr;
+  TStockListPopup FStockList;
   QTimer* FApplyStockInfoTimer = nullptr;
   QTimer* FUpdateStockItemUITimer = nullptr;
   QTimer* FLoadStockInfoWebTimer = nullptr;

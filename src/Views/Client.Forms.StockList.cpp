@@ -123,4 +123,65 @@ bool TStockListForm::event(QEvent* AEvent) {
   return QWidget::event(AEvent);
 }
 
+// ---- TStockListPopup ----------------------------------------------------------------------
+
+TStockListPopup::TStockListPopup(QWidget* AParent, TSelectEvent AOnSelect)
+    : FParent(AParent), FOnSelect(std::move(AOnSelect)) {}
+
+TStockListPopup::~TStockListPopup() { Free(FParent == nullptr); }
+
+TStockListForm* TStockListPopup::Ensure() {
+  if (!FForm) {
+    FForm = new TStockListForm(FParent);
+    FForm->OnStockSelect = [this](const TStockItemPtr& AStock) {
+      if (AStock && FOnSelect) FOnSelect(AStock);
+    };
+    FForm->OnMyFormDestroy = [this] { FForm = nullptr; };
+  }
+  return FForm;
+}
+
+void TStockListPopup::ShowOrFilter(QWidget* ABox, const QString& AText, int AGap) {
+  TStockListForm* f = Ensure();
+  if (f->IsShowing()) {
+    f->Filter(AText);
+    return;
+  }
+  f->ShowForm(AText, ABox->mapToGlobal(QPoint(0, ABox->height() + AGap)), false);
+  ABox->setFocus();
+}
+
+void TStockListPopup::Close() {
+  if (IsShowing()) FForm->close();
+}
+
+bool TStockListPopup::HandleKey(int AKey) {
+  if (!IsShowing()) return false;
+  switch (AKey) {
+    case Qt::Key_Up:
+      FForm->MoveUp();
+      return true;
+    case Qt::Key_Down:
+      FForm->MoveDown();
+      return true;
+    case Qt::Key_Escape:
+      FForm->close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TStockListPopup::Free(bool ADeleteNow) {
+  if (!FForm) return;
+  TStockListForm* f = FForm;
+  FForm = nullptr;
+  f->OnMyFormDestroy = nullptr;
+  f->OnStockSelect = nullptr;
+  if (ADeleteNow)
+    delete f;
+  else
+    f->deleteLater();
+}
+
 }  // namespace vantora

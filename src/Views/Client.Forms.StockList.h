@@ -61,4 +61,35 @@ class TStockListForm : public QWidget {
   bool FShowing = false;
 };
 
+// A window's handle on its stock picker: the pop-up is made on first use, shown under the
+// window's stock box (or only filtered while it shows), and let go without calling back into
+// a window that is closing.
+class TStockListPopup {
+ public:
+  using TSelectEvent = std::function<void(const TStockItemPtr& AStock)>;
+
+  // AParent owns the pop-up (nullptr: a top-level pop-up this handle deletes itself).
+  TStockListPopup(QWidget* AParent, TSelectEvent AOnSelect);
+  ~TStockListPopup();
+  TStockListPopup(const TStockListPopup&) = delete;
+  TStockListPopup& operator=(const TStockListPopup&) = delete;
+
+  TStockListForm* Form() const { return FForm; }
+  bool IsShowing() const { return FForm && FForm->IsShowing(); }
+  TStockListForm* Ensure();
+  // Shows the pop-up AGap pixels under ABox filtered by AText and gives ABox the focus back;
+  // only filters when it already shows.
+  void ShowOrFilter(QWidget* ABox, const QString& AText, int AGap = 0);
+  void Close();
+  // Up, Down and Escape while the pop-up shows move its selection or close it; true when used.
+  bool HandleKey(int AKey);
+  // Drops the pop-up: deleted now, or on the next turn of the event loop.
+  void Free(bool ADeleteNow = false);
+
+ private:
+  QWidget* FParent;
+  TSelectEvent FOnSelect;
+  TStockListForm* FForm = nullptr;
+};
+
 }  // namespace vantora

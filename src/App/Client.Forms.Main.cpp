@@ -96,8 +96,9 @@ std::string TMainForm::NewMsgSound() {
 }
 
 TMainForm::TMainForm()
-    : QWidget(nullptr),
-      FStockList(nullptr, [this](const TStockItemPtr& AStock) { SelectStockCode(AStock->StockCode()); }) {
+    : QWidget(nullptr), FStockList(nullptr, [this](const TStockItemPtr& AStock) {
+        SelectStockCode(AStock->StockCode());
+      }) {
   InstancePtr() = this;
   setObjectName(FormName);
   setAttribute(Qt::WA_StyledBackground);

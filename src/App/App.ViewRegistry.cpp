@@ -7,7 +7,9 @@
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.OrvaneTrading.h"
 #include "Client.Forms.PushList.h"
+#include "Client.Forms.RealtimeVI.h"
 #include "Client.Forms.SPLogic.h"
+#include "Client.Forms.SearchStockKeyword.h"
 #include "Client.Forms.StockScore.h"
 #include "Client.Forms.StockTheme.h"
 #include "Client.Forms.VPLogic.h"
@@ -112,6 +114,8 @@ void RegisterClientViews() {
   TRankLogicForm::Register(r);
   TStockThemeFormCore::Register(r);
   TStockScoreForm::Register(r);
+  TRealtimeVIForm::Register(r);
+  TSearchStockKeywordForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);

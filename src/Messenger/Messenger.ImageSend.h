@@ -4,7 +4,6 @@
 // the working copy to the image server (raw body, the request in the "req_data" header,
 // Basic credentials of the settings). Main thread (the upload blocks for its time-outs).
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,18 +29,6 @@ std::pair<int, int> ScaledSize(int AWidth, int AHeight, int ALimit = MaxImageSid
 // pixel, and scaling needs a second one): 8192 x 8192, Qt's own reader limit of 256 MB.
 constexpr int64_t MaxDecodedPixels = int64_t(8192) * 8192;
 bool FitsDecodeLimit(int AWidth, int AHeight);
-
-// A block of 32-bit pixels with premultiplied alpha, in the byte order of Qt's ARGB32
-// layout on this machine (B, G, R, A). AStride is in bytes.
-struct TPixels {
-  uint8_t* Bits = nullptr;
-  int Width = 0;
-  int Height = 0;
-  ptrdiff_t Stride = 0;
-};
-// Draws the whole source into the destination's size with a Lanczos kernel (three lobes,
-// widened by the scale when shrinking), one pass across and one down.
-void LanczosResample(const TPixels& ASource, const TPixels& ADest);
 
 // "http://<image server host>:<ImageUploadPort>/Vantora/_imgs_/_upload_/".
 std::string GetImageUploadUrl();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Messenger.ImageSend.h"
+#include "Messenger.Resample.h"
 #include "Platform.Files.h"
 #include "Platform.Text.h"
 #include "Platform.Types.h"

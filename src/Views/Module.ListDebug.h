@@ -10,10 +10,11 @@
 namespace vantora {
 
 // AName names the list in the section lines ("SPItems", "VPItems"). AStockCode gives the
-// stock code of an item; AView (may be null) answers Exists and DebugLogs.
-template <class TItems, class TView, class TCode>
+// stock code of an item, ARowKey its row key in the view; AView (may be null) answers
+// Exists and DebugLogs.
+template <class TItems, class TView, class TCode, class TKey>
 void DebugDumpList(const TItems& AItems, const TView* AView, const std::string& AName,
-                   const std::string& ATag, TCode AStockCode) {
+                   const std::string& ATag, TCode AStockCode, TKey ARowKey) {
   auto& dbg = TMyDebug::Instance();
   auto& stocks = TStockItems::Instance();
   dbg.DebugOutput("=======> %s Data 시작", {AName}, false, true, ATag);
@@ -31,13 +32,20 @@ void DebugDumpList(const TItems& AItems, const TView* AView, const std::string& 
   n = 0;
   AItems.Iterate([&](const typename TItems::TItemPtr& AItem, bool&) {
     const std::string code = AStockCode(AItem->Data());
-    if (AView && !AView->Exists(code))
+    if (AView && !AView->Exists(ARowKey(AItem->Data())))
       dbg.DebugOutput("-----> %.3d|%s|%s|%s",
                       {n, LogSafeText(stocks.StockName(code)), LogSafeText(code),
                        AItems.ItemToJson(AItem->Data())},
                       false, true, ATag);
     ++n;
   });
+}
+
+// Lists whose rows are keyed by the stock code.
+template <class TItems, class TView, class TCode>
+void DebugDumpList(const TItems& AItems, const TView* AView, const std::string& AName,
+                   const std::string& ATag, TCode AStockCode) {
+  DebugDumpList(AItems, AView, AName, ATag, AStockCode, AStockCode);
 }
 
 }  // namespace vantora

@@ -16,6 +16,7 @@
 #include "Shared.Data.Items.h"
 #include "Shared.ExpertItems.h"
 #include "Data.Types.h"
+#include "DevServer.Sim.h"
 #include "DevServerProcess.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
@@ -306,6 +307,68 @@ TEST_F(DevServerMarketTest, StrictModeEndsTheServerOnTextThatIsNoJson) {
   ASSERT_TRUE(PumpUntil([&] { return !FServer.Running(); }, 10000));
   EXPECT_EQ(FServer.ExitCode(), 3);
   FExpectCleanExit = false;
+}
+
+}  // namespace
+}  // namespace vantora
+
+namespace vantora {
+namespace {
+
+// Keyword searches that found something come back as history rows (data id 136): the server
+// keeps them for the run and lists them to whoever asks.
+TEST_F(DevServerMarketTest, KeywordHistoryIsKeptForTheRun) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Login(LoginOf("demo", "demo1234")).IsLoginSuccess());
+  EXPECT_TRUE(ReadArray(*Ask(190, json::array{136, 0}, 192), 1).empty());
+  TSearchKeywordHistoryData h;
+  h.TimeStamp = Now();
+  h.Keyword = "원통형 배터리";
+  h.ResultCount = 2;
+  h.UserId = "demo";
+  h.ResultArrays = {"005930", "000660"};
+  json::array item;
+  h.ToJA(&item);
+  const json::array* echo = Ask(196, json::array{136, "", 0, item}, 196);
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(ReadInt(*echo, 0), 136);
+  const json::array listed = ReadArray(*Ask(190, json::array{136, 0}, 192), 1);
+  ASSERT_EQ(listed.size(), 1u);
+  TSearchKeywordHistoryData back;
+  back.FromJA(&listed[0].as_array());
+  EXPECT_EQ(back.Keyword, "원통형 배터리");
+  EXPECT_EQ(back.ResultArrays, h.ResultArrays);
+}
+
+// A live VI starts without a release time; the same stock's VI of that type is released at
+// its next turn with the start time kept.
+TEST(DevServerSimTest, VolatilityInterruptionsStartAndAreReleased) {
+  devserver::TMarketSim::TOptions o;
+  o.StockCount = 20;
+  o.CandleCount = 10;
+  const devserver::TMarketSim sim(o);
+  std::vector<TRealtimeVIData> vis;
+  for (int64_t counter = 0; counter < 32; ++counter) {
+    int32_t dataId = 0;
+    std::string itemId;
+    json::array item;
+    if (!sim.LiveDataItemChange(counter, dataId, itemId, item) || dataId != 156) continue;
+    TRealtimeVIData d;
+    d.FromJA(&item);
+    EXPECT_EQ(d.StockCode, itemId);
+    vis.push_back(d);
+  }
+  ASSERT_EQ(vis.size(), 8u);
+  for (size_t i = 0; i + 1 < vis.size(); i += 2) {
+    const TRealtimeVIData& start = vis[i];
+    const TRealtimeVIData& release = vis[i + 1];
+    EXPECT_EQ(TRealtimeVIItems::ItemKeyEx(start), TRealtimeVIItems::ItemKeyEx(release));
+    EXPECT_FALSE(start.FTimeInText.empty());
+    EXPECT_TRUE(start.FTimeOutText.empty());
+    EXPECT_EQ(release.FTimeInText, start.FTimeInText);
+    EXPECT_FALSE(release.FTimeOutText.empty());
+    EXPECT_NE(release.VIDispRate, start.VIDispRate);
+  }
 }
 
 }  // namespace

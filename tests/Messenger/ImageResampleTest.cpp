@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Messenger.ImageSend.h"
+#include "Messenger.Resample.h"
 
 namespace vantora::test {
 namespace {

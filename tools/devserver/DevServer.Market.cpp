@@ -245,6 +245,12 @@ void TMarketServer::HandleCmd(TSession& ASession, int32_t ACmd, const json::arra
         return;
       }
       const int32_t dataId = ReadInt(AData, 0);
+      if (dataId == kKeywordHistoryId) {
+        json::array items;
+        for (const json::array& item : FKeywordHistory) items.push_back(item);
+        SendCmd(ASession, 192, json::array{dataId, std::move(items)});
+        return;
+      }
       SendCmd(ASession, 192, json::array{dataId, FSim.DataItemsJA(dataId, ReadInt(AData, 1))});
       return;
     }
@@ -261,14 +267,24 @@ void TMarketServer::HandleCmd(TSession& ASession, int32_t ACmd, const json::arra
         SendCmd(ASession, 198, json::array{dataId, json::value(itemId), std::move(item), extra});
       return;
     }
-    case 196:
-      // A change the client makes (keyword-search history): the server echoes it.
+    case 196: {
+      // A change the client makes (keyword-search history): the server echoes it; the
+      // history is kept for the run and goes to every logged-in client.
       if (AData.size() < 4) {
         FJudge.Bad(kTag, "196 needs [DataId, ItemId, ChangeType, ItemJA]", AText);
         return;
       }
-      SendCmd(ASession, 196, AData);
+      if (ReadInt(AData, 0) != kKeywordHistoryId || !AData[3].is_array()) {
+        SendCmd(ASession, 196, AData);
+        return;
+      }
+      FKeywordHistory.push_back(AData[3].as_array());
+      if (FKeywordHistory.size() > kKeywordHistoryMax)
+        FKeywordHistory.erase(FKeywordHistory.begin());
+      for (auto& s : FSessions)
+        if (s->LoggedIn) SendCmd(*s, 196, AData);
       return;
+    }
     default:
       // Known commands this server does not answer (frames the client only builds).
       DevLogVerbose(kTag, "command " + std::to_string(ACmd) + " not answered");

@@ -51,6 +51,10 @@ class TMarketServer : public TWsSessionServer {
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;
   TDevUsers& FUsers;
+  // The keyword-search history (data id 136) the clients reported, oldest first.
+  static constexpr int32_t kKeywordHistoryId = 136;
+  static constexpr size_t kKeywordHistoryMax = 100;
+  std::vector<json::array> FKeywordHistory;
 };
 
 }  // namespace vantora::devserver

@@ -7,6 +7,7 @@
 
 #include <boost/json/array.hpp>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -119,7 +120,8 @@ class TMarketSim {
                            TItemChangeType& AKind, json::array& AItemJA) const;
   // The ACounter-th score move of a listed stock (the stock record's score, value id 1).
   void LiveScoreValue(int64_t ACounter, std::string& AStockCode, json::array& AScoreJA) const;
-  // The ACounter-th live change of a generic data set (published as 196 on "CD").
+  // The ACounter-th live change of a generic data set (published as 196 on "CD"); every
+  // fourth is a volatility interruption (156) that starts, and is released at its next turn.
   bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
                           json::array& AItemJA) const;
 
@@ -150,6 +152,9 @@ class TMarketSim {
   std::unordered_map<std::string, size_t> FIndex;
   std::mt19937_64 FTape;
   double FIndexBase[3] = {0, 2600, 850};
+  // Live VIs that started and are not released yet ("code|type|" -> start time text): the
+  // release repeats the start time.
+  mutable std::map<std::string, std::string> FVIStarts;
 };
 
 }  // namespace vantora::devserver

@@ -647,10 +647,34 @@ bool TMarketSim::LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::str
       ADataId = 200;
       AItemId = UpCode(ACounter % 8 == 2 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ, 1);
       break;
-    default:
+    default: {
+      // A volatility interruption: a stock's VI starts, and at the next turn it is released
+      // (the same row again, with its start time kept and the release time set).
+      const int64_t turn = ACounter / 4;
+      const int64_t pair = turn / 2;
+      const TSimStock& s = FStocks[static_cast<size_t>(Mix(pair) % FStocks.size())];
+      const int type = static_cast<int>(pair % 2);
+      const std::string key = s.Code + "|" + std::to_string(type) + "|";
+      const std::string now = FormatDateTime("hh:nn:ss", Now());
+      std::string start = now, release;
+      if (turn % 2 == 0) {
+        FVIStarts[key] = now;
+      } else if (auto it = FVIStarts.find(key); it != FVIStarts.end()) {
+        start = it->second;
+        release = now;
+        FVIStarts.erase(it);
+      } else {
+        release = now;
+      }
+      const double rate = Rate(s);
+      // The gap has narrowed by the release (the list tells a release by its values).
+      const double disp = (type == 0 ? 10.0 : 3.0) * (rate < 0 ? -1 : 1) / (release.empty() ? 1 : 2);
       ADataId = 156;
-      AItemId = FStocks[static_cast<size_t>(Mix(ACounter) % FStocks.size())].Code;
-      break;
+      AItemId = s.Code;
+      AItemJA = json::array{S(s.Code), type, s.Today.C, disp, s.Today.C, s.Today.C - s.StdPrice,
+                            Round2(rate), s.StdPrice, S(start), S(release)};
+      return true;
+    }
   }
   return DataItemJA(ADataId, AItemId, 0, AItemJA);
 }

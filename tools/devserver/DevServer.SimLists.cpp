@@ -668,11 +668,13 @@ bool TMarketSim::LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::str
       }
       const double rate = Rate(s);
       // The gap has narrowed by the release (the list tells a release by its values).
-      const double disp = (type == 0 ? 10.0 : 3.0) * (rate < 0 ? -1 : 1) / (release.empty() ? 1 : 2);
+      const double disp =
+          (type == 0 ? 10.0 : 3.0) * (rate < 0 ? -1 : 1) / (release.empty() ? 1 : 2);
       ADataId = 156;
       AItemId = s.Code;
-      AItemJA = json::array{S(s.Code), type, s.Today.C, disp, s.Today.C, s.Today.C - s.StdPrice,
-                            Round2(rate), s.StdPrice, S(start), S(release)};
+      AItemJA = json::array{
+          S(s.Code),    type,       s.Today.C, disp,      s.Today.C, s.Today.C - s.StdPrice,
+          Round2(rate), s.StdPrice, S(start),  S(release)};
       return true;
     }
   }

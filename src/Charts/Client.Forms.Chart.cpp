@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <boost/json.hpp>
 #include <random>
@@ -29,6 +31,8 @@
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "Client.PubSub.h"
+#include "Client.VST.Executives.h"
+#include "Client.VST.StockDetail.h"
 #include "Client.WebLinks.h"
 #include "Data.Common.h"
 #include "Data.Custom.h"
@@ -39,6 +43,7 @@
 #include "Module.ChromiumHost.h"
 #include "Module.PageBridge.h"
 #include "Module.PageHost.h"
+#include "Module.VST.View.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
 #include "Platform.Format.h"
@@ -147,6 +152,8 @@ TChartForm::~TChartForm() {
     FStockCode.clear();
     FStockItem.reset();
     FSubscriptions.clear();
+    FSPDetailView = nullptr;
+    FDetailViews.clear();
     FStockList.Free();
     TFormSizePos::SaveFormSizePos(this, FormSizeKey, &TMySettings::Instance().FormsJO());
     TMySettings::Instance().SaveToFile();
@@ -288,13 +295,17 @@ void TChartForm::BuildUi() {
   FStockInfoHost->SetAllowedOrigin(ChartServerBase());
   FStockInfoPages->addWidget(FStockInfoHost);
   // The per-stock grids (performance, daily supply/demand, shareholders, executives).
-  const char* gridNames[] = {"CorpPerfVST", "StockDailySPVST", "MajorStockHoldersVST",
-                             "ExecutivesVST"};
-  for (const char* n : gridNames) {
-    auto* p = new QLabel(FStockInfoPages);
-    p->setObjectName(QLatin1String(n));
-    FStockInfoPages->addWidget(p);
-  }
+  FCorpPerfVST = std::make_unique<TCorpPerfSPVST>();
+  FStockDailySPVST = std::make_unique<TStockDailySPVST>();
+  FSPDetailVST = std::make_unique<TSPDetailVST>();
+  FExecutivesVST = std::make_unique<TExecutivesVST>();
+  FMajorStockHolderVST = std::make_unique<TMajorStockHolderVST>();
+  FStockInfoPages->addWidget(AddDetailGrid(FStockInfoPages, "CorpPerfVST", FCorpPerfVST.get()));
+  FStockInfoPages->addWidget(
+      AddDetailGrid(FStockInfoPages, "StockDailySPVST", FStockDailySPVST.get()));
+  FStockInfoPages->addWidget(
+      AddDetailGrid(FStockInfoPages, "MajorStockHoldersVST", FMajorStockHolderVST.get()));
+  FStockInfoPages->addWidget(AddDetailGrid(FStockInfoPages, "ExecutivesVST", FExecutivesVST.get()));
   ll->addWidget(FStockInfoPages, 1);
   body->addWidget(FStockInfoSplitView);
 
@@ -327,8 +338,11 @@ void TChartForm::BuildUi() {
   FSPDetailButton->setAutoRaise(true);
   titleL->addWidget(FSPDetailButton);
   dl->addWidget(title);
-  FSPDetailContent = new QLabel(FSPDetailBasePanel);
-  FSPDetailContent->setObjectName(QStringLiteral("SPDetailVST"));
+  FSPDetailContent = AddDetailGrid(FSPDetailBasePanel, "SPDetailVST", FSPDetailVST.get());
+  FSPDetailView = FDetailViews.back().get();
+  // The header takes its new width before it gets the resize event (the tree's own event
+  // comes first, with the header still at the old width).
+  FSPDetailView->VST()->header()->installEventFilter(this);
   dl->addWidget(FSPDetailContent, 1);
   FMainSplitter->setStretchFactor(0, 1);
   FMainSplitter->setStretchFactor(1, 0);
@@ -398,6 +412,18 @@ void TChartForm::BuildUi() {
                                       &TMySettings::Instance().ControlsJO());
     });
   });
+}
+
+QTreeView* TChartForm::AddDetailGrid(QWidget* AParent, const char* AName,
+                                     TStockDetailVSTBase* AModel) {
+  auto* tree = new QTreeView(AParent);
+  tree->setObjectName(QLatin1String(AName));
+  FDetailViews.push_back(std::make_unique<TVSTView>(tree, AModel));
+  return tree;
+}
+
+void TChartForm::SpringSPDetailColumns() {
+  if (FSPDetailView) FSPDetailView->ExecSpringColumnsFull();
 }
 
 void TChartForm::WebChartInit() {
@@ -591,6 +617,11 @@ void TChartForm::InternalSetStockCode(const std::string& AStockCode, bool AForce
     if (QLabel* l = ValueLabel(n)) l->setText(QStringLiteral("0"));
   FApplyStockInfoTimer->start();
   if (item) FLoadStockInfoWebTimer->start();
+  FStockDailySPVST->SetStockCode(FStockCode);
+  FCorpPerfVST->SetStockCode(FStockCode);
+  FSPDetailVST->SetStockCode(FStockCode);
+  FExecutivesVST->SetStockCode(FStockCode);
+  FMajorStockHolderVST->SetStockCode(FStockCode);
   UpdateWatchStockUI();
   TChartCore::Instance().CheckRequests(FStockCode);
   auto& s = TMySettings::Instance();
@@ -724,6 +755,7 @@ void TChartForm::showEvent(QShowEvent* AEvent) {
     } else {
       FPageHost->LoadWebPage(FWebChartURL);
     }
+    SpringSPDetailColumns();
   });
 }
 
@@ -808,6 +840,11 @@ void TChartForm::DoComboTextChanged(const QString& AText) {
 }
 
 bool TChartForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (FSPDetailView && AWatched == FSPDetailView->VST()->header() &&
+      AEvent->type() == QEvent::Resize) {
+    Guarded("TChartForm.SPDetailBasePanelResize", [&] { SpringSPDetailColumns(); });
+    return false;
+  }
   if (AWatched != FStockComboBox->lineEdit()) return QWidget::eventFilter(AWatched, AEvent);
   bool handled = false;
   Guarded("TChartForm.StockComboBoxKey", [&] {

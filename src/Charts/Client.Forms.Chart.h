@@ -26,6 +26,7 @@ class QStackedWidget;
 class QSplitter;
 class QGridLayout;
 class QNetworkAccessManager;
+class QTreeView;
 
 namespace vantora {
 
@@ -35,6 +36,13 @@ class TBrowserHelper;
 class TStockItem;
 class TExtChartValues;
 struct TNewHighPriceData;
+class TCorpPerfSPVST;
+class TStockDailySPVST;
+class TSPDetailVST;
+class TExecutivesVST;
+class TMajorStockHolderVST;
+class TStockDetailVSTBase;
+class TVSTView;
 
 // The page host of a chart window: Qt WebEngine directly, or the Chromium-host bridge
 // (page functions "register" / "web2app", channels "Web2App" / "App2Web").
@@ -97,6 +105,14 @@ class TChartForm : public QWidget, public IChartWindow {
   QStackedWidget* StockInfoPageControl() const { return FStockInfoPages; }
   QWidget* StockInfoSplitView() const { return FStockInfoSplitView; }
   QWidget* SPDetailBasePanel() const { return FSPDetailBasePanel; }
+  // The per-stock grids: results, daily supply/demand, detail, executives, shareholders.
+  TCorpPerfSPVST* CorpPerfVST() const { return FCorpPerfVST.get(); }
+  TStockDailySPVST* StockDailySPVST() const { return FStockDailySPVST.get(); }
+  TSPDetailVST* SPDetailVST() const { return FSPDetailVST.get(); }
+  TExecutivesVST* ExecutivesVST() const { return FExecutivesVST.get(); }
+  TMajorStockHolderVST* MajorStockHolderVST() const { return FMajorStockHolderVST.get(); }
+  // Spreads the detail grid's columns over its pane.
+  void SpringSPDetailColumns();
   TStockListForm* StockListForm() const { return FStockList.Form(); }
   // The page's posted message, as the page host hands it over.
   void WebMessageReceived(const boost::json::object& AJO);
@@ -126,6 +142,8 @@ class TChartForm : public QWidget, public IChartWindow {
 
  private:
   void BuildUi();
+  // A per-stock grid on its own tree, named as the window's layout names it.
+  QTreeView* AddDetailGrid(QWidget* AParent, const char* AName, TStockDetailVSTBase* AModel);
   void SubscribeMessages();
   void WebChartInit();
   void DoComboTextChanged(const QString& AText);
@@ -164,6 +182,14 @@ class TChartForm : public QWidget, public IChartWindow {
   QLabel* FInfoImage = nullptr;
   QWidget* FSPDetailBasePanel = nullptr;
   QWidget* FSPDetailContent = nullptr;
+  // Models before their views: the views go first.
+  std::unique_ptr<TCorpPerfSPVST> FCorpPerfVST;
+  std::unique_ptr<TStockDailySPVST> FStockDailySPVST;
+  std::unique_ptr<TSPDetailVST> FSPDetailVST;
+  std::unique_ptr<TExecutivesVST> FExecutivesVST;
+  std::unique_ptr<TMajorStockHolderVST> FMajorStockHolderVST;
+  std::vector<std::unique_ptr<TVSTView>> FDetailViews;
+  TVSTView* FSPDetailView = nullptr;
   QSplitter* FMainSplitter = nullptr;
   QGridLayout* FInfoGrid = nullptr;
   TStockListPopup FStockList;

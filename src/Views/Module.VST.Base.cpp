@@ -542,12 +542,24 @@ void TVSTBase::SortVST(bool) {
     const auto byKeys = [&](TRowList& AList) {
       const size_t n = AList.size();
       if (n < 2) return;
+      std::vector<int> order(n);
+      std::iota(order.begin(), order.end(), 0);
+      if (FRowOrder) {
+        std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+          const int c = FRowOrder(*AList[static_cast<size_t>(A)], *AList[static_cast<size_t>(B)]);
+          return desc ? c > 0 : c < 0;
+        });
+        for (size_t i = 0; i < n; ++i)
+          if (order[i] != static_cast<int>(i)) {
+            orders.push_back({&AList, std::move(order)});
+            return;
+          }
+        return;
+      }
       std::vector<TSortKey> keys(n);
       for (size_t i = 0; i < n; ++i)
         keys[i] =
             MakeSortKey(CellData(*AList[i], static_cast<int>(i), FSortColumn, TVSTRole::Sort));
-      std::vector<int> order(n);
-      std::iota(order.begin(), order.end(), 0);
       std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
         const int c = CompareKeys(keys[static_cast<size_t>(A)], keys[static_cast<size_t>(B)]);
         return desc ? c > 0 : c < 0;
@@ -903,6 +915,24 @@ std::string TVSTBase::GetCommaValueText(double AValue, int ADecimalNumber, int A
                                         bool ADispPlusSign) {
   const int decimals = AValue < std::pow(10.0, -ADecimalNumber) ? ADecimalNumber2 : ADecimalNumber;
   return GetCommaValueText(AValue, decimals, AHideZero, APostfixText, ADispPlusSign);
+}
+
+std::vector<int> TVSTBase::SpringColumnWidths(const std::vector<int>& AMinWidths,
+                                              int AHeaderWidth) {
+  std::vector<int> widths = AMinWidths;
+  const int n = static_cast<int>(widths.size());
+  if (n == 0) return widths;
+  int sum = 0;
+  for (int w : widths) sum += w;
+  const int spare = AHeaderWidth - sum - 22;
+  if (std::abs(spare) < n) {
+    widths.back() += spare;
+    return widths;
+  }
+  const int each = spare / n;  // truncates toward zero
+  for (int& w : widths) w += each;
+  widths.back() += spare - n * each;
+  return widths;
 }
 
 // ---- column layout -----------------------------------------------------------------------

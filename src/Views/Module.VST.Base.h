@@ -383,6 +383,11 @@ class TVSTBase : public QAbstractItemModel {
   TSortDirection LastSortDirection() const { return FSortDirection; }
   // Sets the sort column (-1: unsorted) and direction without sorting.
   void SetSortState(int AColumn, TSortDirection ADirection);
+  // One order of the rows whatever the sort column (<0, 0, >0); the direction still applies
+  // and a list without a sort column stays unsorted. Unset: by the sort column's values.
+  void SetRowOrder(std::function<int(const TVSTRow&, const TVSTRow&)> AOrder) {
+    FRowOrder = std::move(AOrder);
+  }
   // Re-sorts by the sort column and direction; errors are logged, never raised.
   void SortVST(bool AForce = false);
   // Header click: a new column starts AStartDescending ? descending : ascending; the sort
@@ -454,6 +459,11 @@ class TVSTBase : public QAbstractItemModel {
   static std::string GetCommaValueText(double AValue, int ADecimalNumber, int ADecimalNumber2,
                                        bool AHideZero, const std::string& APostfixText,
                                        bool ADispPlusSign);
+
+  // --- column fitting: the visible columns' minimum widths (display order) and the header's
+  // width give the widths that fill it: the spare width (less 22 pixels) shared out evenly,
+  // the remainder to the last column; a spare smaller than the column count all to the last.
+  static std::vector<int> SpringColumnWidths(const std::vector<int>& AMinWidths, int AHeaderWidth);
 
   // --- column layout JSON {"<index>":{"ColIdx":i,"Width":w,"ColPos":p},...}
   static boost::json::object ColumnsToJson(const std::vector<TVSTColumnInfo>& AColumns);
@@ -572,6 +582,7 @@ class TVSTBase : public QAbstractItemModel {
   bool FAutoSortEnabled = true;
   bool FAutoRefreshNodes = false;
   TVSTRefreshType FRefreshType = TVSTRefreshType::vrtInvalidate;
+  std::function<int(const TVSTRow&, const TVSTRow&)> FRowOrder;
   TDateTime FLastAutoSortTime = 0;
   QTimer* FAutoRefreshTimer = nullptr;
   int FDirtyCount = 0;

@@ -1,8 +1,9 @@
 #include "Module.VST.View.h"
 
 #include <QApplication>
-#include <QHeaderView>
+#include <QColor>
 #include <QCursor>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +124,18 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   h->setStretchLastSection(false);
   h->setSortIndicatorShown(true);
   h->setFixedHeight(22);
+  // A grid whose header has colours of its own (the per-stock grids' red header).
+  const QVariant headerFill = AModel->headerData(0, Qt::Horizontal, TVSTRole::Background);
+  if (headerFill.isValid()) {
+    const QVariant headerText = AModel->headerData(0, Qt::Horizontal, TVSTRole::TextColor);
+    const QString text = headerText.isValid() ? QColor::fromRgb(headerText.toUInt()).name()
+                                              : QStringLiteral("#000000");
+    const QColor fill = QColor::fromRgb(headerFill.toUInt());
+    h->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; "
+                       "border: none; border-right: 1px solid %3; padding-left: 3px; }")
+            .arg(fill.name(), text, fill.darker(130).name()));
+  }
   FDefaultFontSize = t->font().pixelSize() > 0 ? t->font().pixelSize() : t->font().pointSize();
   if (!AModel->property("NodeHeight").isValid()) AModel->setProperty("NodeHeight", 20);
   ApplyColumnDefaults();
@@ -241,6 +254,24 @@ void TVSTView::ApplyColumnDefaults() {
 void TVSTView::ApplyColumnVisibility() {
   if (!FVST || !FModel) return;
   for (int c = 0; c < FModel->columnCount(); ++c) FVST->setColumnHidden(c, !FModel->IsColumnVisible(c));
+}
+
+void TVSTView::ExecSpringColumnsFull() {
+  if (!FVST || !FModel || FModel->columnCount() == 0) return;
+  QHeaderView* h = FVST->header();
+  std::vector<int> columns;
+  std::vector<int> minWidths;
+  for (int v = 0; v < h->count(); ++v) {
+    const int c = h->logicalIndex(v);
+    if (c < 0 || h->isSectionHidden(c)) continue;
+    columns.push_back(c);
+    minWidths.push_back(FModel->ColumnWidth(c));
+  }
+  const std::vector<int> widths = TVSTBase::SpringColumnWidths(minWidths, h->width());
+  const bool old = FDisableEvents;
+  FDisableEvents = true;
+  for (size_t i = 0; i < columns.size(); ++i) h->resizeSection(columns[i], std::max(widths[i], 0));
+  FDisableEvents = old;
 }
 
 void TVSTView::ChangeColumnVisible(int AColIdx, bool AVisible) {

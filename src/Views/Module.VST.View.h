@@ -60,6 +60,9 @@ class TVSTView : public QObject {
   // Hidden columns follow the model (debug columns, filter-flag column).
   void ApplyColumnVisibility();
   void ChangeColumnVisible(int AColIdx, bool AVisible);
+  // Fits the visible columns to the header's width, the model's column widths being their
+  // minimum widths (TVSTBase::SpringColumnWidths). Nothing without columns.
+  void ExecSpringColumnsFull();
 
   // The focused row (-1 when none).
   int FocusedRow() const;

@@ -1,20 +1,28 @@
 // The chart window against the local server's own chart page (lightweight-charts) and its
-// company-information pages: the documents, the page's settings, a picture of drawn candles.
+// company-information pages: the documents, the page's settings, a picture of drawn candles;
+// the per-stock grids filled from the local server's data sets through the client core.
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
+#include <QTextLayout>
+#include <QTreeView>
 #include <QWebEnginePage>
 #include <boost/json.hpp>
 #include <cstdio>
 
 #include "ChartsTestSupport.h"
 #include "Client.ChartDocs.h"
+#include "Client.Core.h"
 #include "Client.Forms.Chart.h"
 #include "Client.MySettings.h"
+#include "Client.VST.Executives.h"
+#include "Client.VST.StockDetail.h"
 #include "Data.StockItems.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
@@ -27,6 +35,19 @@ namespace vantora::test {
 namespace {
 
 namespace json = boost::json;
+
+// How many glyphs of AText the font (with its fallbacks) draws as the missing glyph.
+int MissingGlyphs(const QString& AText, const QFont& AFont) {
+  QTextLayout layout(AText, AFont);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int missing = 0;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (quint32 g : run.glyphIndexes())
+      if (g == 0) ++missing;
+  return missing;
+}
 
 class ChartPageTest : public TVantoraTest {
  protected:
@@ -153,6 +174,77 @@ TEST_F(ChartPageTest, CompanyInformationIsShownWithoutScripts) {
     auto p = form.StockInfoImage()->pixmap();
     return !p.isNull() && p.width() > 100;
   }));
+}
+
+TEST_F(ChartPageTest, DetailPanesShowTheServersDataSets) {
+  // The window's per-stock requests answered by the local server's simulator, the replies
+  // taking the client core's road (command 198) into the collections and the grids.
+  std::vector<json::array> replies;
+  TChartCoreSenders senders;
+  senders.ReqDayCandles = [this](const std::string& c) { Requested.push_back(c); };
+  senders.ReqDataItem = [&](int32_t AId, const std::string& ACode, int32_t AExtra) {
+    json::array item;
+    if (Sim->DataItemJA(AId, ACode, AExtra, item))
+      replies.push_back(json::array{AId, json::value(ACode), std::move(item), AExtra});
+  };
+  senders.Subscribe = senders.Unsubscribe = [](const std::string&) {};
+  TChartCore::SetSenders(senders);
+  TMySettings::Instance().SetShowStockInfo(true);
+  TMySettings::Instance().SetSPDetailPanelOpened(true);
+  TChartForm form(nullptr, 0);
+  form.resize(1500, 900);
+  form.ShowForm(Stock->Code, false);
+  ASSERT_TRUE(PumpUntil([&] { return replies.size() >= 7; }));
+  for (const json::array& r : replies) TClientCore::Instance().ProcessDataItem(&r, "", "");
+  EXPECT_EQ(form.CorpPerfVST()->NodeCount(), 4 + 5);
+  EXPECT_EQ(form.StockDailySPVST()->NodeCount(), 20);
+  EXPECT_EQ(form.SPDetailVST()->NodeCount(), 20);
+  EXPECT_EQ(form.ExecutivesVST()->NodeCount(), 6);
+  EXPECT_EQ(form.MajorStockHolderVST()->NodeCount(), 4);
+
+  const json::array candles = Sim->DayCandlesJA(*Stock, -1).at(1).as_array();
+  form.UpdateChartJA(Stock->Code, Stock->Name, &candles);
+  form.ShowStockInfoPanel(true);
+  form.ShowSPDetailPanel(true);
+  form.SelectStockInfoTab(1);
+  TPageHost& page = *form.PageHost();
+  ASSERT_TRUE(PumpUntil([&] { return Eval(page, "window.__drawn || 0").toInt() > 0; }, 20000));
+  PumpFor(500);
+  const QString dir = QCoreApplication::applicationDirPath();
+  ASSERT_TRUE(form.grab().save(dir + QStringLiteral("/chart_window_panes.png"), "PNG"));
+  // The four grids of the left pane side by side.
+  QImage pages(4 * 400, 420, QImage::Format_RGB32);
+  pages.fill(Qt::white);
+  {
+    QPainter p(&pages);
+    for (int tag = 1; tag <= 4; ++tag) {
+      form.SelectStockInfoTab(tag);
+      PumpFor(100);
+      p.drawPixmap((tag - 1) * 400, 0, form.StockInfoPageControl()->currentWidget()->grab());
+    }
+  }
+  ASSERT_TRUE(pages.save(dir + QStringLiteral("/chart_detail_pages.png"), "PNG"));
+  std::fprintf(stderr, "screenshots (%s): %s/chart_window_panes.png, chart_detail_pages.png\n",
+               qPrintable(QGuiApplication::platformName()), qPrintable(dir));
+
+  // The detail pane's columns fill it; every Hangul caption and cell has its glyphs.
+  auto* detail = form.findChild<QTreeView*>(QStringLiteral("SPDetailVST"));
+  ASSERT_NE(detail, nullptr);
+  int sum = 0;
+  for (int c = 0; c < detail->model()->columnCount(); ++c)
+    if (!detail->isColumnHidden(c)) sum += detail->header()->sectionSize(c);
+  EXPECT_EQ(sum, detail->header()->width() - 22);
+  for (QTreeView* tree : form.findChildren<QTreeView*>()) {
+    const QAbstractItemModel* m = tree->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString caption = m->headerData(c, Qt::Horizontal).toString();
+      EXPECT_EQ(MissingGlyphs(caption, tree->header()->font()), 0) << caption.toStdString();
+      for (int r = 0; r < std::min(m->rowCount(), 3); ++r) {
+        const QString text = m->index(r, c).data().toString();
+        EXPECT_EQ(MissingGlyphs(text, tree->font()), 0) << text.toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace

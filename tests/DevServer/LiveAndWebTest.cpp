@@ -99,6 +99,42 @@ TEST_F(DevServerLiveTest, TicksAndDataChangesReachTheStoresThroughTheBroker) {
   mq.SetActive(false);
 }
 
+// A chart window's request of a stock's supply/demand detail makes the server publish that
+// stock's rows on its own channels ("SP/<code>", "SD/<code>") every second.
+TEST_F(DevServerLiveTest, AskedStocksSupplyAndDemandArePublishedOnTheirChannels) {
+  std::string code;
+  bool replied = false;
+  auto& ws = TProtoClient::Instance().WSClient();
+  ws.OnCmd = [&](TWSConnection, const std::string&, const json::array&, int32_t ACmd,
+                 const json::array& AData) {
+    if (ACmd == 292) TProtoClient::Instance().SendReqStockItemsSimple();
+    if (ACmd == 27 && code.empty() && !AData.empty()) {
+      code = ReadStr(ReadArray(ReadArray(AData, 0), 0), 0);
+      TProtoClient::Instance().SendReqDataItem(100, code, 0);
+    }
+    if (ACmd == 198 && ReadInt(AData, 0) == 100) replied = true;
+  };
+  TProtoClient::Instance().SetActive(true);
+  ASSERT_TRUE(PumpUntil([] { return TProtoClient::Instance().IsConnected(); }));
+  TProtoClient::Instance().SendLoginReq(
+      TLoginReqWS::Create("demo", "demo1234", false, "{g}", "1.13.8.1", 1));
+  ASSERT_TRUE(PumpUntil([&] { return replied; })) << code;
+
+  std::map<int32_t, int> seen;
+  auto& mq = TMQTTClient::Instance();
+  mq.OnProcessChannelPublish = [&](TWSConnection, const std::string&, const json::array&,
+                                   const std::string&, int32_t ADataCmd, const json::array& AData) {
+    if (ADataCmd == 196 && ReadStr(AData, 1) == code) ++seen[ReadInt(AData, 0)];
+  };
+  mq.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return mq.IsConnected(); }, 10000));
+  mq.SendChannelSubscribeSPDetail(code);
+  mq.SendChannelSubscribeDailySP(code);
+  ASSERT_TRUE(PumpUntil([&] { return seen[100] >= 2 && seen[16] >= 2; }, 10000))
+      << seen[100] << " detail, " << seen[16] << " daily";
+  mq.SetActive(false);
+}
+
 class DevServerWebTest : public test::TVantoraTest {
  protected:
   void SetUp() override {

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "Data.Items.Detail.h"
 #include "Data.Items.Rank.h"
+#include "Data.Items.Shared.h"
 #include "Data.Types.h"
 #include "Data.VPLogicItems.h"
 #include "DevServer.Sim.h"
@@ -190,6 +192,76 @@ TEST_F(DevServerSimListsTest, ScoreListChangesJoinAndLeave) {
     EXPECT_GE(score.ChartScore, 0);
     EXPECT_LE(score.SPScore, 100);
   }
+}
+
+// A stock's own data sets, read by the client's collections: full periods with their change
+// codes, twenty days of supply/demand whose today rows follow the tape, the close of every
+// detail day from the daily candles, executives and shareholders.
+TEST_F(DevServerSimListsTest, StockDataSetsArePlausible) {
+  TMarketSim sim(Options(5));
+  const auto& s = sim.Stocks()[7];
+  json::array item;
+  struct TCase {
+    int32_t DataId;
+    size_t Periods;
+    const char* Newest;
+  };
+  for (const TCase& c : {TCase{39, 4, "2023/12"}, TCase{40, 5, "2023/12"}}) {
+    SCOPED_TRACE(c.DataId);
+    ASSERT_TRUE(sim.DataItemJA(c.DataId, s.Code, 0, item));
+    auto& perf =
+        c.DataId == 39 ? TCorpPerfItems::InstanceYear() : TCorpPerfItems::InstanceQuarter();
+    const TFinanceData f = perf.ItemFromJA(item).FFinanceData;
+    EXPECT_EQ(static_cast<size_t>(f.GetDataCount()), c.Periods);
+    EXPECT_EQ(f.Values[0].DateText, c.Newest);
+    for (size_t i = 0; i < c.Periods; ++i) {
+      const TFinanceDataDetail& d = f.Values[i];
+      EXPECT_TRUE(d.IsValid()) << d.DateText;
+      EXPECT_GT(d.SalesAmt, 0);
+      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit < 0 && d.BizProfit > 0)
+        EXPECT_EQ(d.BizProfitCR, 999999);
+      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit > 0 && d.BizProfit < 0)
+        EXPECT_EQ(d.BizProfitCR, 999998);
+    }
+  }
+  ASSERT_TRUE(sim.DataItemJA(16, s.Code, 20, item));
+  const TDailySPData daily = TDailySPItems::Instance().ItemFromJA(item);
+  ASSERT_EQ(daily.FSPArray.size(), 20u);
+  EXPECT_EQ(daily.FSPArray[0].T, sim.Today());
+  EXPECT_EQ(daily.FSPArray[0].F, s.ForeignNet);
+  EXPECT_GT(daily.FSPArray[0].T, daily.FSPArray[1].T);
+  for (const TSPSimple& d : daily.FSPArray) EXPECT_EQ(d.R, -(d.F + d.K));
+
+  ASSERT_TRUE(sim.DataItemJA(100, s.Code, 0, item));
+  const TSPDetails detail = TSPDetailItems::Instance().ItemFromJA(item);
+  ASSERT_EQ(detail.Arrays.size(), 20u);
+  const auto candles = sim.DayCandles(s);
+  EXPECT_EQ(detail.Arrays[0].C, s.Today.C);
+  EXPECT_EQ(detail.Arrays[1].C, candles.back().C);
+  EXPECT_EQ(detail.Arrays[1].T, candles.back().Day);
+  for (const TSPDetail& d : detail.Arrays) {
+    EXPECT_DOUBLE_EQ(d.FI + d.IR + d.IT + d.PF + d.BK + d.EF + d.FD + d.ET, d.K);
+    EXPECT_LT(std::abs(d.CR), 31);
+    EXPECT_GT(d.V, 0);
+  }
+  // The tape moves today's rows.
+  const double before = s.ForeignNet;
+  while (sim.Stocks()[7].ForeignNet == before) sim.Step();
+  ASSERT_TRUE(sim.DataItemJA(100, s.Code, 0, item));
+  EXPECT_EQ(TSPDetailItems::Instance().ItemFromJA(item).Arrays[0].F, sim.Stocks()[7].ForeignNet);
+
+  ASSERT_TRUE(sim.DataItemJA(102, s.Code, 0, item));
+  EXPECT_EQ(TExtChartItems::Instance().ItemFromJA(item).Arrays.size(), 60u);
+  ASSERT_TRUE(sim.DataItemJA(142, s.Code, 0, item));
+  EXPECT_EQ(TExecutivesItems::Instance().ItemFromJA(item).details.size(), 6u);
+  ASSERT_TRUE(sim.DataItemJA(144, s.Code, 0, item));
+  const TMajorStockHolderData holders = TMajorStockHolderItems::Instance().ItemFromJA(item);
+  ASSERT_EQ(holders.details.size(), 4u);
+  double sum = 0;
+  for (const auto& h : holders.details) sum += h.noml_stk_rt;
+  EXPECT_GT(sum, 20);
+  EXPECT_LT(sum, 70);
+  EXPECT_FALSE(sim.DataItemJA(100, "999999", 0, item));
 }
 
 }  // namespace

@@ -242,6 +242,17 @@ void TLivePublisher::PublishSlow() {
             JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
   }
   if (FSlowCount % 2 == 0) PublishListChanges();
+  // The shown stocks' supply/demand on their own channels ("SP/<code>", "SD/<code>").
+  for (const std::string& code : FSim.ShownCodes(NowMs(), 4)) {
+    const TSimStock* shown = FSim.Find(code);
+    if (!shown) continue;
+    Publish(TMyProtocolsEx::ChannelIdSPDetail(code),
+            JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                100, code, TItemChangeType::icUpdate, FSim.StockDetailJA(100, *shown, 0))));
+    Publish(TMyProtocolsEx::ChannelIdDailySP(code),
+            JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                16, code, TItemChangeType::icUpdate, FSim.StockDetailJA(16, *shown, 20))));
+  }
   // The stock-score lists: a join or a leave now and then, and a listed stock's scores move.
   {
     TItemChangeType kind{};

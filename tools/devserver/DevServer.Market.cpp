@@ -1,5 +1,6 @@
 #include "DevServer.Market.h"
 
+#include <QDateTime>
 #include <QWebSocket>
 #include <algorithm>
 #include <boost/json.hpp>
@@ -262,6 +263,9 @@ void TMarketServer::HandleCmd(TSession& ASession, int32_t ACmd, const json::arra
       const int32_t dataId = ReadInt(AData, 0);
       const std::string itemId = ReadStr(AData, 1);
       const int32_t extra = ReadInt(AData, 2);
+      // A chart window asks its stock's supply/demand: publish them live from now on.
+      if (dataId == 16 || dataId == 100)
+        FSim.NoteShown(itemId, QDateTime::currentMSecsSinceEpoch());
       json::array item;
       if (FSim.DataItemJA(dataId, itemId, extra, item))
         SendCmd(ASession, 198, json::array{dataId, json::value(itemId), std::move(item), extra});

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Data.Types.h"
@@ -107,6 +108,15 @@ class TMarketSim {
                   json::array& AItemJA) const;
   // Every data id a list answer exists for.
   static bool IsKnownDataId(int32_t ADataId);
+  // A stock's own data sets: daily supply/demand (16), yearly and quarterly results (39, 40),
+  // supply/demand detail by investor type (100), executives (142), major shareholders (144).
+  // Today's supply/demand rows follow the tape.
+  json::array StockDetailJA(int32_t ADataId, const TSimStock& AStock, int32_t AExtraI) const;
+  // The stocks a client asked its own data sets of (a chart window shows them): their
+  // supply/demand rows are published live. Newest first, at most AMax, asked within ten
+  // minutes.
+  void NoteShown(const std::string& ACode, int64_t ANowMs);
+  std::vector<std::string> ShownCodes(int64_t ANowMs, size_t AMax) const;
 
   // The ACounter-th live change of the chart-capture list (164 on "LVP"): mostly a listed
   // stock whose filters change, now and then a stock that joins the list and leaves it again
@@ -155,6 +165,7 @@ class TMarketSim {
   // Live VIs that started and are not released yet ("code|type|" -> start time text): the
   // release repeats the start time.
   mutable std::map<std::string, std::string> FVIStarts;
+  std::vector<std::pair<std::string, int64_t>> FShown;
 };
 
 }  // namespace vantora::devserver

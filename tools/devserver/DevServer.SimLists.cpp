@@ -451,49 +451,15 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
   AItemJA.clear();
   const TSimStock* s = Find(AItemId);
   switch (ADataId) {
-    case 16: {
+    case 16:
+    case 39:
+    case 40:
+    case 100:
+    case 142:
+    case 144:
       if (!s) return false;
-      // [code, [[date, F, K, M, R], ...]] newest day first.
-      json::array days;
-      const int32_t count = AExtraI > 0 ? std::min<int32_t>(AExtraI, 20) : 20;
-      TDateTime d = FToday;
-      for (int32_t n = 0; n < count;) {
-        const int dow = DayOfTheWeek(d);
-        if (dow != 6 && dow != 7) {
-          TSPSimple sp;
-          sp.T = d;
-          sp.F = std::round((Hash01(s->Seed + n) - 0.5) * s->Shares * 4);
-          sp.K = std::round((Hash01(s->Seed + n + 99) - 0.5) * s->Shares * 4);
-          sp.M = -(sp.F + sp.K);
-          days.push_back(sp.ToJA());
-          ++n;
-        }
-        d = IncDay(d, -1);
-      }
-      AItemJA = json::array{S(s->Code), std::move(days)};
+      AItemJA = StockDetailJA(ADataId, *s, AExtraI);
       return true;
-    }
-    case 39: case 40: {
-      if (!s) return false;
-      TFinanceData f;
-      f.PeriodType = ADataId == 39 ? TFinanceDataPeriodType::ftYear : TFinanceDataPeriodType::fdQurter;
-      json::array details;
-      const int year = YearOf(FToday);
-      for (int k = 0; k < 4; ++k) {
-        TFinanceDataDetail det;
-        det.Idx = k;
-        det.DateText = ADataId == 39 ? std::to_string(year - 1 - k) + "/12"
-                                     : Format("%d/%.2d", {static_cast<int64_t>(year - 1),
-                                                          static_cast<int64_t>(12 - k * 3)});
-        det.SalesAmt = std::round(s->Shares * (5 + Hash01(s->Seed + k) * 20));
-        det.BizProfit = std::round(det.SalesAmt * (Hash01(s->Seed + k + 50) - 0.2) * 0.2);
-        det.NetProfit = std::round(det.BizProfit * 0.7);
-        details.push_back(det.ToJA());
-      }
-      while (details.size() < TFinanceData::SlotCount) details.push_back(json::array{});
-      AItemJA = json::array{S(s->Code), json::array{static_cast<int>(f.PeriodType), std::move(details)}};
-      return true;
-    }
     case 90: case 200: {
       // The composites ("0001", "1001") and the sectors ("00nn", "10nn").
       if (AItemId.size() != 4) return false;
@@ -524,28 +490,6 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       }
       return true;
     }
-    case 100: {
-      if (!s) return false;
-      json::array rows;
-      TDateTime d = FToday;
-      for (int n = 0; n < 20;) {
-        const int dow = DayOfTheWeek(d);
-        if (dow != 6 && dow != 7) {
-          TSPDetail r;
-          r.T = d;
-          r.F = std::round((Hash01(s->Seed + n + 1) - 0.5) * s->Shares * 4);
-          r.K = std::round((Hash01(s->Seed + n + 2) - 0.5) * s->Shares * 4);
-          r.M = -(r.F + r.K);
-          r.C = s->StdPrice;
-          r.V = s->Shares;
-          rows.push_back(r.ToJA());
-          ++n;
-        }
-        d = IncDay(d, -1);
-      }
-      AItemJA = json::array{S(s->Code), std::move(rows)};
-      return true;
-    }
     case 102: {
       if (!s) return false;
       json::array rows;
@@ -556,20 +500,8 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
         rows.push_back(json::array{DateTimeToUnix(IncDay(FToday, n - 60), true), spk, acc,
                                    Round2(10 + Hash01(s->Seed + n) * 30)});
       }
-      AItemJA = json::array{S(s->Code), std::move(rows)};
-      return true;
-    }
-    case 142: {
-      if (!s) return false;
-      AItemJA = json::array{S(s->Code), S(FormatDateTime("yyyymm", FToday)),
-                            json::array{json::array{S("대표이사"), S("김하늘"), s->Shares * 10, S("경영")},
-                                        json::array{S("사내이사"), S("이바다"), s->Shares, S("재무")}}};
-      return true;
-    }
-    case 144: {
-      if (!s) return false;
-      AItemJA = json::array{S(s->Code), S(FormatDateTime("yyyymm", FToday)),
-                            json::array{json::array{S("최대주주"), S("본인"), S("법인"), s->Shares * 200, 20.5, 0, 0.0}}};
+      // As for 100: the record's own array as the item's one element.
+      AItemJA = json::array{json::array{S(s->Code), std::move(rows)}};
       return true;
     }
     case 154: {
@@ -679,6 +611,226 @@ bool TMarketSim::LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::str
     }
   }
   return DataItemJA(ADataId, AItemId, 0, AItemJA);
+}
+
+}  // namespace vantora::devserver
+
+// ---- per-stock data sets -------------------------------------------------------------------
+
+namespace vantora::devserver {
+
+namespace {
+
+double Round1(double AValue) { return std::round(AValue * 10) / 10; }
+
+// Results of one period (in 100 million won): sales from the market value, a margin that may
+// be negative, net profit below the operating profit.
+struct TSimPeriod {
+  std::string DateText;
+  double Sales = 0, Biz = 0, Net = 0;
+};
+
+TSimPeriod SimPeriod(const TSimStock& AStock, const std::string& ADateText, uint64_t AKey,
+                     double AShare) {
+  const double cap =
+      static_cast<double>(AStock.StdPrice) * static_cast<double>(AStock.Shares) * 1000 / 1e8;
+  TSimPeriod p;
+  p.DateText = ADateText;
+  p.Sales = Round1(cap * (0.5 + Hash01(AStock.Seed + AKey) * 1.5) * AShare);
+  p.Biz = Round1(p.Sales * (Hash01(AStock.Seed + AKey + 31) * 0.24 - 0.06));
+  p.Net = Round1(p.Biz * (0.6 + Hash01(AStock.Seed + AKey + 57) * 0.25));
+  return p;
+}
+
+// The change of the operating profit against the period before, with the turn codes.
+double BizChangeRate(double ACurrent, double APrevious) {
+  if (APrevious < 0 && ACurrent > 0) return 999999;
+  if (APrevious > 0 && ACurrent < 0) return 999998;
+  if (APrevious == 0) return 0;
+  return Round2((ACurrent - APrevious) / std::abs(APrevious) * 100);
+}
+
+const char* const ExecTitles[] = {"대표이사", "사내이사", "사내이사",
+                                  "사외이사", "사외이사", "감사"};
+const char* const Surnames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
+const char* const GivenNames[] = {"민준", "서연", "도윤", "하은", "지호", "수아",
+                                  "현우", "지민", "준서", "예린", "태윤", "소희"};
+const char* const Careers[] = {"現 당사 대표이사, 前 ○○전자 부사장",
+                               "現 당사 재무담당 전무, 공인회계사",
+                               "前 ○○증권 리서치센터장",
+                               "現 ○○대학교 경영학과 교수",
+                               "前 산업통상자원부 국장",
+                               "現 당사 연구소장, 공학박사"};
+
+std::string PersonName(uint64_t AKey) {
+  return std::string(Surnames[Mix(AKey) % 10]) + GivenNames[Mix(AKey + 1) % 12];
+}
+
+}  // namespace
+
+json::array TMarketSim::StockDetailJA(int32_t ADataId, const TSimStock& AStock,
+                                      int32_t AExtraI) const {
+  const uint64_t seed = AStock.Seed;
+  const double scale = static_cast<double>(AStock.Shares) * 4;
+  auto net = [&](uint64_t AKey) { return std::round((Hash01(seed + AKey) - 0.5) * scale); };
+  switch (ADataId) {
+    case 16: {
+      // [code, [[date, F, K, M, R], ...]] newest day first; today follows the tape.
+      const int32_t count = AExtraI > 0 ? std::min<int32_t>(AExtraI, 20) : 20;
+      const std::vector<TSimCandle> candles = DayCandles(AStock);
+      json::array days;
+      for (int32_t n = 0; n < count; ++n) {
+        TSPSimple sp;
+        if (n == 0) {
+          sp.T = FToday;
+          sp.F = AStock.ForeignNet;
+          sp.K = AStock.InstNet;
+        } else {
+          if (static_cast<size_t>(n) > candles.size()) break;
+          sp.T = candles[candles.size() - static_cast<size_t>(n)].Day;
+          sp.F = net(static_cast<uint64_t>(n) * 7 + 1);
+          sp.K = net(static_cast<uint64_t>(n) * 7 + 2);
+        }
+        sp.M = std::round(sp.F * 0.4 +
+                          (Hash01(seed + static_cast<uint64_t>(n) * 7 + 3) - 0.5) * scale * 0.1);
+        sp.R = -(sp.F + sp.K);
+        days.push_back(sp.ToJA());
+      }
+      return json::array{S(AStock.Code), std::move(days)};
+    }
+    case 39:
+    case 40: {
+      const bool year = ADataId == 39;
+      const int y = YearOf(FToday);
+      // The last finished period first, then older ones; one more for the oldest's change.
+      const int count = year ? 4 : 5;
+      std::vector<TSimPeriod> periods;
+      int qy = y, qm = (MonthOf(FToday) - 1) / 3 * 3;
+      if (qm == 0) {
+        qm = 12;
+        --qy;
+      }
+      for (int k = 0; k <= count; ++k) {
+        if (year) {
+          periods.push_back(SimPeriod(AStock, std::to_string(y - 1 - k) + "/12", 100 + k, 1.0));
+        } else {
+          periods.push_back(SimPeriod(
+              AStock, Format("%d/%.2d", {static_cast<int64_t>(qy), static_cast<int64_t>(qm)}),
+              200 + k, 0.25));
+          qm -= 3;
+          if (qm == 0) {
+            qm = 12;
+            --qy;
+          }
+        }
+      }
+      json::array details;
+      for (int k = 0; k < count; ++k) {
+        TFinanceDataDetail d;
+        d.Idx = k;
+        d.DateText = periods[static_cast<size_t>(k)].DateText;
+        d.SalesAmt = periods[static_cast<size_t>(k)].Sales;
+        d.BizProfit = periods[static_cast<size_t>(k)].Biz;
+        d.NetProfit = periods[static_cast<size_t>(k)].Net;
+        d.BizProfitCR = BizChangeRate(d.BizProfit, periods[static_cast<size_t>(k) + 1].Biz);
+        details.push_back(d.ToJA());
+      }
+      while (details.size() < TFinanceData::SlotCount) details.push_back(json::array{});
+      const auto type = year ? TFinanceDataPeriodType::ftYear : TFinanceDataPeriodType::fdQurter;
+      return json::array{S(AStock.Code), json::array{static_cast<int>(type), std::move(details)}};
+    }
+    case 100: {
+      // [[code, [row, ...]]] newest day first: the investor types of every day, the close, the
+      // change and the volume; today follows the tape.
+      const std::vector<TSimCandle> candles = DayCandles(AStock);
+      json::array rows;
+      for (size_t n = 0; n < 20 && n <= candles.size(); ++n) {
+        TSPDetail r;
+        const uint64_t k = n * 31;
+        if (n == 0) {
+          r.T = FToday;
+          r.F = AStock.ForeignNet;
+          r.K = AStock.InstNet;
+          r.C = AStock.Today.C;
+          r.CH = AStock.Today.C - AStock.StdPrice;
+          r.CR = Round2(Rate(AStock));
+          r.V = static_cast<int64_t>(AStock.Today.V);
+        } else {
+          const TSimCandle& c = candles[candles.size() - n];
+          const int32_t prev =
+              n < candles.size() ? candles[candles.size() - n - 1].C : AStock.StartPrice;
+          r.T = c.Day;
+          r.F = net(k + 1);
+          r.K = net(k + 2);
+          r.C = c.C;
+          r.CH = c.C - prev;
+          r.CR = prev > 0 ? Round2((c.C - prev) * 100.0 / prev) : 0;
+          r.V = c.V;
+        }
+        r.M = std::round(r.F * 0.4 + (Hash01(seed + k + 3) - 0.5) * scale * 0.1);
+        r.R = -(r.F + r.K);
+        // The institutions' amount split over its eight kinds.
+        double w[8], sum = 0;
+        for (int i = 0; i < 8; ++i)
+          sum += (w[i] = 0.2 + Hash01(seed + k + 10 + static_cast<uint64_t>(i)));
+        double* parts[] = {&r.FI, &r.IR, &r.IT, &r.PF, &r.BK, &r.EF, &r.FD, &r.ET};
+        double left = r.K;
+        for (int i = 0; i < 7; ++i) left -= (*parts[i] = std::round(r.K * w[i] / sum));
+        r.ET = left;
+        r.PR = std::round((Hash01(seed + k + 20) - 0.5) * scale * 0.6);
+        r.FN = std::round(r.F * 0.01);
+        rows.push_back(r.ToJA());
+      }
+      // The collection's item form holds the record's own array as its one element.
+      return json::array{json::array{S(AStock.Code), std::move(rows)}};
+    }
+    case 142: {
+      json::array list;
+      for (uint64_t i = 0; i < 6; ++i) {
+        const int64_t shares =
+            i < 2 ? static_cast<int64_t>(Hash01(seed + i) * AStock.Shares * 20) : 0;
+        list.push_back(json::array{S(ExecTitles[i]), S(PersonName(seed + i * 13)), shares,
+                                   S(Careers[Mix(seed + i) % 6])});
+      }
+      return json::array{S(AStock.Code), S(FormatDateTime("yyyymm", FToday)), std::move(list)};
+    }
+    case 144: {
+      const std::string group = AStock.Name.substr(0, std::min<size_t>(AStock.Name.size(), 6));
+      const double top = Round2(15 + Hash01(seed + 70) * 30);
+      const double family = Round2(1 + Hash01(seed + 71) * 4);
+      const double pension = Round2(5 + Hash01(seed + 72) * 5);
+      const double own = Round2(Hash01(seed + 73) * 3);
+      auto cnt = [&](double ARate) {
+        return static_cast<int64_t>(AStock.Shares * 1000 * ARate / 100);
+      };
+      json::array list{
+          json::array{S("(주)" + group + "홀딩스"), S("최대주주 본인"), S("법인"), cnt(top), top, 0,
+                      0.0},
+          json::array{S(PersonName(seed + 80)), S("특수관계인"), S("개인"), cnt(family), family, 0,
+                      0.0},
+          json::array{S("국민연금공단"), S("-"), S("기관"), cnt(pension), pension, 0, 0.0},
+          json::array{S("자사주"), S("-"), S("법인"), cnt(own), own, 0, 0.0}};
+      return json::array{S(AStock.Code), S(FormatDateTime("yyyymm", FToday)), std::move(list)};
+    }
+    default:
+      return {};
+  }
+}
+
+void TMarketSim::NoteShown(const std::string& ACode, int64_t ANowMs) {
+  if (!Find(ACode)) return;
+  FShown.erase(std::remove_if(FShown.begin(), FShown.end(),
+                              [&](const auto& AEntry) { return AEntry.first == ACode; }),
+               FShown.end());
+  FShown.insert(FShown.begin(), {ACode, ANowMs});
+  if (FShown.size() > 8) FShown.resize(8);
+}
+
+std::vector<std::string> TMarketSim::ShownCodes(int64_t ANowMs, size_t AMax) const {
+  std::vector<std::string> out;
+  for (const auto& [code, at] : FShown)
+    if (out.size() < AMax && ANowMs - at < 10 * 60 * 1000) out.push_back(code);
+  return out;
 }
 
 }  // namespace vantora::devserver

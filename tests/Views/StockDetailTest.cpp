@@ -360,8 +360,7 @@ TEST_F(StockDetailTest, DetailGridShowsTodaysRowLiveAndOlderRowsAsStored) {
   EXPECT_EQ(Rgb(v, 1, 2, TVSTRole::Background), MakeRgb(0xFF, 0xFF, 0xC1));
   EXPECT_EQ(Rgb(v, 1, 12, TVSTRole::Background), MakeRgb(0xDF, 0xF2, 0xFF));
   EXPECT_FALSE(v.headerData(0, Qt::Horizontal, TVSTRole::Background).isValid());
-  // The change of the bound stock's item adds today's row again under its time; removed:
-  // cleared and unbound.
+  // The bound stock's item removed: cleared and unbound.
   TSPDetailItems::Instance().Remove(std::string(Samsung));
   EXPECT_EQ(v.NodeCount(), 0);
   EXPECT_TRUE(v.StockCode().empty());

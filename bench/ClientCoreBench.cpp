@@ -433,7 +433,9 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DispatchOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // A fixed count: every run starts its own broker.
 BENCHMARK(BM_BrokerToStores)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WebSocketToStores)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Five passes take well under 0.1 s of the receiving thread: too short to read a rate
+// from on a busy machine.
+BENCHMARK(BM_WebSocketToStores)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 }  // namespace
 
@@ -447,8 +449,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("rates per second of the receiving thread's processor time\n");
   if (ParseRate > 0 && InProcessRate > 0)
-    std::printf("rates per second of the receiving thread's processor time\n");
     std::printf("parse only: %.0f frames/s; payload -> dispatch -> stores (+ view subscriber), "
                 "in process: %.0f frames/s; ratio %.2f\n",
                 ParseRate, InProcessRate, InProcessRate / ParseRate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vantora::text {
 
@@ -68,6 +69,14 @@ std::vector<std::string> Split(std::string_view AText, char ASep) {
 bool IsUtf8(std::string_view AText) {
   size_t i = 0;
   while (i < AText.size()) {
+    // Runs of ASCII (most of every frame) eight bytes at a time.
+    while (i + 8 <= AText.size()) {
+      uint64_t word;
+      std::memcpy(&word, AText.data() + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= AText.size()) break;
     const auto c = static_cast<unsigned char>(AText[i]);
     if (c < 0x80) {
       ++i;

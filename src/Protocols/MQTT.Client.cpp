@@ -2,7 +2,7 @@
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
-#include <sys/ioctl.h>
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -390,7 +390,9 @@ void TMQTTClientBase::DoReadable() {
   // itself, so read on while the socket holds bytes, up to a budget that keeps the loop
   // turning for timers and windows.
   for (int n = 0; n < MaxPacketsPerRead; ++n) {
+    errno = 0;
     const int rc = mosquitto_loop_read(FMosq, 1);
+    const int readError = errno;
     if (state->Gone) return;
     if (rc != MOSQ_ERR_SUCCESS) {
       HandleLinkDown(rc, mosquitto_strerror(rc));
@@ -400,8 +402,10 @@ void TMQTTClientBase::DoReadable() {
       HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
       return;
     }
-    int pending = 0;
-    if (FSocket < 0 || ::ioctl(FSocket, FIONREAD, &pending) != 0 || pending <= 0) break;
+    // A read that found the socket empty (or only part of a packet) ends the burst. Asking
+    // the socket for its byte count first would cost a system call per packet, and a
+    // system call costs more than the packet on a busy machine.
+    if (FSocket < 0 || readError == EAGAIN || readError == EWOULDBLOCK) break;
   }
   UpdateWriteNotifier();
 }

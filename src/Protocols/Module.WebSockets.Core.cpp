@@ -1,16 +1,15 @@
 #include "Module.WebSockets.Core.h"
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
 #include <QMetaObject>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
-#include <QWebSocket>
 #include <algorithm>
+#include <utility>
 
+#include "Module.WebSockets.Link.h"
 #include "Platform.Guard.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
@@ -162,9 +161,9 @@ TMyWebSocketClient::TMyWebSocketClient() : FContext(std::make_unique<QObject>())
   QObject::connect(FConnectTimer, &QTimer::timeout, FContext.get(), [this] {
     Guarded("TMyWebSocketClient.DoConnectTimeout", [&] {
       if (!FActive || FIsConnected || !FClient ||
-          FClient->state() == QAbstractSocket::UnconnectedState)
+          FClient->State() == TWebSocketLink::TState::Unconnected)
         return;
-      FClient->abort();
+      FClient->Abort();
       OpenSocket();
     });
   });
@@ -184,11 +183,10 @@ TMyWebSocketClient::~TMyWebSocketClient() {
 
 void TMyWebSocketClient::CreateClient() {
   if (FClient) return;
-  FClient = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, FContext.get());
-  auto* ctx = FContext.get();
-  QObject::connect(FClient, &QWebSocket::connected, ctx, [this] {
+  FClient = new TWebSocketLink(FContext.get());
+  FClient->OnConnected = [this] {
     if (!FActive) {
-      FClient->abort();
+      FClient->Abort();
       return;
     }
     FConnectTimer->stop();
@@ -197,33 +195,28 @@ void TMyWebSocketClient::CreateClient() {
       DoConnect();
     });
     UpdateTimers();
-  });
-  QObject::connect(FClient, &QWebSocket::disconnected, ctx, [this] {
+  };
+  FClient->OnDisconnected = [this] {
     Guarded("TMyWebSocketClient.DoDisconnect", [&] {
-      if (FIsConnected) DoDisconnect(FClient ? static_cast<int32_t>(FClient->closeCode()) : 0);
+      if (FIsConnected) DoDisconnect(FClient ? static_cast<int32_t>(FClient->CloseCode()) : 0);
     });
     UpdateTimers();
-  });
-  QObject::connect(FClient, &QWebSocket::textMessageReceived, ctx, [this](const QString& AText) {
+  };
+  FClient->OnText = [this](std::string&& AText) {
     Guarded("TMyWebSocketClient.DoMessage", [&] {
       FPingPending = false;
-      DoMessage(AText.toStdString());
+      DoMessage(std::move(AText));
     });
-  });
-  QObject::connect(FClient, &QWebSocket::binaryMessageReceived, ctx,
-                   [this](const QByteArray& AData) {
-                     Guarded("TMyWebSocketClient.DoBinary",
-                             [&] { DoBinary(AData.toStdString()); });
-                   });
-  QObject::connect(FClient, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), ctx,
-                   [this](QAbstractSocket::SocketError) {
-                     Guarded("TMyWebSocketClient.DoError", [&] {
-                       DoError(Scrub(FClient->errorString().toStdString(), FURLParameterText));
-                     });
-                     UpdateTimers();
-                   });
-  QObject::connect(FClient, &QWebSocket::pong, ctx,
-                   [this](quint64, const QByteArray&) { FPingPending = false; });
+  };
+  FClient->OnBinary = [this](std::string&& AData) {
+    Guarded("TMyWebSocketClient.DoBinary", [&] { DoBinary(AData); });
+  };
+  FClient->OnError = [this] {
+    Guarded("TMyWebSocketClient.DoError",
+            [&] { DoError(Scrub(FClient->ErrorString(), FURLParameterText)); });
+    UpdateTimers();
+  };
+  FClient->OnPong = [this] { FPingPending = false; };
 }
 
 void TMyWebSocketClient::ReleaseClient() {
@@ -231,8 +224,13 @@ void TMyWebSocketClient::ReleaseClient() {
   FRecvQueue.clear();
   if (!FClient) return;
   try {
-    QObject::disconnect(FClient, nullptr, nullptr, nullptr);
-    FClient->abort();
+    FClient->OnConnected = nullptr;
+    FClient->OnDisconnected = nullptr;
+    FClient->OnText = nullptr;
+    FClient->OnBinary = nullptr;
+    FClient->OnError = nullptr;
+    FClient->OnPong = nullptr;
+    FClient->Abort();
     delete FClient;
   } catch (...) {
   }
@@ -269,31 +267,29 @@ void TMyWebSocketClient::ConnectClient() {
 void TMyWebSocketClient::DisconnectClient() {
   FConnectTimer->stop();
   if (FClient) {
-    if (FClient->state() == QAbstractSocket::ConnectedState)
-      FClient->close();
+    if (FClient->State() == TWebSocketLink::TState::Open)
+      FClient->Close();
     else
-      FClient->abort();
+      FClient->Abort();
   }
   UpdateTimers();
 }
 
 void TMyWebSocketClient::OpenSocket() {
   if (!FClient) return;
-  QUrl url;
-  url.setScheme(QStringLiteral("ws"));
-  url.setHost(QString::fromStdString(FServerHost));
-  url.setPort(FServerPort);
   std::string target = FURLParameterText;
   if (target.empty() || target.front() != '/') target.insert(target.begin(), '/');
-  url.setPath(QString::fromStdString(target), QUrl::TolerantMode);
-  QNetworkRequest request(url);
+  // As a URL path: what may not stand in a request line is percent-encoded.
+  target = QUrl::toPercentEncoding(QString::fromStdString(target), "/!$&'()*+,;=:@~")
+               .toStdString();
+  std::vector<std::pair<std::string, std::string>> headers;
   if (FAuthEnabled) {
     const QByteArray cred = QByteArray::fromStdString(FUserId + ":" + FUserPwd).toBase64();
-    request.setRawHeader("Authorization", "Basic " + cred);
+    headers.emplace_back("Authorization", "Basic " + cred.toStdString());
   }
   FConnectStartedMs = NowMs();
   FConnectTimer->start();
-  FClient->open(request);
+  FClient->Open(FServerHost, FServerPort, target, std::move(headers));
 }
 
 void TMyWebSocketClient::UpdateTimers() {
@@ -321,7 +317,7 @@ void TMyWebSocketClient::DoWatchDogTimer() {
   }
   CreateClient();
   // A connect that hangs is given up by the connect timer; the watchdog starts new ones.
-  if (FClient->state() == QAbstractSocket::UnconnectedState) OpenSocket();
+  if (FClient->State() == TWebSocketLink::TState::Unconnected) OpenSocket();
 }
 
 void TMyWebSocketClient::DoPingTimer() {
@@ -330,11 +326,11 @@ void TMyWebSocketClient::DoPingTimer() {
     // No answer since the last ping: the link is dead; the watchdog takes over.
     TMyDebug::Instance().DebugOutput("=======> 소켓 응답없음", true, true, "");
     FPingPending = false;
-    FClient->abort();
+    FClient->Abort();
     return;
   }
   FPingPending = true;
-  FClient->ping();
+  FClient->Ping();
 }
 
 void TMyWebSocketClient::SetWatchDogIntervalMs(int AValue) {
@@ -383,12 +379,12 @@ void TMyWebSocketClient::DoException(const std::exception& E) {
   if (OnException) OnException(FClient, E);
 }
 
-void TMyWebSocketClient::DoMessage(const std::string& AText) {
+void TMyWebSocketClient::DoMessage(std::string AText) {
   if (!FActive) return;
   // Always deferred, so a frame's handlers never run inside the socket's own signal. One
   // queued call takes every text that arrives before it runs: a posted event per frame
   // costs an allocation and a wake-up of the event loop (a system call) each.
-  FRecvQueue.push_back(AText);
+  FRecvQueue.push_back(std::move(AText));
   PostDrain();
 }
 
@@ -502,7 +498,7 @@ void TMyWebSocketClient::CheckSubscribeChannels() {
 void TMyWebSocketClient::SendText(const std::string& AText) {
   if (!IsConnnected()) return;
   try {
-    FClient->sendTextMessage(QString::fromStdString(AText));
+    FClient->SendText(AText);
   } catch (const std::exception& e) {
     LogExceptionLine("TMyWebSocketClient.SendText", e);
   }

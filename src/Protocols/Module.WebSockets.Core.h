@@ -16,12 +16,13 @@
 #include "Platform.Types.h"
 
 class QObject;
-class QWebSocket;
 class QTimer;
 
 namespace vantora {
 
 namespace json = boost::json;
+
+class TWebSocketLink;
 
 // The two frame shapes: [Cmd, DataJA(, UserId)] and [ChannelCmd, ChannelId, DataCmd, DataJA].
 class TMyProtocols {
@@ -103,9 +104,10 @@ class TClientChannel {
   std::unordered_set<std::string> FDic;
 };
 
-// The market-data WebSocket transport over QWebSocket, on the main thread. Remembers the
-// subscribed channels and subscribes them again on every connect; reconnects by itself
-// while active (watchdog) and checks the link with pings.
+// The market-data WebSocket transport over our own WebSocket link (TWebSocketLink, which
+// hands texts on as UTF-8), on the main thread. Remembers the subscribed channels and
+// subscribes them again on every connect; reconnects by itself while active (watchdog) and
+// checks the link with pings.
 class TMyWebSocketClient {
  public:
   using TOnConnectEvent = std::function<void(TWSConnection AConnection)>;
@@ -196,7 +198,8 @@ class TMyWebSocketClient {
   virtual void DoBinary(const std::string& AData);
   virtual void DoError(const std::string& AError);
   virtual void DoException(const std::exception& E);
-  virtual void DoMessage(const std::string& AText);
+  // Takes the text over: it is queued, not copied.
+  virtual void DoMessage(std::string AText);
   virtual void DoCmd(TWSConnection AConnection, const std::string& AText,
                      const json::array& AProtocolJA, int32_t ACmd, const json::array& ADataJA);
   virtual void DoCmdChannel(TWSConnection AConnection, const std::string& AText,
@@ -244,7 +247,7 @@ class TMyWebSocketClient {
   TClientChannel FClientChannel;
   TJsonFrameParser FParser;
   std::unique_ptr<QObject> FContext;  // owns the socket and the timers; guards queued calls
-  QWebSocket* FClient = nullptr;
+  TWebSocketLink* FClient = nullptr;
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FPingTimer = nullptr;
   QTimer* FConnectTimer = nullptr;  // gives a hung opening handshake up at ConnectTimeoutMs

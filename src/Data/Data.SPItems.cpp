@@ -55,8 +55,15 @@ void TBlackList::FromJA(const boost::json::array* AJA) {
 TSPItem::TSPItem() : FTimeStamp(Now()) {}
 
 void TSPItem::SetData(const TSPData& AValue) {
+  const bool sameCode = FData.S == AValue.S;
   FData = AValue;
-  FStockItem = TStockItems::Instance().StockItem(FData.S);
+  // A change of the same stock keeps its link while the master still lists that stock under
+  // the code: no lookup of the code per received change.
+  auto& stocks = TStockItems::Instance();
+  if (sameCode) {
+    if (const auto stock = FStockItem.lock(); stock && stocks.Lists(*stock, FData.S)) return;
+  }
+  FStockItem = stocks.StockItem(FData.S);
 }
 
 // ---- TSPItems ---------------------------------------------------------------------------
@@ -93,8 +100,8 @@ void TSPItems::Announce(TItemChangeType AChangeType, const TSPItemPtr& AItem) {
 
 TSPItemPtr TSPItems::Item(const std::string& AStockCode) const {
   std::lock_guard lock(FLock);
-  const auto it = FDic.find(AStockCode);
-  return it == FDic.end() ? nullptr : it->second;
+  const TSPItemPtr* item = FDic.Find(AStockCode);
+  return item ? *item : nullptr;
 }
 
 void TSPItems::Add(const TSPItemPtr& AItem) {
@@ -128,8 +135,8 @@ TSPItemPtr TSPItems::AddOrUpdate(const TSPData& ASPData) {
 void TSPItems::RemoveAt(size_t AIndex) {
   TSPItemPtr item = FList[AIndex];
   FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(AIndex));
-  const auto it = FDic.find(item->Data().S);
-  if (it != FDic.end() && it->second == item) FDic.erase(it);
+  const TSPItemPtr* indexed = FDic.Find(item->Data().S);
+  if (indexed && *indexed == item) FDic.Erase(item->Data().S);
   if (!FDisableEvent) Announce(TItemChangeType::icRemove, item);
 }
 

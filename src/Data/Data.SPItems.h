@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Data.CodeMap.h"
 #include "Data.Types.Base.h"
 #include "Data.Types.h"
 #include "Platform.MessageManager.h"
@@ -112,7 +113,7 @@ class TSPItems {
   std::filesystem::path FFileName;
   mutable std::recursive_mutex FLock;
   std::vector<TSPItemPtr> FList;
-  std::unordered_map<std::string, TSPItemPtr> FDic;
+  TCodeMap<TSPItemPtr> FDic;
   bool FIsChanged = false;
   TItemChange FOnItemChange;
   bool FDisableEvent = false;

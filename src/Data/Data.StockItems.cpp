@@ -612,6 +612,14 @@ TStockItemPtr TStockItems::StockItem(const std::string& AStockCode) const {
   return Find(AStockCode);
 }
 
+bool TStockItems::Lists(const TStockItem& AStock, std::string_view ACode) const {
+  std::lock_guard lock(FLock);
+  // The index holds one stock per code, and a stock's index code is the key it is under.
+  if (AStock.FOwner != this || !AStock.FIndexed || AStock.FIndexCode != ACode) return false;
+  std::lock_guard stockLock(AStock.FLock);
+  return !AStock.FStockData.N.empty();
+}
+
 TStockItemPtr TStockItems::StockItem(const std::string& AStockCode, bool AAutoCreate,
                                      const boost::json::array* ADataJO) {
   // A shorter array would blank the code and name of the stock it is read into.

@@ -200,6 +200,9 @@ class TStockItems {
   // and AAutoCreate. A stock without a name is refreshed in place, never duplicated.
   TStockItemPtr StockItem(const std::string& AStockCode, bool AAutoCreate,
                           const boost::json::array* ADataJO);
+  // Whether AStock is the stock StockItem(ACode) finds (listed under the code, with a name),
+  // without looking the code up.
+  bool Lists(const TStockItem& AStock, std::string_view ACode) const;
   std::string StockName(const std::string& AStockCode) const;
   std::string StockCode(const std::string& AStockName) const;
   std::vector<TStockItemPtr> ToArray() const;

@@ -280,8 +280,7 @@ void TMyWebSocketClient::OpenSocket() {
   std::string target = FURLParameterText;
   if (target.empty() || target.front() != '/') target.insert(target.begin(), '/');
   // As a URL path: what may not stand in a request line is percent-encoded.
-  target = QUrl::toPercentEncoding(QString::fromStdString(target), "/!$&'()*+,;=:@~")
-               .toStdString();
+  target = QUrl::toPercentEncoding(QString::fromStdString(target), "/!$&'()*+,;=:@~").toStdString();
   std::vector<std::pair<std::string, std::string>> headers;
   if (FAuthEnabled) {
     const QByteArray cred = QByteArray::fromStdString(FUserId + ":" + FUserPwd).toBase64();

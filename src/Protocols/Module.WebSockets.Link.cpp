@@ -47,10 +47,9 @@ TWebSocketLink::TWebSocketLink(QObject* AParent) : QObject(AParent) {
   QObject::connect(FSocket, &QTcpSocket::disconnected, this, [this] {
     Guarded("TWebSocketLink.Disconnected", [&] { SocketDisconnected(); });
   });
-  QObject::connect(FSocket, &QTcpSocket::errorOccurred, this,
-                   [this](QAbstractSocket::SocketError) {
-                     Guarded("TWebSocketLink.Error", [&] { SocketError(); });
-                   });
+  QObject::connect(FSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+    Guarded("TWebSocketLink.Error", [&] { SocketError(); });
+  });
   QObject::connect(FSocket, &QTcpSocket::readyRead, this,
                    [this] { Guarded("TWebSocketLink.ReadReady", [&] { ReadReady(); }); });
 }
@@ -216,7 +215,8 @@ bool TWebSocketLink::ReadHandshake() {
     while (lineEnd != std::string_view::npos) {
       const size_t from = lineEnd + 2;
       lineEnd = head.find("\r\n", from);
-      const std::string_view line = head.substr(from, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - from);
+      const std::string_view line = head.substr(
+          from, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - from);
       const size_t colon = line.find(':');
       if (colon == std::string_view::npos) continue;
       const std::string_view name = text::TrimView(line.substr(0, colon));
@@ -270,7 +270,8 @@ void TWebSocketLink::ReadFrames() {
     if ((p[0] & 0x70) != 0 || (p[1] & 0x80) != 0) return Fail(CloseProtocolError);
     const bool control = (op & 0x8) != 0;
     if (control && (!fin || length > 125)) return Fail(CloseProtocolError);
-    if (length > MaxMessageSize || (op == OpContinuation && FMessage.size() + length > MaxMessageSize))
+    if (length > MaxMessageSize ||
+        (op == OpContinuation && FMessage.size() + length > MaxMessageSize))
       return Fail(CloseTooBig);
     if (available - header < length) {
       FIn.reserve(FInPos + header + static_cast<size_t>(length));
@@ -299,10 +300,10 @@ void TWebSocketLink::ReadFrames() {
         }
         break;
       case OpClose: {
-        FCloseCode = size >= 2 ? static_cast<uint16_t>(
-                                     (static_cast<unsigned char>(payload[0]) << 8) |
-                                     static_cast<unsigned char>(payload[1]))
-                               : CloseMissingCode;
+        FCloseCode = size >= 2
+                         ? static_cast<uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
+                                                 static_cast<unsigned char>(payload[1]))
+                         : CloseMissingCode;
         // The answer repeats the code; then the TCP close.
         SendFrame(OpClose, std::string_view(payload, std::min<size_t>(size, 2)));
         FState = TState::Closing;

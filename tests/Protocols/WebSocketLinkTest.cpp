@@ -47,7 +47,8 @@ TEST_F(WebSocketLinkTest, TextsArriveAsTheirUtf8BytesBothWays) {
   // Every length form (7-bit, 16-bit, 64-bit), Korean text and a large reply.
   std::string large;
   while (large.size() < 300000) large += "[\"005930\",\"삼성전자\",71200],";
-  const std::vector<std::string> texts = {"[1,[]]", std::string(200, 'a'), "[\"종목\",\"€\"]", large};
+  const std::vector<std::string> texts = {"[1,[]]", std::string(200, 'a'), "[\"종목\",\"€\"]",
+                                          large};
   for (const auto& t : texts) server.SendToAll(t);
   ASSERT_TRUE(PumpUntil([&] { return events.Texts.size() == texts.size(); }));
   EXPECT_EQ(events.Texts, texts);
@@ -100,15 +101,16 @@ class TRawPeer {
         for (const QByteArray& line : FIn.left(end).split('\n'))
           if (line.toLower().startsWith("sec-websocket-key:")) key = line.mid(18).trimmed();
         if (!FAcceptRight) key += "x";
-        const QByteArray accept = QCryptographicHash::hash(
-                                      key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
-                                      QCryptographicHash::Sha1)
-                                      .toBase64();
+        const QByteArray accept =
+            QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                     QCryptographicHash::Sha1)
+                .toBase64();
         FIn.remove(0, end + 4);
         FUpgraded = true;
-        FSocket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                       "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
-                       accept + "\r\n\r\n");
+        FSocket->write(
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+            "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+            accept + "\r\n\r\n");
       });
     });
   }

@@ -8,13 +8,16 @@
 //
 // A two-level tree: 60 title rows of 30 stock rows each (a theme tree; stocks in several
 // themes), its load time with the tree shown, and the same figures under 10,000 execution
-// ticks per second.
+// ticks per second; then the theme tree itself, 60 themes of 30 stocks loaded from a theme
+// list through the theme model, with the same figures.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
+#include <boost/json.hpp>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,8 +26,10 @@
 
 #include "BenchUi.h"
 #include "Client.VST.SPLogic.h"
+#include "Client.VST.StockTheme.h"
 #include "Client.VST.VPLogic.h"
 #include "Data.SPLogicItems.h"
+#include "Data.StockTheme.h"
 #include "Data.StockItems.h"
 #include "Data.VPLogicItems.h"
 #include "Module.VST.KeyedList.h"
@@ -36,6 +41,7 @@
 using namespace vantora;
 using vantora::bench::ThreadCpuSeconds;
 using vantora::bench::TPaintCounter;
+namespace json = boost::json;
 
 namespace {
 
@@ -280,95 +286,130 @@ void FillTreeStocks() {
   }
 }
 
+// A tree's load time with the tree shown (a first load: every row new; then reloads: every
+// row kept), then its figures under 10,000 execution ticks per second of its stocks.
+void MeasureLiveTree(benchmark::State& AState, TKeyedListVST& AModel,
+                     const std::function<void()>& ALoad) {
+  auto* model = &AModel;
+  QTreeView tree;
+  tree.resize(620, 640);
+  auto view = std::make_unique<TVSTView>(&tree, model);
+  tree.show();
+  QApplication::processEvents();
+  QElapsedTimer load;
+  load.start();
+  ALoad();
+  QApplication::processEvents();
+  const double firstMs = static_cast<double>(load.nsecsElapsed()) / 1e6;
+  constexpr int kReloads = 5;
+  load.restart();
+  for (int i = 0; i < kReloads; ++i) {
+    ALoad();
+    QApplication::processEvents();
+  }
+  const double reloadMs = static_cast<double>(load.nsecsElapsed()) / 1e6 / kReloads;
+  TRunResult r;
+  std::mt19937 rnd(11);
+  std::unordered_map<const TVSTRow*, int> perRow;
+  const auto c1 = QObject::connect(model, &QAbstractItemModel::dataChanged,
+                                   [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
+                                     ++r.Signals;
+                                     for (int i = ATop.row(); i <= ABottom.row(); ++i)
+                                       ++perRow[model->NodeOf(model->index(i, 0, ATop.parent()))];
+                                   });
+  const auto c2 = QObject::connect(model, &TVSTBase::RepaintAll, [&] {
+    ++r.Ticks;
+    for (auto& [row, n] : perRow)
+      r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
+    perRow.clear();
+  });
+  TPaintCounter paints;
+  tree.viewport()->installEventFilter(&paints);
+  auto& master = TStockItems::Instance();
+  QElapsedTimer wall;
+  QTimer feed;
+  feed.setTimerType(Qt::PreciseTimer);
+  feed.setInterval(10);
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
+    while (r.Changes < due) {
+      const std::string code = Code(static_cast<int>(rnd() % kTreeStocks));
+      const auto stock = master.Find(code);
+      TNetCheData che;
+      che.SC = code;
+      che.Candle = stock->Candle();
+      che.Candle.T = Now();
+      che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
+      che.Candle.V += 1 + rnd() % 100;
+      master.UpdateCheData(che);
+      ++r.Changes;
+    }
+  });
+  QEventLoop loop;
+  QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+  const double cpu0 = ThreadCpuSeconds();
+  wall.start();
+  feed.start();
+  loop.exec();
+  feed.stop();
+  r.WallSeconds = wall.elapsed() / 1000.0;
+  r.CpuSeconds = ThreadCpuSeconds() - cpu0;
+  QObject::disconnect(c1);
+  QObject::disconnect(c2);
+  tree.viewport()->removeEventFilter(&paints);
+
+  AState.counters["first_load_ms"] = firstMs;
+  AState.counters["reload_ms"] = reloadMs;
+  AState.counters["busy_share_%"] = 100 * r.CpuSeconds / r.WallSeconds;
+  AState.counters["changes_per_s"] = r.Changes / r.WallSeconds;
+  AState.counters["refresh_ticks"] = r.Ticks;
+  AState.counters["dataChanged_per_tick"] =
+      r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
+  AState.counters["max_dataChanged_per_row_per_refresh"] = r.MaxSignalsPerRowPerTick;
+  AState.counters["rows"] = model->TotalNodeCount();
+  AState.counters["viewport_paints"] = paints.Paints;
+  view.reset();
+}
+
 void BM_LiveTree(benchmark::State& AState) {
   for (auto _ : AState) {
     FillTreeStocks();
     auto model = std::make_unique<TBenchTreeVST>();
-    QTreeView tree;
-    tree.resize(620, 640);
-    auto view = std::make_unique<TVSTView>(&tree, model.get());
-    tree.show();
-    QApplication::processEvents();
-    // Load time: a first load (every row new), then reloads (every row kept).
-    QElapsedTimer load;
-    load.start();
-    model->Load();
-    QApplication::processEvents();
-    const double firstMs = static_cast<double>(load.nsecsElapsed()) / 1e6;
-    constexpr int kReloads = 5;
-    load.restart();
-    for (int i = 0; i < kReloads; ++i) {
-      model->Load();
-      QApplication::processEvents();
-    }
-    const double reloadMs = static_cast<double>(load.nsecsElapsed()) / 1e6 / kReloads;
-
-    TRunResult r;
-    std::mt19937 rnd(11);
-    std::unordered_map<const TVSTRow*, int> perRow;
-    const auto c1 = QObject::connect(model.get(), &QAbstractItemModel::dataChanged,
-                                     [&](const QModelIndex& ATop, const QModelIndex& ABottom) {
-                                       ++r.Signals;
-                                       for (int i = ATop.row(); i <= ABottom.row(); ++i)
-                                         ++perRow[model->NodeOf(model->index(i, 0, ATop.parent()))];
-                                     });
-    const auto c2 = QObject::connect(model.get(), &TVSTBase::RepaintAll, [&] {
-      ++r.Ticks;
-      for (auto& [row, n] : perRow)
-        r.MaxSignalsPerRowPerTick = std::max(r.MaxSignalsPerRowPerTick, n);
-      perRow.clear();
-    });
-    TPaintCounter paints;
-    tree.viewport()->installEventFilter(&paints);
-    auto& master = TStockItems::Instance();
-    QElapsedTimer wall;
-    QTimer feed;
-    feed.setTimerType(Qt::PreciseTimer);
-    feed.setInterval(10);
-    QObject::connect(&feed, &QTimer::timeout, [&] {
-      const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
-      while (r.Changes < due) {
-        const std::string code = Code(static_cast<int>(rnd() % kTreeStocks));
-        const auto stock = master.Find(code);
-        TNetCheData che;
-        che.SC = code;
-        che.Candle = stock->Candle();
-        che.Candle.T = Now();
-        che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
-        che.Candle.V += 1 + rnd() % 100;
-        master.UpdateCheData(che);
-        ++r.Changes;
-      }
-    });
-    QEventLoop loop;
-    QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-    const double cpu0 = ThreadCpuSeconds();
-    wall.start();
-    feed.start();
-    loop.exec();
-    feed.stop();
-    r.WallSeconds = wall.elapsed() / 1000.0;
-    r.CpuSeconds = ThreadCpuSeconds() - cpu0;
-    QObject::disconnect(c1);
-    QObject::disconnect(c2);
-    tree.viewport()->removeEventFilter(&paints);
-
-    AState.counters["first_load_ms"] = firstMs;
-    AState.counters["reload_ms"] = reloadMs;
-    AState.counters["busy_share_%"] = 100 * r.CpuSeconds / r.WallSeconds;
-    AState.counters["changes_per_s"] = r.Changes / r.WallSeconds;
-    AState.counters["refresh_ticks"] = r.Ticks;
-    AState.counters["dataChanged_per_tick"] =
-        r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
-    AState.counters["max_dataChanged_per_row_per_refresh"] = r.MaxSignalsPerRowPerTick;
-    AState.counters["rows"] = model->TotalNodeCount();
-    AState.counters["viewport_paints"] = paints.Paints;
-    view.reset();
+    MeasureLiveTree(AState, *model, [&] { model->Load(); });
     model.reset();
     TSingletonRegistry::DestroyAll();
   }
 }
 BENCHMARK(BM_LiveTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The theme tree itself: one theme group of 60 themes of 30 stocks each, loaded from the
+// theme list as the market-data server sends it (the theme model reads it, the tree follows
+// its load message), shown, then under live ticks.
+json::array ThemeGroups() {
+  json::array themes;
+  for (int t = 0; t < kTitles; ++t) {
+    json::array stocks;
+    for (int c = 0; c < kChildren; ++c)
+      stocks.push_back(json::array{json::value(Code((t * 17 + c * 61) % kTreeStocks))});
+    themes.push_back(json::array{json::value("테마" + std::to_string(t)), std::move(stocks)});
+  }
+  return json::array{
+      json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
+}
+
+void BM_ThemeTree(benchmark::State& AState) {
+  for (auto _ : AState) {
+    FillTreeStocks();
+    const json::array groups = ThemeGroups();
+    auto model = std::make_unique<TStockThemeVST>("theme1");
+    MeasureLiveTree(AState, *model, [&] { TStockThemesCore::Instance().FromJA(groups); });
+    AState.counters["themes"] = model->NodeCount();
+    AState.counters["stock_rows"] = model->StockCount();
+    model.reset();
+    TSingletonRegistry::DestroyAll();
+  }
+}
+BENCHMARK(BM_ThemeTree)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "Client.Forms.StockScore.h"
 #include "Client.Forms.StockTheme.h"
 #include "Client.Forms.VPLogic.h"
+#include "Client.Forms.WatchStocks.h"
 #include "Client.WebLinks.h"
 #include "Platform.Guard.h"
 #include "Utils.MyDebug.h"
@@ -116,6 +117,7 @@ void RegisterClientViews() {
   TStockScoreForm::Register(r);
   TRealtimeVIForm::Register(r);
   TSearchStockKeywordForm::Register(r);
+  TWatchStocksForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);

@@ -11,6 +11,7 @@
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Platform.Guard.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 
@@ -217,7 +218,12 @@ void TWatchStockItems::MoveEx(int32_t ASourceIdx, int32_t ATargetIdx) {
 
 void TWatchStockItems::DoMove(int32_t ASourceIdx, int32_t ATargetIdx) {
   const TItemPtr item = Item(Key(ASourceIdx));
-  if (!item) return;
+  // An answer naming a position the list does not have changes nothing.
+  if (!item || ATargetIdx < 0 || ATargetIdx >= Count()) {
+    TMyDebug::Instance().DebugOutput("TWatchStockItems.MoveEx|ignored|did=%d|from=%d|to=%d|count=%d",
+                                     {DataId(), ASourceIdx, ATargetIdx, Count()}, false, true, "");
+    return;
+  }
   {
     TBatchScope batch(*this);
     TWatchStockData row = item->Data();

@@ -80,7 +80,8 @@ class TWatchStockItems : public TCustomItemsWithMsg<TWatchStockData> {
   void RemoveEx(const TWatchStockData& AData);
   void RemoveAllStock(const std::string& AStockCode);
   // Queued to the main thread: returns before anything moved. When the step runs and a row
-  // sits at ASourceIdx, it is moved and TMsgWatchStockAfterMove is sent.
+  // sits at ASourceIdx and ATargetIdx is inside the list, it is moved and
+  // TMsgWatchStockAfterMove is sent; any other answer is dropped with one log line.
   void MoveEx(int32_t ASourceIdx, int32_t ATargetIdx);
   bool ExistsStockCode(const std::string& AStockCode) const;
   int32_t StockCount() const { return FStockCount; }

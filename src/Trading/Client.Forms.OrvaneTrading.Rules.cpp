@@ -63,7 +63,7 @@ void TOrderSide::Init(const TEntryContext& AContext) {
 void TOrderSide::StepPrice(const TEntryContext& AContext, int ADirection) {
   if (!AContext.TradeItem || !PriceEnabled()) return;
   const int32_t from = static_cast<int32_t>(std::clamp<int64_t>(Price, 0, INT32_MAX));
-  Price = oa::THogaHelper::GetPriceByHogaOffset(AContext.TradeItem, from, ADirection > 0 ? 1 : -1);
+  Price = oa::LimitedPriceByHogaOffset(AContext.TradeItem, from, ADirection > 0 ? 1 : -1);
 }
 
 namespace {
@@ -140,7 +140,7 @@ TOrderCheck CheckOrder(const TOrderSide& ASide, const TEntryContext& AContext) {
     const oa::TTradeItem& item = *AContext.TradeItem;
     const int64_t p = ASide.Price;
     if (p <= 0 || p > INT32_MAX) return TOrderCheck::ocPriceError;
-    if (oa::THogaHelper::GetNormalizedPrice(static_cast<int32_t>(p)) != p)
+    if (THogaHelper::GetNormalizedPrice(static_cast<int32_t>(p)) != p)
       return TOrderCheck::ocPriceError;
     if ((item.ULPrice > 0 && p > item.ULPrice) || (item.DLPrice > 0 && p < item.DLPrice))
       return TOrderCheck::ocPriceError;

@@ -50,13 +50,13 @@ bool TDemoOpenApiCore::MakeTradeItem(const std::string& AItemCode) {
   item->SetCheItem(che);
 
   TStandInBook book;
-  int32_t ask = THogaHelper::GetPriceByHogaOffset(item, price, 1);
+  int32_t ask = LimitedPriceByHogaOffset(item, price, 1);
   int32_t bid = price;
   for (int i = 0; i < THogaMan::Instance().MaxHogaLines(); ++i) {
     book.Sells.push_back({ask, 0, 100 + 37 * i, 0});
     book.Buys.push_back({bid, 0, 120 + 41 * i, 0});
-    const int32_t nextAsk = THogaHelper::GetPriceByHogaOffset(item, ask, 1);
-    const int32_t nextBid = THogaHelper::GetPriceByHogaOffset(item, bid, -1);
+    const int32_t nextAsk = LimitedPriceByHogaOffset(item, ask, 1);
+    const int32_t nextBid = LimitedPriceByHogaOffset(item, bid, -1);
     // The limits end the book.
     if (nextAsk == ask || nextBid == bid) break;
     ask = nextAsk;

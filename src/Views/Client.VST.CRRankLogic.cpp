@@ -81,6 +81,7 @@ using TSpec = TListSpec<TCRRankLogicData, TCRRankLogicRow>;
 const TSpec& ListSpec() {
   static const TSpec spec = [] {
     TSpec s;
+    s.LogUnknownStock = true;
     s.Collection = []() -> TCustomItems<TCRRankLogicData>& {
       return TCRRankLogicItems::Instance();
     };

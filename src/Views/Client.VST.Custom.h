@@ -11,6 +11,8 @@
 #include "Client.VST.CRRankLogic.h"
 #include "Data.Custom.h"
 #include "Module.VST.KeyedList.h"
+#include "Platform.Format.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 
@@ -77,7 +79,12 @@ class TCustomVST : public TKeyedListVST {
   }
   int AddOrUpdate(const std::string& AStockCode, const T& AData, bool AUpdateHighlightTimeStamp) {
     const TStockItemPtr stock = TStockItems::Instance().StockItem(AStockCode);
-    return stock ? AddOrUpdate(stock, AData, AUpdateHighlightTimeStamp) : -1;
+    if (!stock) {
+      TMyDebug::Instance().DebugOutput("TCustomVST.AddOrUpdate|unknown stock|did=%d|code=%s",
+                                       {FDataId, LogSafeText(AStockCode)}, false, true, "");
+      return -1;
+    }
+    return AddOrUpdate(stock, AData, AUpdateHighlightTimeStamp);
   }
   using TKeyedListVST::Remove;
   void Remove(const TStockItemPtr& AStock) {

@@ -9,6 +9,7 @@ using TSpec = TListSpec<TVolRankLogicData, TVolRankLogicRow>;
 const TSpec& ListSpec() {
   static const TSpec spec = [] {
     TSpec s;
+    s.LogUnknownStock = true;
     s.Collection = []() -> TCustomItems<TVolRankLogicData>& {
       return TVolRankLogicItems::Instance();
     };

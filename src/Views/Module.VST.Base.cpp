@@ -530,7 +530,8 @@ void TVSTBase::SortVST(bool) {
   }
   const bool byColumn = FSortColumn >= 0;
   const bool titles = FTwoLevel && FTitles.Order;
-  if (!byColumn && !titles) return;
+  const bool natural = !byColumn && FNaturalOrder;
+  if (!byColumn && !titles && !natural) return;
   try {
     const bool desc = FSortDirection == TSortDirection::sdDescending;
     // New orders of every list first: the layout signals go out only when a row moves.
@@ -544,9 +545,12 @@ void TVSTBase::SortVST(bool) {
       if (n < 2) return;
       std::vector<int> order(n);
       std::iota(order.begin(), order.end(), 0);
-      if (FRowOrder) {
+      if (natural || FRowOrder) {
         std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
-          const int c = FRowOrder(*AList[static_cast<size_t>(A)], *AList[static_cast<size_t>(B)]);
+          const TVSTRow& a = *AList[static_cast<size_t>(A)];
+          const TVSTRow& b = *AList[static_cast<size_t>(B)];
+          if (natural) return FNaturalOrder(a, b) < 0;
+          const int c = FRowOrder(a, b);
           return desc ? c > 0 : c < 0;
         });
         for (size_t i = 0; i < n; ++i)
@@ -586,7 +590,7 @@ void TVSTBase::SortVST(bool) {
             break;
           }
       }
-      if (byColumn)
+      if (byColumn || natural)
         for (auto& r : FRows) byKeys(r->Children);
     }
     if (orders.empty()) return;

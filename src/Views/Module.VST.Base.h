@@ -390,6 +390,10 @@ class TVSTBase : public QAbstractItemModel {
   }
   // Re-sorts by the sort column and direction; errors are logged, never raised.
   void SortVST(bool AForce = false);
+  // The order of the rows while no column sorts them (unset: the order they came in).
+  void SetNaturalOrder(std::function<int(const TVSTRow&, const TVSTRow&)> AOrder) {
+    FNaturalOrder = std::move(AOrder);
+  }
   // Header click: a new column starts AStartDescending ? descending : ascending; the sort
   // column then turns to the other direction and after that to unsorted. Sorts at once.
   void CycleSort(int AColumn, bool AStartDescending);
@@ -590,6 +594,7 @@ class TVSTBase : public QAbstractItemModel {
   std::vector<TVSTRow*> FFilterChanges;
   bool FTwoLevel = false;
   TVSTTitleRows FTitles;
+  std::function<int(const TVSTRow&, const TVSTRow&)> FNaturalOrder;
   int FTotalCount = 0;
   bool FCheckable = false;
   bool FIsCheckingAll = false;

@@ -75,6 +75,8 @@ struct TListSpec {
   // An item whose code has no stock in the master gets no row (until a later load or
   // change); false: such items get a row without a stock.
   bool NeedsStock = true;
+  // Such an item leaves one log line each time it is turned away.
+  bool LogUnknownStock = false;
   // A change that adds a row highlights it; a change of a row without a running highlight
   // starts one; how a change treats a running one.
   bool HighlightOnAdd = true;
@@ -175,7 +177,12 @@ class TCollectionListVST : public TBase {
     if (FSpec.Accept && !FSpec.Accept(data)) return nullptr;
     const std::string code = FSpec.StockCode ? FSpec.StockCode(data) : std::string();
     const TStockItemPtr stock = code.empty() ? nullptr : TStockItems::Instance().StockItem(code);
-    if (!stock && FSpec.NeedsStock) return nullptr;
+    if (!stock && FSpec.NeedsStock) {
+      if (FSpec.LogUnknownStock)
+        TMyDebug::Instance().DebugOutput("TCollectionListVST.AddOrUpdate|unknown stock|did=%d|code=%s",
+                                         {DataId(), LogSafeText(code)}, false, true, "");
+      return nullptr;
+    }
     const std::string key = RowKeyOf(data);
     std::string titleKey;
     if (FSpec.TitleKey) {

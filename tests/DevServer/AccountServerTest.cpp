@@ -2,6 +2,7 @@
 // transport with the client's own records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "DevServerProcess.h"
@@ -178,6 +179,59 @@ TEST_F(DevServerAccountTest, WatchListsAreKeptPerUserOnTheServer) {
   EXPECT_EQ(ReadInt(ReadArray(*rows, 1), 4), 1);
   const json::object other = request(5102, "demo");
   EXPECT_TRUE(FindArray(ReadObject(peer.Ask(2001, "", &other, 2001).at("d")), "+")->empty());
+}
+
+// With a watch-list file the lists outlive the server; moves to positions the list lacks are
+// refused.
+TEST_F(DevServerAccountTest, WatchListsOutliveARestartInTheirOwnFile) {
+  EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+  const auto file = Base() / "watch.json";
+  const auto users = Base() / "users.json";
+  ASSERT_TRUE(FServer.Start({"--users", users.string(), "--watch-file", file.string()}));
+  auto request = [](const std::string& AUid) {
+    json::object o;
+    o["uid"] = AUid;
+    o["did"] = 5100;
+    o["gid"] = 0;
+    return o;
+  };
+  auto result = [](const json::object& AReply) { return ReadBool(ReadObject(AReply.at("d")), "result"); };
+  {
+    TAccountPeer peer(FServer.AccountPort());
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(peer.Login("demo", "demo1234").IsLgoinSuccess());
+    for (int i = 0; i < 3; ++i) {
+      json::object insert = request("demo");
+      insert["+"] = json::array{i, json::value("00000" + std::to_string(i)), 0, "", 0, 0, ""};
+      EXPECT_TRUE(result(peer.Ask(2002, "", &insert, 2002)));
+    }
+    json::object move = request("demo");
+    move["sc_idx"] = 2;
+    move["tg_idx"] = 0;
+    EXPECT_TRUE(result(peer.Ask(2005, "", &move, 2005)));
+    move["tg_idx"] = 3;  // no row 3
+    EXPECT_FALSE(result(peer.Ask(2005, "", &move, 2005)));
+    peer.Stop();
+  }
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+  ASSERT_TRUE(FServer.Start({"--users", users.string(), "--watch-file", file.string()}));
+  TAccountPeer peer(FServer.AccountPort());
+  ASSERT_TRUE(peer.Connect());
+  ASSERT_TRUE(peer.Login("demo", "demo1234").IsLgoinSuccess());
+  const json::object all = request("demo");
+  const json::object reply = peer.Ask(2001, "", &all, 2001);
+  const json::array* rows = FindArray(ReadObject(reply.at("d")), "+");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ(ReadStr(ReadArray(*rows, 0), 1), "000002");
+  EXPECT_EQ(ReadStr(ReadArray(*rows, 1), 1), "000000");
+  EXPECT_EQ(ReadInt(ReadArray(*rows, 2), 0), 2);
+  // A file that cannot be read keeps the server from starting rather than losing it.
+  EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+  std::ofstream(file) << "{not json";
+  EXPECT_FALSE(FServer.Start({"--users", users.string(), "--watch-file", file.string()}));
+  ASSERT_TRUE(FServer.Start({"--users", users.string()}));
 }
 
 TEST_F(DevServerAccountTest, PointsAreUsedFromTheBalanceAndListedInTheHistory) {

@@ -8,6 +8,7 @@
 #include "Platform.JsonRead.h"
 #include "Shared.WatchStockItems.h"
 #include "TestSupport.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora {
 namespace {
@@ -209,14 +210,24 @@ TEST_F(WatchStockItemsTest, MoveRunsQueuedAndAnnouncesTheTarget) {
   EXPECT_FALSE(List().IsBatch());
 }
 
-TEST_F(WatchStockItemsTest, MoveFromAnEmptyPositionSendsNothing) {
+// A move answer naming a position the list lacks changes nothing and leaves one log line.
+TEST_F(WatchStockItemsTest, MoveFromOrToAnEmptyPositionChangesNothing) {
   Fill({"A", "B", "C", "D"});
+  std::vector<std::string> lines;
+  TMyDebug::Instance().OnLog = [&](const void*, int, const std::string& AMessage,
+                                   const std::string&) { lines.push_back(AMessage); };
   List().MoveEx(7, 0);
-  List().MoveEx(3, 9);  // queued after the first; beyond the end puts the row last
-  ASSERT_TRUE(test::PumpUntil([&] { return !Log.empty() && Log.back() == "move:5100:9"; }));
+  List().MoveEx(3, 9);
+  List().MoveEx(1, -1);
+  List().MoveEx(3, 0);  // queued last: a valid move, so the ones before had their turn
+  ASSERT_TRUE(test::PumpUntil([&] { return !Log.empty() && Log.back() == "move:5100:0"; }));
+  TMyDebug::Instance().OnLog = nullptr;
   EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](auto& s) { return s.rfind("move", 0) == 0; }),
             1);
-  EXPECT_EQ(Rows(), "A,B,C,D");
+  EXPECT_EQ(Rows(), "D,A,B,C");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](auto& s) { return s.find("MoveEx|ignored") != std::string::npos; }),
+            3);
 }
 
 TEST_F(WatchStockItemsTest, AQueuedMoveOfADestroyedListIsDropped) {

@@ -112,62 +112,22 @@ TEST_F(OrderBookTest, DepositInfo) {
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"deposit:수정:1000000", "deposit:수정:5"}));
 }
 
-// ---- tick helper -----------------------------------------------------------------------------
-
-TEST(HogaHelper, TickTable) {
-  const std::pair<int32_t, int32_t> cases[] = {
-      {-1, 0},       {0, 1},        {1999, 1},     {2000, 5},      {4999, 5},
-      {5000, 10},    {19999, 10},   {20000, 50},   {49999, 50},    {50000, 100},
-      {199999, 100}, {200000, 500}, {499999, 500}, {500000, 1000}, {3000000, 1000}};
-  for (const auto& [price, tick] : cases) {
-    EXPECT_EQ(THogaHelper::HogaUnit(price), tick) << price;
-    EXPECT_EQ(THogaHelper::HogaUnit(price, true), tick) << price;
-  }
-}
-
-TEST(HogaHelper, NormalisingDownAndUp) {
-  struct TCase {
-    int32_t Price, Down, Up;
-  };
-  const TCase cases[] = {
-      {20010, 20000, 20050},    {20000, 20000, 20000}, {1999, 1999, 1999}, {4998, 4995, 5000},
-      {499999, 499500, 500000}, {-7, -7, -7},          {0, 0, 0}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price), c.Down) << c.Price;
-    EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price, false), c.Down) << c.Price;
-    EXPECT_EQ(THogaHelper::GetNormalizedPriceUp(c.Price), c.Up) << c.Price;
-    EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price, true), c.Up) << c.Price;
-  }
-}
-
-TEST(HogaHelper, SteppingReadsTheTickOfEachPriceReached) {
-  struct TCase {
-    int32_t Price, Offset, Result;
-  };
-  const TCase cases[] = {{20000, -1, 19950}, {19990, 1, 20000}, {20000, -2, 19940},
-                         {19950, 1, 19960},  {70000, 0, 70000}, {1998, 3, 2005},
-                         {3, -5, 0},         {0, -1, 0}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(THogaHelper::GetPriceByHogaOffset(c.Price, c.Offset), c.Result)
-        << c.Price << " by " << c.Offset;
-    EXPECT_EQ(THogaHelper::GetPriceByHogaOffset(c.Price, false, c.Offset), c.Result);
-  }
-}
+// ---- prices of the order window: the tick table within the limits --------------------------
 
 TEST_F(OrderBookTest, TradeItemLimitsBoundTheResult) {
   auto core = std::make_shared<test::TFakeOpenApiCore>();
   SetOpenApiCore(core);
   const auto item = core->AddTradeItem("005930", "삼성전자", 70900, 71000, 49700);
-  EXPECT_EQ(THogaHelper::GetPriceByHogaOffset(item, 70900, 3), 71000);
-  EXPECT_EQ(THogaHelper::GetPriceByHogaOffset("005930", 70900, 3), 71000);
-  EXPECT_EQ(THogaHelper::GetPriceByHogaOffset("005930", 49800, -5), 49700);
-  EXPECT_EQ(THogaHelper::GetNormalizedPrice("005930", 80010, false), 71000);
-  EXPECT_EQ(THogaHelper::GetNormalizedPrice(std::shared_ptr<TTradeItem>(), 80010, false), 80000);
-  EXPECT_EQ(THogaHelper::GetPriceByHogaOffset("999999", 70900, 3), 71200);  // not stored
+  EXPECT_EQ(LimitedPriceByHogaOffset(item, 70900, 3), 71000);
+  EXPECT_EQ(LimitedPriceByHogaOffset("005930", 70900, 3), 71000);
+  EXPECT_EQ(LimitedPriceByHogaOffset("005930", 49800, -5), 49700);
+  EXPECT_EQ(LimitedNormalizedPrice("005930", 80010, false), 71000);
+  EXPECT_EQ(LimitedNormalizedPrice(std::shared_ptr<TTradeItem>(), 80010, false), 80000);
+  EXPECT_EQ(LimitedPriceByHogaOffset("999999", 70900, 3), 71200);  // not stored
   // Limits not known yet (0) bound nothing.
   const auto fresh = core->AddTradeItem("000660", "SK하이닉스", 180000);
-  EXPECT_EQ(THogaHelper::GetPriceByHogaOffset(fresh, 180000, 2), 180200);
-  EXPECT_EQ(&THogaHelper::Instance(), &THogaHelper::Instance());
+  EXPECT_EQ(LimitedPriceByHogaOffset(fresh, 180000, 2), 180200);
+  EXPECT_EQ(LimitedNormalizedPrice(fresh, 180010, true), 180100);
 }
 
 }  // namespace

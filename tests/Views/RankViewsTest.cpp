@@ -23,6 +23,7 @@
 #include "Data.Items.Rank.h"
 #include "Data.Items.Shared.h"
 #include "Protocols.Messages.h"
+#include "Utils.MyDebug.h"
 #include "ViewsTestSupport.h"
 
 namespace vantora::test {
@@ -231,6 +232,45 @@ TEST_F(RankViewsTest, CustomStockViewFollowsItsDataId) {
   EXPECT_EQ(empty.NodeCount(), 1);
   empty.LoadData();
   EXPECT_EQ(empty.NodeCount(), 0);
+}
+
+// A rank item of a stock the master does not hold gets no row and one log line, in each of
+// the four rank views.
+TEST_F(RankViewsTest, ItemsOfUnknownStocksLeaveOneLogLineEach) {
+  std::vector<std::string> lines;
+  TMyDebug::Instance().OnLog = [&](const void*, int, const std::string& AMessage,
+                                   const std::string&) { lines.push_back(AMessage); };
+  TCRRankLogicVST cr;
+  TVolRankLogicVST vol;
+  TCustomStockVST decline(140, rankcol::ChangeRate, TSortDirection::sdAscending,
+                          LoadTopDeclineStocks);
+  std::unique_ptr<TTopBizProfitsVST> biz(NewTopBizProfitsVST());
+  struct TCase {
+    const char* What;
+    std::function<void()> Add;
+    const TKeyedListVST* View;
+  };
+  const std::vector<TCase> cases = {
+      {"rise rate", [] { TCRRankLogicItems::Instance().AddOrUpdate(TCRRankLogicData{"999999"}); },
+       &cr},
+      {"volume", [] { TVolRankLogicItems::Instance().AddOrUpdate(TVolRankLogicData{"999999"}); },
+       &vol},
+      {"decline", [] { TTopDeclineStockItems::Instance().AddOrUpdate(TTopDeclineStockData{"999999"}); },
+       &decline},
+      {"operating profit",
+       [] { TTopBizProfitsItems::Instance().AddOrUpdate(Biz("999999", 1, 10, "2025/12")); },
+       biz.get()},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    c.Add();
+    EXPECT_EQ(c.View->NodeCount(), 0) << c.What;
+    const auto n = std::count_if(lines.begin(), lines.end(), [](const std::string& s) {
+      return s.find("unknown stock") != std::string::npos && s.find("999999") != std::string::npos;
+    });
+    EXPECT_EQ(n, 1) << c.What;
+  }
+  TMyDebug::Instance().OnLog = nullptr;
 }
 
 // The typed view of the operating-profit list: the record columns, re-highlight on an update,

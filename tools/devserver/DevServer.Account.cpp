@@ -445,6 +445,10 @@ void TAccountServer::HandleWatchList(TSession& ASession, int32_t ACmd, const jso
     }
   }
   reply["result"] = result;
+  if (result && ACmd != 2001) {
+    std::string error;
+    if (!FUsers.SaveWatchLists(FOptions.WatchFile, error)) DevLog("account", error);
+  }
   Send(ASession, ACmd, "", &reply);
 }
 

@@ -28,6 +28,7 @@ TDevServer::~TDevServer() {
 bool TDevServer::Start(std::string& AError) {
   FUsers = std::make_unique<TDevUsers>();
   if (!FUsers->Load(FOptions.UsersFile, AError)) return false;
+  if (!FUsers->LoadWatchLists(FOptions.WatchFile, AError)) return false;
   TMarketSim::TOptions simOptions;
   simOptions.Seed = FOptions.Seed;
   simOptions.StockCount = FOptions.StockCount;

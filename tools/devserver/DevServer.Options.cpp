@@ -63,6 +63,7 @@ std::string UsageText() {
          "  --no-broker            publish to a broker that is already running\n"
          "  --mosquitto PATH       broker program (/usr/sbin/mosquitto)\n"
          "  --users FILE           users file (JSON); without it the demo user\n"
+         "  --watch-file FILE      keeps the users' watch lists across restarts\n"
          "  --client-version TEXT  version a market login must carry (1.13.8.1)\n"
          "  --seed N               simulator seed (20240101)\n"
          "  --stocks N             number of stocks (2500)\n"
@@ -100,6 +101,7 @@ bool ParseOptions(const std::vector<std::string>& AArgs, TDevServerOptions& O, s
       {"--mosquitto", [&](const std::string& v) { O.MosquittoPath = v; return true; }},
       {"--mosquitto-passwd", [&](const std::string& v) { O.MosquittoPasswdPath = v; return true; }},
       {"--users", [&](const std::string& v) { O.UsersFile = v; return true; }},
+      {"--watch-file", [&](const std::string& v) { O.WatchFile = v; return true; }},
       {"--client-version", [&](const std::string& v) { O.ClientVersion = v; return true; }},
       {"--seed", [&](const std::string& v) { return ToU64(v, O.Seed); }},
       {"--stocks", [&](const std::string& v) { return ToI32(v, O.StockCount) && O.StockCount > 0; }},

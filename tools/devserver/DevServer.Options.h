@@ -25,6 +25,7 @@ struct TDevServerOptions {
   std::string MosquittoPath = "/usr/sbin/mosquitto";
   std::string MosquittoPasswdPath = "/usr/bin/mosquitto_passwd";
   std::string UsersFile;               // empty: the built-in demo user
+  std::string WatchFile;               // the users' watch lists across restarts (empty: none)
   std::string ClientVersion = "1.13.8.1";
   uint64_t Seed = 20240101;
   int32_t StockCount = 2500;

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform.Files.h"
 #include "Platform.JsonRead.h"
+#include "Platform.JsonWriter.h"
 
 namespace vantora::devserver {
 
@@ -73,6 +75,57 @@ TDevUser* TDevUsers::Find(const std::string& AUserId) {
 
 bool TDevUsers::CheckPassword(const TDevUser& AUser, const std::string& APassword) const {
   return Sha256Hex(APassword) == AUser.PasswordSha256;
+}
+
+bool TDevUsers::LoadWatchLists(const std::string& AFileName, std::string& AError) {
+  if (AFileName.empty()) return true;
+  std::ifstream in(AFileName, std::ios::binary);
+  if (!in) return true;  // nothing kept yet
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    const json::value v = json::parse(ss.str());
+    const json::object* all = FindObject(v.as_object(), "watchLists");
+    if (!all) throw std::runtime_error("no \"watchLists\" object");
+    for (const auto& [uid, lists] : *all) {
+      TDevUser* user = Find(std::string(uid));
+      if (!user || !lists.is_object()) continue;
+      for (const auto& [did, rows] : lists.as_object()) {
+        const int32_t id = std::atoi(std::string(did).c_str());
+        if (id < 5100 || id > 5102 || !rows.is_array()) continue;
+        std::vector<json::array>& list = user->WatchLists[id];
+        list.clear();
+        for (const json::value& r : rows.as_array()) {
+          if (!r.is_array() || r.as_array().size() < 7 || list.size() >= 100) continue;
+          json::array row = r.as_array();
+          row[0] = static_cast<int64_t>(list.size());
+          list.push_back(std::move(row));
+        }
+      }
+    }
+  } catch (const std::exception& E) {
+    AError = "cannot read watch-list file " + AFileName + ": " + E.what();
+    return false;
+  }
+  return true;
+}
+
+bool TDevUsers::SaveWatchLists(const std::string& AFileName, std::string& AError) const {
+  if (AFileName.empty()) return true;
+  json::object all;
+  for (const TDevUser& u : FUsers) {
+    if (u.WatchLists.empty()) continue;
+    json::object lists;
+    for (const auto& [id, rows] : u.WatchLists) {
+      json::array a;
+      for (const json::array& r : rows) a.push_back(r);
+      lists[std::to_string(id)] = std::move(a);
+    }
+    all[u.Id] = std::move(lists);
+  }
+  json::object root;
+  root["watchLists"] = std::move(all);
+  return TryWriteFileAtomic(AFileName, JsonWrite(root), true, &AError);
 }
 
 }  // namespace vantora::devserver

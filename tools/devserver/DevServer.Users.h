@@ -43,6 +43,13 @@ class TDevUsers {
   static std::string Sha256Hex(const std::string& AText);
   size_t Count() const { return FUsers.size(); }
 
+  // The watch lists of every user, kept in a file of their own across restarts:
+  //   {"watchLists": {"<user id>": {"5100": [[Idx, StockCode, ...], ...], ...}}}
+  // A missing file reads as no lists; a file that cannot be parsed is an error (and is
+  // never overwritten). Saving writes a temporary file and renames it over the old one.
+  bool LoadWatchLists(const std::string& AFileName, std::string& AError);
+  bool SaveWatchLists(const std::string& AFileName, std::string& AError) const;
+
  private:
   std::vector<TDevUser> FUsers;
 };

@@ -29,8 +29,8 @@
 #include "Client.VST.StockTheme.h"
 #include "Client.VST.VPLogic.h"
 #include "Data.SPLogicItems.h"
-#include "Data.StockTheme.h"
 #include "Data.StockItems.h"
+#include "Data.StockTheme.h"
 #include "Data.VPLogicItems.h"
 #include "Module.VST.KeyedList.h"
 #include "Module.VST.View.h"
@@ -363,8 +363,7 @@ void MeasureLiveTree(benchmark::State& AState, TKeyedListVST& AModel,
   AState.counters["busy_share_%"] = 100 * r.CpuSeconds / r.WallSeconds;
   AState.counters["changes_per_s"] = r.Changes / r.WallSeconds;
   AState.counters["refresh_ticks"] = r.Ticks;
-  AState.counters["dataChanged_per_tick"] =
-      r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
+  AState.counters["dataChanged_per_tick"] = r.Ticks ? static_cast<double>(r.Signals) / r.Ticks : 0;
   AState.counters["max_dataChanged_per_row_per_refresh"] = r.MaxSignalsPerRowPerTick;
   AState.counters["rows"] = model->TotalNodeCount();
   AState.counters["viewport_paints"] = paints.Paints;

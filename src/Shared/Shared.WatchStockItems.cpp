@@ -9,8 +9,8 @@
 
 #include "Data.Custom.Codec.h"
 #include "Platform.Format.h"
-#include "Platform.JsonRead.h"
 #include "Platform.Guard.h"
+#include "Platform.JsonRead.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
@@ -220,8 +220,9 @@ void TWatchStockItems::DoMove(int32_t ASourceIdx, int32_t ATargetIdx) {
   const TItemPtr item = Item(Key(ASourceIdx));
   // An answer naming a position the list does not have changes nothing.
   if (!item || ATargetIdx < 0 || ATargetIdx >= Count()) {
-    TMyDebug::Instance().DebugOutput("TWatchStockItems.MoveEx|ignored|did=%d|from=%d|to=%d|count=%d",
-                                     {DataId(), ASourceIdx, ATargetIdx, Count()}, false, true, "");
+    TMyDebug::Instance().DebugOutput(
+        "TWatchStockItems.MoveEx|ignored|did=%d|from=%d|to=%d|count=%d",
+        {DataId(), ASourceIdx, ATargetIdx, Count()}, false, true, "");
     return;
   }
   {

@@ -158,7 +158,8 @@ int TWatchStockBuyAvgPriceForm::ShowForm(QWidget* ABase, const TWatchStockData& 
 }
 
 void TWatchStockBuyAvgPriceForm::FillControls() {
-  FStockNameLabel->setText(FStockItem ? QString::fromStdString(FStockItem->StockName()) : QString());
+  FStockNameLabel->setText(FStockItem ? QString::fromStdString(FStockItem->StockName())
+                                      : QString());
   int32_t price = FData.AvgPrice;
   if (price == 0 && FStockItem) price = FStockItem->Candle().C;
   FPriceEdit->SetValueAsInteger(price);
@@ -191,8 +192,7 @@ void TWatchStockBuyAvgPriceForm::Finish(int AModalResult) {
   FCallback = nullptr;
   hide();
   close();
-  if (price && callback)
-    Guarded("TWatchStockBuyAvgPriceForm.Callback", [&] { callback(*price); });
+  if (price && callback) Guarded("TWatchStockBuyAvgPriceForm.Callback", [&] { callback(*price); });
 }
 
 bool TWatchStockBuyAvgPriceForm::event(QEvent* AEvent) {

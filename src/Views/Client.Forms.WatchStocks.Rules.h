@@ -26,8 +26,7 @@ struct TWatchStocksRules {
   // The rows an insert or a replacement sends (a replaced row loses its price and highlight).
   static TWatchStockData StockRow(int32_t AIdx, const std::string& ACode,
                                   const std::string& AName) {
-    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, 0, AName, false,
-                                   "");
+    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, 0, AName, false, "");
   }
   static TWatchStockData BlankRow(int32_t AIdx, const std::string& AText) {
     return TWatchStockData::Create(AIdx, "", TWatchStockNodeType::ntBlank, 0, "", false, AText);

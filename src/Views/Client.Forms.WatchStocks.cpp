@@ -76,10 +76,12 @@ TWatchStocksForm::TWatchStocksForm() : TListFormBase(WindowSpec()) {
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
 
   // The actions, in menu order.
-  QAction* insertStock = NewAction("acInsertStock", QString::fromUtf8("종목삽입"),
-                                   QKeySequence(Qt::Key_Insert), &TWatchStocksForm::acInsertStockExecute);
-  QAction* removeStock = NewAction("acRemoveStock", QString::fromUtf8("종목삭제"),
-                                   QKeySequence(Qt::Key_Delete), &TWatchStocksForm::acRemoveStockExecute);
+  QAction* insertStock =
+      NewAction("acInsertStock", QString::fromUtf8("종목삽입"), QKeySequence(Qt::Key_Insert),
+                &TWatchStocksForm::acInsertStockExecute);
+  QAction* removeStock =
+      NewAction("acRemoveStock", QString::fromUtf8("종목삭제"), QKeySequence(Qt::Key_Delete),
+                &TWatchStocksForm::acRemoveStockExecute);
   QAction* replace = NewAction("acReplaceStock", QString::fromUtf8("종목/빈줄 변경"), {},
                                &TWatchStocksForm::acReplaceStockExecute);
   QAction* insertBlank = NewAction("acInsertBlank", QString::fromUtf8("빈줄삽입"), {},
@@ -88,15 +90,17 @@ TWatchStocksForm::TWatchStocksForm() : TListFormBase(WindowSpec()) {
                                  &TWatchStocksForm::acHighlightedExecute);
   QAction* avgPrice = NewAction("acInputAVGPrice", QString::fromUtf8("매수가 입력"), {},
                                 &TWatchStocksForm::acInputAVGPriceExecute);
-  QAction* moveUp = NewAction("acMoveUp", QString::fromUtf8("이동"), QKeySequence(Qt::CTRL | Qt::Key_Up),
-                              &TWatchStocksForm::acMoveUpExecute);
-  QAction* moveDown = NewAction("acMoveDown", QString::fromUtf8("이동"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Down), &TWatchStocksForm::acMoveDownExecute);
+  QAction* moveUp =
+      NewAction("acMoveUp", QString::fromUtf8("이동"), QKeySequence(Qt::CTRL | Qt::Key_Up),
+                &TWatchStocksForm::acMoveUpExecute);
+  QAction* moveDown =
+      NewAction("acMoveDown", QString::fromUtf8("이동"), QKeySequence(Qt::CTRL | Qt::Key_Down),
+                &TWatchStocksForm::acMoveDownExecute);
   // Up and down work from the whole window; the menu shortcuts only while a menu is open.
   addAction(moveUp);
   addAction(moveDown);
-  QAction* reload = AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_R),
-                              [this] { acReqWatchStockItemsExecute(); });
+  QAction* reload =
+      AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { acReqWatchStockItemsExecute(); });
   reload->setObjectName(QStringLiteral("acReqWatchStockItems"));
   TListWindowActions actions;
   actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
@@ -177,9 +181,7 @@ QAction* TWatchStocksForm::NewAction(const char* AName, const QString& ACaption,
   return a;
 }
 
-QAction* TWatchStocksForm::Action(const QString& AName) const {
-  return findChild<QAction*>(AName);
-}
+QAction* TWatchStocksForm::Action(const QString& AName) const { return findChild<QAction*>(AName); }
 
 TWatchStockItems& TWatchStocksForm::List() const {
   return *TWatchStockItemsCore::Instance().Items(DataId);
@@ -194,8 +196,8 @@ void TWatchStocksForm::UpdateActions() {
   const bool rows = FVST && FVST->NodeCount() > 0;
   const bool onRow = focused && rows;
   const bool onStock = onRow && focused->Data().NodeType == TWatchStockNodeType::ntStock;
-  for (const char* name : {"acRemoveStock", "acReplaceStock", "acHighlighted", "acMoveUp",
-                           "acMoveDown"})
+  for (const char* name :
+       {"acRemoveStock", "acReplaceStock", "acHighlighted", "acMoveUp", "acMoveDown"})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(onRow);
   if (QAction* a = Action(QStringLiteral("acInputAVGPrice"))) a->setEnabled(onStock);
 }
@@ -216,10 +218,11 @@ QPoint TWatchStocksForm::PickerPosition() const {
   const QWidget* area = tree->viewport();
   const QPoint origin = area->mapToGlobal(QPoint(0, 0));
   constexpr int pickerWidth = 285;
-  const int pickerHeight = TStockSelectForm::Assigned() ? TStockSelectForm::Instance()->FormHeight()
-                                                        : 320 + 38;
+  const int pickerHeight =
+      TStockSelectForm::Assigned() ? TStockSelectForm::Instance()->FormHeight() : 320 + 38;
   const int x = origin.x() + (tree->width() - pickerWidth) / 2;
-  const int y = tree->height() < pickerHeight ? 40 : origin.y() + (tree->height() - pickerHeight) / 2;
+  const int y =
+      tree->height() < pickerHeight ? 40 : origin.y() + (tree->height() - pickerHeight) / 2;
   return {x, y};
 }
 
@@ -256,9 +259,9 @@ void TWatchStocksForm::acInsertBlankExecute() {
   if (!CheckCanInsert()) return;
   const auto focused = FocusedItem();
   const int32_t idx = R::NewRowIndex(focused ? &focused->Data() : nullptr, List().Count());
-  const std::string text =
-      focused && focused->Data().NodeType == TWatchStockNodeType::ntBlank ? focused->Data().BlankText
-                                                                          : std::string();
+  const std::string text = focused && focused->Data().NodeType == TWatchStockNodeType::ntBlank
+                               ? focused->Data().BlankText
+                               : std::string();
   OpenBlankDialog(idx, text, false);
 }
 
@@ -288,7 +291,8 @@ void TWatchStocksForm::acReplaceStockExecute() {
 }
 
 void TWatchStocksForm::acRemoveStockExecute() {
-  if (const auto focused = FocusedItem()) TWatchStockRequests::Current().Remove(DataId, focused->Data());
+  if (const auto focused = FocusedItem())
+    TWatchStockRequests::Current().Remove(DataId, focused->Data());
 }
 
 void TWatchStocksForm::acMoveUpExecute() {

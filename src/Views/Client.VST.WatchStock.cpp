@@ -67,14 +67,12 @@ const TVSTColumns& WatchStockColumns() {
         C("52주 범위", 120, A::Center).Stock(F::W52Range).At(10).Hidden(),
         C("유보율", 58, A::Right).Stock(F::ReserveRatio).At(33).Hidden(),
         C("부채율", 10, A::Right).Stock(F::DebtRatio).At(34).Hidden(),
-        C("매수가", 60, A::Right)
-            .At(4)
-            .Text([](const TWatchStockRow& R) -> QVariant {
-              const TWatchStockData* d = DataOf(R);
-              if (!d || !R.Stock) return {};
-              return QString::fromStdString(
-                  TVSTBase::GetCommaValueText(d->AvgPrice, 0, true, {}, false));
-            }),
+        C("매수가", 60, A::Right).At(4).Text([](const TWatchStockRow& R) -> QVariant {
+          const TWatchStockData* d = DataOf(R);
+          if (!d || !R.Stock) return {};
+          return QString::fromStdString(
+              TVSTBase::GetCommaValueText(d->AvgPrice, 0, true, {}, false));
+        }),
         C("수익률", 78, A::Right)
             .At(5)
             .Text([](const TWatchStockRow& R) -> QVariant {
@@ -148,8 +146,7 @@ void TWatchStockRequests::Highlighted(int32_t ADataId, int32_t AIdx, bool AIsHig
 }
 void TWatchStockRequests::AvgPrice(int32_t ADataId, int32_t AIdx, int32_t AAvgPrice,
                                    const std::string& AStockCode) {
-  TJOClientCore::Instance().SendWatchStocksAvgPrice(UserId(), ADataId, AIdx, AAvgPrice,
-                                                    AStockCode);
+  TJOClientCore::Instance().SendWatchStocksAvgPrice(UserId(), ADataId, AIdx, AAvgPrice, AStockCode);
 }
 
 // ---- the view ----
@@ -158,9 +155,7 @@ namespace {
 
 using TSpec = TListSpec<TWatchStockData, TWatchStockRow>;
 
-int32_t ValidDataId(int32_t ADataId) {
-  return ADataId >= 5100 && ADataId <= 5102 ? ADataId : 5100;
-}
+int32_t ValidDataId(int32_t ADataId) { return ADataId >= 5100 && ADataId <= 5102 ? ADataId : 5100; }
 
 const TSpec& ListSpec(int32_t ADataId) {
   static const std::array<TSpec, 3> specs = [] {

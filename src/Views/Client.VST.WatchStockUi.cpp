@@ -44,13 +44,12 @@ void AttachWatchStockView(TVSTView* AView, TWatchStockVST* AModel) {
                      AView->FocusNode(row);
                      AView->SetDisableEvents(old);
                    });
-  QObject::connect(AModel, &TWatchStockVST::ScrollToRowRequested, AView,
-                   [AView, AModel](const QString& AKey) {
-                     const TVSTRow* row = AModel->RowByKey(AKey.toStdString());
-                     if (row && AView->VST())
-                       AView->VST()->scrollTo(AModel->IndexOf(*row),
-                                              QAbstractItemView::EnsureVisible);
-                   });
+  QObject::connect(
+      AModel, &TWatchStockVST::ScrollToRowRequested, AView, [AView, AModel](const QString& AKey) {
+        const TVSTRow* row = AModel->RowByKey(AKey.toStdString());
+        if (row && AView->VST())
+          AView->VST()->scrollTo(AModel->IndexOf(*row), QAbstractItemView::EnsureVisible);
+      });
 }
 
 }  // namespace vantora

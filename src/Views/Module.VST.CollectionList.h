@@ -179,8 +179,9 @@ class TCollectionListVST : public TBase {
     const TStockItemPtr stock = code.empty() ? nullptr : TStockItems::Instance().StockItem(code);
     if (!stock && FSpec.NeedsStock) {
       if (FSpec.LogUnknownStock)
-        TMyDebug::Instance().DebugOutput("TCollectionListVST.AddOrUpdate|unknown stock|did=%d|code=%s",
-                                         {DataId(), LogSafeText(code)}, false, true, "");
+        TMyDebug::Instance().DebugOutput(
+            "TCollectionListVST.AddOrUpdate|unknown stock|did=%d|code=%s",
+            {DataId(), LogSafeText(code)}, false, true, "");
       return nullptr;
     }
     const std::string key = RowKeyOf(data);

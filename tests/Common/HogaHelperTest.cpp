@@ -23,9 +23,9 @@ TEST(HogaHelper, AligningDownAndUp) {
   struct TCase {
     int32_t Price, Down, Up;
   };
-  const TCase cases[] = {{12345, 12340, 12350}, {12340, 12340, 12340},   {20010, 20000, 20050},
-                         {20000, 20000, 20000}, {1999, 1999, 1999},      {4998, 4995, 5000},
-                         {499999, 499500, 500000}, {-7, -7, -7},         {0, 0, 0}};
+  const TCase cases[] = {{12345, 12340, 12350},    {12340, 12340, 12340}, {20010, 20000, 20050},
+                         {20000, 20000, 20000},    {1999, 1999, 1999},    {4998, 4995, 5000},
+                         {499999, 499500, 500000}, {-7, -7, -7},          {0, 0, 0}};
   for (const auto& c : cases)
     for (bool kospi : {true, false}) {
       EXPECT_EQ(THogaHelper::GetNormalizedPrice(c.Price, kospi), c.Down) << c.Price;
@@ -37,10 +37,10 @@ TEST(HogaHelper, SteppingReadsTheTickOfEachPriceReached) {
   struct TCase {
     int32_t Price, Offset, Result;
   };
-  const TCase cases[] = {{19990, 2, 20050}, {20000, -1, 19950}, {19990, 1, 20000},
-                         {20000, -2, 19940}, {19950, 1, 19960}, {70000, 0, 70000},
-                         {1998, 3, 2005},   {3, -5, 0},         {0, -1, 0},
-                         {-50, 3, -50},     {-50, -3, -50}};
+  const TCase cases[] = {{19990, 2, 20050},  {20000, -1, 19950}, {19990, 1, 20000},
+                         {20000, -2, 19940}, {19950, 1, 19960},  {70000, 0, 70000},
+                         {1998, 3, 2005},    {3, -5, 0},         {0, -1, 0},
+                         {-50, 3, -50},      {-50, -3, -50}};
   for (const auto& c : cases) {
     EXPECT_EQ(THogaHelper::GetPriceByHogaOffset(c.Price, true, c.Offset), c.Result)
         << c.Price << " by " << c.Offset;

@@ -195,7 +195,9 @@ TEST_F(DevServerAccountTest, WatchListsOutliveARestartInTheirOwnFile) {
     o["gid"] = 0;
     return o;
   };
-  auto result = [](const json::object& AReply) { return ReadBool(ReadObject(AReply.at("d")), "result"); };
+  auto result = [](const json::object& AReply) {
+    return ReadBool(ReadObject(AReply.at("d")), "result");
+  };
   {
     TAccountPeer peer(FServer.AccountPort());
     ASSERT_TRUE(peer.Connect());

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "Client.Core.h"
-#include "Client.Forms.WatchStocks.h"
 #include "Client.Forms.WatchStocks.Rules.h"
+#include "Client.Forms.WatchStocks.h"
 #include "Client.MySettings.h"
 #include "DevServerProcess.h"
 #include "JO.Client.Core.h"

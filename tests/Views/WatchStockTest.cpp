@@ -126,9 +126,9 @@ TEST_F(WatchStockTest, RowsStandInListOrderWithSeparators) {
   List().ReplaceEx(StockRow(2, "068270"));
   List().InsertEx(StockRow(1, "000660"));
   EXPECT_EQ(Keys(view), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
-  EXPECT_EQ(ColumnTexts(view, watchcol::Name),
-            (std::vector<std::string>{"삼성전자", "SK하이닉스", "반도체", "셀트리온", "", "",
-                                      "카카오"}));
+  EXPECT_EQ(
+      ColumnTexts(view, watchcol::Name),
+      (std::vector<std::string>{"삼성전자", "SK하이닉스", "반도체", "셀트리온", "", "", "카카오"}));
   List().RemoveEx(StockRow(0, ""));
   EXPECT_EQ(ColumnTexts(view, watchcol::Name),
             (std::vector<std::string>{"SK하이닉스", "반도체", "셀트리온", "", "", "카카오"}));
@@ -230,7 +230,8 @@ TEST_F(WatchStockTest, TreeSpansSeparatorsAndSelectsAMovedRow) {
   EXPECT_FALSE(tree.isFirstColumnSpanned(1, {}));
 
   PumpFor(50);
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/watch_stock_view.png");
+  const QString file =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/watch_stock_view.png");
   ASSERT_TRUE(tree.grab().save(file, "PNG"));
   std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
                qPrintable(file));

@@ -45,8 +45,7 @@ class WatchStocksFormTest : public TViewsTest {
   }
   static TWatchStockItems& List() { return *TWatchStockItemsCore::Instance().Items(5100); }
   static TWatchStockData Stock(int32_t AIdx, const std::string& ACode, int32_t AAvg = 0) {
-    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, AAvg, "", false,
-                                   "");
+    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, AAvg, "", false, "");
   }
   static TWatchStockData Blank(int32_t AIdx, const std::string& AText) {
     return TWatchStockData::Create(AIdx, "", TWatchStockNodeType::ntBlank, 0, "", false, AText);
@@ -92,10 +91,9 @@ TEST_F(WatchStocksFormTest, EditsSendOneRequestEachAndChangeNothingLocally) {
   f->acMoveUpExecute();  // the first row does not move up
   Focus(f, 3);
   f->acMoveDownExecute();  // nor the last one down
-  EXPECT_EQ(Requests.Sent,
-            (std::vector<std::string>{
-                "2004|5100|" + TRecordingWatchRequests::Row(Stock(2, "000660")),
-                "2006|5100|2|1|000660", "2005|5100|2|1", "2005|5100|2|3"}));
+  EXPECT_EQ(Requests.Sent, (std::vector<std::string>{
+                               "2004|5100|" + TRecordingWatchRequests::Row(Stock(2, "000660")),
+                               "2006|5100|2|1|000660", "2005|5100|2|1", "2005|5100|2|3"}));
   // Nothing changed before an answer.
   EXPECT_EQ(ColumnTexts(*f->VST(), 0),
             (std::vector<std::string>{"삼성전자", "반도체", "SK하이닉스", "카카오"}));
@@ -216,13 +214,12 @@ TEST_F(WatchStocksFormTest, InsertThroughThePickerAndBlankRows) {
   EXPECT_EQ(Requests.Sent[0],
             "2002|5100|" + TRecordingWatchRequests::Row(TWatchStocksRules::BlankRow(
                                2, QString(48, QChar(u'가')).toStdString())));
-  EXPECT_EQ(Requests.Sent[1], "2003|5100|" + TRecordingWatchRequests::Row(
-                                                 TWatchStocksRules::BlankRow(1, "새 구분")));
+  EXPECT_EQ(Requests.Sent[1],
+            "2003|5100|" + TRecordingWatchRequests::Row(TWatchStocksRules::BlankRow(1, "새 구분")));
   // Nothing is inserted before the answer; the answer shows it.
   EXPECT_EQ(f->VST()->NodeCount(), 2);
   List().InsertEx(Stock(1, "035720"));
-  EXPECT_EQ(ColumnTexts(*f->VST(), 0),
-            (std::vector<std::string>{"삼성전자", "카카오", "구분"}));
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0), (std::vector<std::string>{"삼성전자", "카카오", "구분"}));
 }
 
 TEST_F(WatchStocksFormTest, AveragePriceStepsByTheTickAndTakesOnlyNumbers) {
@@ -271,9 +268,9 @@ TEST_F(WatchStocksFormTest, RulesOfTheDialogsInput) {
     const char* Text;
     std::optional<int32_t> Price;
   };
-  const TPrice prices[] = {{"21,000", 21000}, {"0", 0},          {"99999999", 99999999},
-                           {"100000000", {}}, {"", {}},          {",", {}},
-                           {"12.5", {}},      {"-5", {}},        {"1e3", {}}};
+  const TPrice prices[] = {{"21,000", 21000}, {"0", 0},   {"99999999", 99999999},
+                           {"100000000", {}}, {"", {}},   {",", {}},
+                           {"12.5", {}},      {"-5", {}}, {"1e3", {}}};
   for (const auto& p : prices)
     EXPECT_EQ(TWatchStocksRules::ParseAvgPrice(p.Text), p.Price) << p.Text;
   EXPECT_EQ(TWatchStocksRules::BlankText("  구분  "), "구분");
@@ -302,7 +299,8 @@ TEST_F(WatchStocksFormTest, OpensFromTheViewRegistry) {
   h->Data().IsHighlighted = true;
   List().Updated(h);
   PumpFor(100);
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/watch_stocks_form.png");
+  const QString file =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/watch_stocks_form.png");
   ASSERT_TRUE(f->grab().save(file, "PNG"));
   std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
                qPrintable(file));

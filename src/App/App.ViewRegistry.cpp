@@ -1,7 +1,10 @@
 #include "App.ViewRegistry.h"
 
 #include "Client.Forms.CRRankLogic.h"
+#include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.Chart.h"
+#include "Client.Forms.IndexMChart.h"
+#include "Client.Forms.TreeMapCharts.h"
 #include "Client.Forms.Menus.h"
 #include "Client.Forms.Msg.h"
 #include "Client.Forms.MyPage.h"
@@ -121,6 +124,9 @@ void RegisterClientViews() {
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);
+  TIndexMChartForm::Register(r);
+  TTreeMapChartsForm::Register(r);
+  TCompIndexChartFormCore::Register(r);
   // Links from servers and pages open in the browser, http and https only.
   SetWebLinkOpener([](const std::string& AUrl) { ShellOpen(AUrl); });
   TMenusForm::Register(r);

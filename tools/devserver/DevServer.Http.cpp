@@ -390,19 +390,27 @@ THttpReply THttpServer::Handle(const std::string& AMethod, const std::string& AT
       {"/pages/live.html", "라이브방송 (live channel)"},
       {"/pages/notice.html", "업데이트 안내 (update notice)"},
       {"/pages/board.html", "공지사항 (notice board)"},
-      {"/pages/schedule.html", "방송편성표 (broadcast schedule)"},
-      {"/Vantora/Chart/real_Jisu_Chart.html", "Composite index chart"},
-      {"/Vantora/Chart/IndexMChart.html", "Index minute chart"},
-      {"/Vantora/treemap.html", "Treemap"}};
+      {"/pages/schedule.html", "방송편성표 (broadcast schedule)"}};
   if (path == "/Vantora/Chart/real_index_Chart.html" ||
-      path == "/Vantora/Chart/real_index_Chart_orvane.html") {
+      path == "/Vantora/Chart/real_index_Chart_orvane.html" ||
+      path == "/Vantora/Chart/real_Jisu_Chart.html") {
     const std::string page = ReadWebFile("chart.html");
     if (page.empty()) return {404, "text/plain; charset=utf-8", "chart page missing"};
+    return {200, "text/html; charset=utf-8", page};
+  }
+  if (path == "/Vantora/Chart/IndexMChart.html" || path == "/Vantora/treemap.html") {
+    const std::string page = ReadWebFile(path.substr(path.rfind('/') + 1));
+    if (page.empty()) return {404, "text/plain; charset=utf-8", "page missing"};
     return {200, "text/html; charset=utf-8", page};
   }
   if (path == "/Vantora/Chart/lib/lightweight-charts.standalone.production.js") {
     const std::string js = ReadWebFile(
         "node_modules/lightweight-charts/dist/lightweight-charts.standalone.production.js");
+    if (js.empty()) return {404, "text/plain; charset=utf-8", "run scripts/install-deps"};
+    return {200, "text/javascript; charset=utf-8", js};
+  }
+  if (path == "/Vantora/lib/d3-hierarchy.min.js") {
+    const std::string js = ReadWebFile("node_modules/d3-hierarchy/dist/d3-hierarchy.min.js");
     if (js.empty()) return {404, "text/plain; charset=utf-8", "run scripts/install-deps"};
     return {200, "text/javascript; charset=utf-8", js};
   }

@@ -108,7 +108,7 @@ TChangeAction RouteItemChange(int32_t ADataId, const std::string& AKey, TItemCha
 bool TRecentSectors::Add(const std::string& ACode) {
   if (ACode.empty() || TUpjongItems::Instance().UpjongName(ACode).empty()) return false;
   const auto it = std::find(FCodes.begin(), FCodes.end(), ACode);
-  if (it == FCodes.begin()) return true;
+  if (it != FCodes.end() && it == FCodes.begin()) return true;
   if (it != FCodes.end()) {
     FCodes.erase(it);
   } else if (FCodes.size() >= MaxRecentSectors) {

@@ -551,7 +551,7 @@ bool TCompIndexChartForm2::eventFilter(QObject* AWatched, QEvent* AEvent) {
       if (AWatched == FMenuLabels[1]) SelectTab(1);
       return;
     }
-    if (AWatched != FUpjongComboBox->lineEdit()) return;
+    if (!FUpjongComboBox || AWatched != FUpjongComboBox->lineEdit()) return;
     if (AEvent->type() == QEvent::FocusOut) {
       FUpjongComboBox->lineEdit()->end(false);
       return;

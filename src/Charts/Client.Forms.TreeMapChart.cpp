@@ -117,7 +117,8 @@ void TTreeMapChartForm::StartPage() {
   setWindowTitle(QString::fromStdString(FParams.ChartId));
   FPageUrl = TreeMapPageUrl(ChartServerBase(), FParams.ChartId, Now());
   FEdgeBrowser->SetAllowedOrigin(ChartServerBase());
-  LoadPage();
+  // The blank page first; its completion starts the page timer, which loads the treemap.
+  FEdgeBrowser->LoadWebPage("about:blank");
 }
 
 void TTreeMapChartForm::LoadPage() { FEdgeBrowser->LoadWebPage(FPageUrl); }

@@ -49,7 +49,7 @@ class TLockedPage final : public QWebEnginePage {
             [](QWebEngineNewWindowRequest& ARequest) {
               Guarded("TPageHost.NewWindow", [&] {
                 // Never a window of our own: web links go to the system browser.
-                OpenWebLink(ARequest.requestedUrl().toString().toStdString());
+                OpenWebLink(ARequest.requestedUrl().toString(QUrl::FullyEncoded).toStdString());
               });
             });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -67,7 +67,8 @@ class TLockedPage final : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame) override {
     bool accept = false;
     Guarded("TPageHost.Navigation", [&] {
-      const std::string url = AUrl.toString().toStdString();
+      // Encoded: a decoded space or other character is no valid address for the origin rule.
+      const std::string url = AUrl.toString(QUrl::FullyEncoded).toStdString();
       if (IsAboutBlank(AUrl)) {
         accept = true;
       } else if (IsSameOrigin(url, FHost->AllowedOrigin())) {
@@ -251,7 +252,7 @@ void TPageHost::RegisterObject(const QString& AName, QObject* AObject) {
 }
 
 bool TPageHost::FromAllowedOrigin() const {
-  return IsSameOrigin(FView->page()->url().toString().toStdString(), FAllowedOrigin);
+  return IsSameOrigin(FView->page()->url().toString(QUrl::FullyEncoded).toStdString(), FAllowedOrigin);
 }
 
 void TPageHost::RequestPush() {
@@ -267,7 +268,7 @@ bool TPageHost::PushPending() const { return FDeferTimer->isActive(); }
 
 void TPageHost::PostedFromPage(const QString& AText) {
   if (!FromAllowedOrigin()) {
-    LogRefused("message refused", FView->page()->url().toString().toStdString());
+    LogRefused("message refused", FView->page()->url().toString(QUrl::FullyEncoded).toStdString());
     return;
   }
   if (FOnWebText) {

@@ -19,6 +19,7 @@
 #include "Client.ChartDocs.h"
 #include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.Chart.CompositeIndex2.Rules.h"
+#include "Client.Forms.TreeMapChart.h"
 #include "Client.Forms.UpjongList.h"
 #include "Client.MySettings.h"
 #include "Client.VST.DailyJisuSP.h"

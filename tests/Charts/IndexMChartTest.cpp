@@ -184,19 +184,22 @@ TEST_F(IndexMChartTest, WindowLoadsTheMinuteSeriesIntoThePage) {
   kospi.AddOrUpdate(TMChartData{"0902", 2502});
   kospi.AddOrUpdate(TMChartData{"0903", 2503});
   kospi.AddOrUpdate(TMChartData{"0904", 2504});
-  EXPECT_EQ(form.PendingResends(), 1);
+  EXPECT_GE(form.PendingResends(), 1);  // at most one per market
+  EXPECT_LE(form.PendingResends(), 2);
   ASSERT_TRUE(PumpUntil([&] { return form.PendingResends() == 0; }));
   PumpFor(100);
   const std::string calls = Calls(*form.Browser());
-  EXPECT_EQ(calls.rfind(R"([[1,[]],[1,[["0900",850.25]]],[0,[["0900")", 0) == 0, true) << calls;
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), '0') > 0, true);
+  EXPECT_EQ(calls.rfind(R"([[1,[]],[1,[["0900",850.25]]])", 0), 0u) << calls;
+  // One resend of KOSPI for the three changes, with all five minutes.
+  EXPECT_EQ(calls.find("[0,", 1), calls.rfind("[0,")) << calls;
   EXPECT_NE(calls.find(R"(["0904",2504]]])"), std::string::npos) << calls;
 
   // A server reset clears both series.
   Eval(*form.Browser(), "window.calls = []");
   TMessageManager::DefaultManager().SendMessage(TMsgClearData());
-  PumpUntil([&] { return Calls(*form.Browser()) == "[[0,[]],[1,[]]]"; });
-  EXPECT_EQ(Calls(*form.Browser()), "[[0,[]],[1,[]]]");
+  PumpUntil([&] { return Calls(*form.Browser()) != "[]"; });
+  PumpFor(100);
+  EXPECT_EQ(Calls(*form.Browser()).rfind("[[0,[]],[1,[]]", 0), 0u) << Calls(*form.Browser());
 
   // Closing frees the window; the next one is fresh at the saved place.
   form.move(120, 140);

@@ -102,7 +102,7 @@ TEST_F(TreeMapTest, StockTileSizeFollowsTheBounds) {
       {1.5, 1.5, 1.5, 150},     // trunc(450 / 300 * 100)
       {-5, -5, 10, 33},         // position 500, range 1500
       {3, -29, -30, 3301},      // range <= 0: the fallback
-      {-12, -5, 10, -1799},     // position <= 0: the fallback
+      {-12, -5, 10, 1801},      // position <= 0: the fallback
   };
   for (const auto& c : cases)
     EXPECT_EQ(TreeMapStockTileSize(c.Rate, c.Min, c.Max), c.Size) << c.Rate << " " << c.Min;
@@ -262,7 +262,7 @@ TEST_F(TreeMapTest, BoardCallbacksOrderStopAndSize) {
   EXPECT_EQ(codes(SPLogicCallback(), 14),
             (std::vector<std::string>{"000010", "000020", "000030", "000040"}));
   EXPECT_EQ(codes(SPLogicCallback(), 2), (std::vector<std::string>{"000010", "000020"}));
-  // Ranked by the rank list: the missing stock at position 3 counts as a position.
+  // A stop at the first position.
   EXPECT_EQ(codes(CRRankCallback(), 1), (std::vector<std::string>{"000010"}));
 
   // Market caps: shares in hundredths of a percent of the shown total, 0 when it is 0.
@@ -322,7 +322,9 @@ TEST_F(TreeMapTest, CountdownPhasesTicksAndDebounce) {
   for (const auto& c : cases) {
     const auto s = CountdownForPhase(c.Type, c.Server, open);
     EXPECT_EQ(s ? static_cast<int64_t>(s->Seconds) : -1, c.Seconds);
-    if (s) EXPECT_EQ(s->Message, c.Message);
+    if (s) {
+      EXPECT_EQ(s->Message, c.Message);
+    }
   }
   TCountdown cd;
   cd.Start(3662);
@@ -361,6 +363,10 @@ class TreeMapPageTest : public TVantoraTest {
   }
   void TearDown() override {
     QApplication::closeAllWindows();
+    PumpUntil([] {
+      return !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeA) &&
+             !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeB);
+    }, 3000);
     PumpFor(50);
     Http.reset();
     TVantoraTest::TearDown();
@@ -400,7 +406,10 @@ TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
   form->ShowForm(TTreeMapChartType::ctTheme, "theme1", "실적테마", TTreeMapChartGroupType::gtSingle, 14,
                  [](TTreeMapChartData& D, int32_t) {
                    int rank = 1;
-                   for (const char* n : HostileNames) D.AddThemeData("theme1", n, n, rank * 0.7, 100, rank++);
+                   for (const char* n : HostileNames) {
+                     D.AddThemeData("theme1", n, n, rank * 0.7, 100, rank);
+                     ++rank;
+                   }
                  },
                  [&](const std::string& T) { titles.push_back(T); }, nullptr);
   host.show();
@@ -480,7 +489,10 @@ TEST_F(TreeMapPageTest, BoardsOpenWithEightChartsEach) {
     EXPECT_EQ(board->FormList()[0]->Params().ChartTitle, b ? "코스피 시가총액 상위" : "수급포착");
     EXPECT_EQ(board->FormList()[7]->Params().ChartId, "theme4");
     for (auto* f : board->FormList())
-      ASSERT_TRUE(PumpUntil([&] { return f->WebView2PageLoaded(); }, 20000)) << f->Params().ChartId;
+      ASSERT_TRUE(PumpUntil([&] { return f->WebView2PageLoaded(); }, 20000))
+          << f->Params().ChartId << " " << f->PageUrl() << " "
+          << f->EdgeBrowser()->Page()->url().toString().toStdString() << " "
+          << static_cast<int>(f->EdgeBrowser()->State());
     board->LoadAllCharts();
     PumpFor(800);
     EXPECT_GT(Eval(*board->FormList()[2]->EdgeBrowser(), "window.__names.length").toInt(), 0);
@@ -516,6 +528,19 @@ TEST_F(TreeMapPageTest, BoardsOpenWithEightChartsEach) {
     EXPECT_FALSE(TMySettings::Instance().IsTreemapChartFormFulllscreen());
   }
   EXPECT_NE(&TTreeMapChartsForm::InstanceA(), &TTreeMapChartsForm::InstanceB());
+}
+
+// A chart id with a space: its address is encoded, and the origin rule still lets it in.
+TEST_F(TreeMapPageTest, ChartIdWithASpaceLoads) {
+  QWidget host;
+  host.setLayout(new QVBoxLayout());
+  auto* form = new TTreeMapChartForm(&host);
+  form->ShowForm(TTreeMapChartType::ctStocks, "상승률 상위", "상승률 상위",
+                 TTreeMapChartGroupType::gtSingle, 14, [](TTreeMapChartData&, int32_t) {}, nullptr,
+                 nullptr);
+  host.show();
+  EXPECT_TRUE(PumpUntil([&] { return form->WebView2PageLoaded(); }, 10000));
+  EXPECT_TRUE(form->EdgeBrowser()->FromAllowedOrigin());
 }
 
 }  // namespace

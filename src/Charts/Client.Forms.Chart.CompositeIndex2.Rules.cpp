@@ -1,7 +1,7 @@
 #include "Client.Forms.Chart.CompositeIndex2.Rules.h"
 
-#include <boost/json.hpp>
 #include <algorithm>
+#include <boost/json.hpp>
 #include <cctype>
 #include <cmath>
 
@@ -33,7 +33,9 @@ std::filesystem::path RecentSectorsFileName(TMarketType AMarketType) {
                                                               : "KospiUpjong_history.data");
 }
 
-std::string PlacementKey(TMarketType AMarketType) { return ToEngString(AMarketType) + "_ChartForm"; }
+std::string PlacementKey(TMarketType AMarketType) {
+  return ToEngString(AMarketType) + "_ChartForm";
+}
 
 std::optional<json::object> BuildJisuChartJO(TMarketType AMarketType, const std::string& AName,
                                              const json::array& ARows,
@@ -90,7 +92,7 @@ TChangeAction RouteItemChange(int32_t ADataId, const std::string& AKey, TItemCha
                                                 : TChangeAction::caNone;
     case 90:
       return ToShortUpCode(AKey) == AShownCode && addOrUpdate ? TChangeAction::caRefreshLabels
-                                                             : TChangeAction::caNone;
+                                                              : TChangeAction::caNone;
     case 120:
       return AKey == AShownCode && addOrUpdate && APageLoaded ? TChangeAction::caPushFlow
                                                               : TChangeAction::caNone;
@@ -124,7 +126,8 @@ void TRecentSectors::Load(const std::filesystem::path& AFile) {
   std::error_code ec;
   if (!std::filesystem::exists(AFile, ec)) return;
   if (!TryReadFileText(AFile, text, &err)) {
-    TMyDebug::Instance().DebugOutput("지수차트|최근업종|%s", {LogSafeText(err)}, false, true, "차트");
+    TMyDebug::Instance().DebugOutput("지수차트|최근업종|%s", {LogSafeText(err)}, false, true,
+                                     "차트");
     return;
   }
   std::vector<std::string> lines;

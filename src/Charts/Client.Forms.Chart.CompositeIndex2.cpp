@@ -95,7 +95,8 @@ TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
 
 TCompIndexChartForm2::~TCompIndexChartForm2() {
   FSubscriptions.clear();
-  if (TSingleton<TCompIndexChartFormCore>::Assigned()) TCompIndexChartFormCore::Instance().Remove(this);
+  if (TSingleton<TCompIndexChartFormCore>::Assigned())
+    TCompIndexChartFormCore::Instance().Remove(this);
   if (FUpjongListForm) {
     FUpjongListForm->OnMyFormDestroy = nullptr;
     delete FUpjongListForm.data();
@@ -158,7 +159,8 @@ void TCompIndexChartForm2::BuildUi() {
   dailyTree->setObjectName(QStringLiteral("DailyJisuSPVST"));
   auto* indexTree = new QTreeView(FStockInfoPageControl);
   indexTree->setObjectName(QStringLiteral("StockIndexDataVST"));
-  for (QTreeView* t : {dailyTree, indexTree}) t->header()->setStyleSheet(QLatin1String(IndexGridHeaderStyle));
+  for (QTreeView* t : {dailyTree, indexTree})
+    t->header()->setStyleSheet(QLatin1String(IndexGridHeaderStyle));
   FStockInfoPageControl->addWidget(dailyTree);
   FStockInfoPageControl->addWidget(indexTree);
   ll->addWidget(FStockInfoPageControl);
@@ -249,10 +251,12 @@ void TCompIndexChartForm2::BuildUi() {
   FAutoChartDataLoadTimer = new QTimer(this);
   FAutoChartDataLoadTimer->setInterval(2000);
   connect(FAutoChartDataLoadTimer, &QTimer::timeout, this, [this] {
-    Guarded("TCompIndexChartForm2.AutoChartDataLoadTimerTimer", [&] { FChartForm->LoadChartData(); });
+    Guarded("TCompIndexChartForm2.AutoChartDataLoadTimerTimer",
+            [&] { FChartForm->LoadChartData(); });
   });
-  connect(FUpjongComboBox->lineEdit(), &QLineEdit::textEdited, this,
-          [this] { Guarded("TCompIndexChartForm2.UpjongComboBoxChange", [&] { UpjongComboBoxChange(); }); });
+  connect(FUpjongComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    Guarded("TCompIndexChartForm2.UpjongComboBoxChange", [&] { UpjongComboBoxChange(); });
+  });
   connect(FUpjongComboBox, &QComboBox::activated, this, [this](int AIndex) {
     Guarded("TCompIndexChartForm2.UpjongComboBoxSelect", [&] {
       if (FDisableEvent || AIndex < 0) return;
@@ -289,14 +293,17 @@ void TCompIndexChartForm2::SelectTab(int AIndex) {
   FStockInfoPageControl->setCurrentIndex(AIndex);
   for (int i = 0; i < 2; ++i)
     FMenuLabels[i]->setStyleSheet(
-        i == AIndex ? QStringLiteral("color: #0D86FF; border-bottom: 2px solid #0D86FF; padding: 2px 8px;")
-                    : QStringLiteral("color: #666666; border-bottom: 2px solid #F4F4F4; padding: 2px 8px;"));
+        i == AIndex
+            ? QStringLiteral("color: #0D86FF; border-bottom: 2px solid #0D86FF; padding: 2px 8px;")
+            : QStringLiteral(
+                  "color: #666666; border-bottom: 2px solid #F4F4F4; padding: 2px 8px;"));
 }
 
 void TCompIndexChartForm2::SetStockInfoVisible(bool AVisible) {
   FStockInfoSplitView->setVisible(AVisible);
   FStockInfoButton->setText(AVisible ? QStringLiteral("◀") : QStringLiteral("▶"));
-  FStockInfoButton->setToolTip(AVisible ? QStringLiteral("매매동향 닫기") : QStringLiteral("매매동향 펼치기"));
+  FStockInfoButton->setToolTip(AVisible ? QStringLiteral("매매동향 닫기")
+                                        : QStringLiteral("매매동향 펼치기"));
   if (AVisible) Guarded("TCompIndexChartForm2.PcAd", [&] { TPcAdCore::Instance().Execute(); });
 }
 
@@ -343,8 +350,8 @@ void TCompIndexChartForm2::showEvent(QShowEvent* AEvent) {
         TTreeMapChartType::ctStocks, title, title, TTreeMapChartGroupType::gtSingle, 14,
         treemapcharts::MarketCapCallback(FMarketType),
         [](const std::string& ATitle) {
-          TMyDebug::Instance().DebugOutput("트리맵차트|헤더클릭|ID=%s", {LogSafeText(ATitle)}, false,
-                                           true, "");
+          TMyDebug::Instance().DebugOutput("트리맵차트|헤더클릭|ID=%s", {LogSafeText(ATitle)},
+                                           false, true, "");
         },
         nullptr);
     FAutoChartDataLoadTimer->start();
@@ -375,9 +382,8 @@ void TCompIndexChartForm2::LoadChart(TCompositeIndexChartItems* AItems) {
   if (!jo) return;
   FChartJsonText = JsonWrite(*jo);
   TMyDebug::Instance().DebugOutput(
-      "%s|%s|%s",
-      {ToString(FMarketType), ToString(FMarketType), LogSafeText(FChartJsonText, 255)}, false,
-      true, "차트");
+      "%s|%s|%s", {ToString(FMarketType), ToString(FMarketType), LogSafeText(FChartJsonText, 255)},
+      false, true, "차트");
   FEdgeBrowser->RequestPush();
 }
 
@@ -398,7 +404,8 @@ void TCompIndexChartForm2::PushFlow() {
 
 void TCompIndexChartForm2::PushRow(const json::array& ARow) {
   if (!FEdgeBrowser->PageLoaded()) return;
-  if (auto jo = BuildJisuRowJO(FMarketType, ARow, Now())) FEdgeBrowser->App2Web(CmdRow, json::value(*jo));
+  if (auto jo = BuildJisuRowJO(FMarketType, ARow, Now()))
+    FEdgeBrowser->App2Web(CmdRow, json::value(*jo));
 }
 
 void TCompIndexChartForm2::OnItemsLoaded(int32_t ADataId) {
@@ -470,12 +477,14 @@ void TCompIndexChartForm2::UpdateIndexLabels() {
   const TCompositeIndexData& d = item->Data();
   const int ct = ChangeTypeOf(d.CH);
   SetChangeLabelValue(FCompositeIndexValueLabel, ct, 2, d.C, false, false, "", true, false);
-  SetChangeLabelValue(FCompositeIndexChangeLabel, ct, 2, std::fabs(d.CH), false, false, "", true, true);
+  SetChangeLabelValue(FCompositeIndexChangeLabel, ct, 2, std::fabs(d.CH), false, false, "", true,
+                      true);
   SetChangeLabelValue(FCompositeIndexCRLabel, ct, 2, d.CR, false, false, "%", true, false);
 }
 
 void TCompIndexChartForm2::UpdateUpDownCounts() {
-  const std::string code = FReqUpjongItem ? FReqUpjongItem->Data().Code : CompositeCode(FMarketType);
+  const std::string code =
+      FReqUpjongItem ? FReqUpjongItem->Data().Code : CompositeCode(FMarketType);
   auto item = TTodayCompIndexItems::Instance().Item(ToLongUpCode(code));
   if (!item || !item->Data().IsValid()) {
     FUpDownStockBasePanel->hide();
@@ -484,8 +493,8 @@ void TCompIndexChartForm2::UpdateUpDownCounts() {
   const TTodayCompIndexData& d = item->Data();
   FUpStocksLabel->setText(QString::fromStdString(
       Format("상승 %.0n(↑ %.0n)", {static_cast<double>(d.cntup), static_cast<double>(d.cnthigh)})));
-  FDownStocksLabel->setText(QString::fromStdString(
-      Format("하락 %.0n(↓ %.0n)", {static_cast<double>(d.cntdown), static_cast<double>(d.cntlow)})));
+  FDownStocksLabel->setText(QString::fromStdString(Format(
+      "하락 %.0n(↓ %.0n)", {static_cast<double>(d.cntdown), static_cast<double>(d.cntlow)})));
   FUpDownStockBasePanel->show();
 }
 
@@ -502,8 +511,8 @@ void TCompIndexChartForm2::FillComboBox() {
     FUpjongComboBox->addItem(QString::fromStdString(TUpjongItems::Instance().UpjongName(c)),
                              QString::fromStdString(c));
   if (FUpjongComboBox->count() > 0) FUpjongComboBox->setCurrentIndex(0);
-  FUpjongComboBox->setEditText(FRecent.Codes().empty() ? QString()
-                                                       : QString::fromStdString(FRecent.Codes()[0]));
+  FUpjongComboBox->setEditText(
+      FRecent.Codes().empty() ? QString() : QString::fromStdString(FRecent.Codes()[0]));
   FDisableEvent = false;
 }
 
@@ -565,8 +574,8 @@ bool TCompIndexChartForm2::eventFilter(QObject* AWatched, QEvent* AEvent) {
         if (listShown) {
           FUpjongListForm->SelectAndClose();
         } else {
-          const std::string code = DirectSectorCode(
-              FUpjongComboBox->currentText().toStdString(), FMarketType);
+          const std::string code =
+              DirectSectorCode(FUpjongComboBox->currentText().toStdString(), FMarketType);
           if (!code.empty()) SelectUpjong(TUpjongItems::Instance().Item(code));
         }
         handled = true;
@@ -633,12 +642,10 @@ void TCompIndexChartFormCore::Remove(TCompIndexChartForm2* AForm) {
 }
 
 void TCompIndexChartFormCore::Register(TViewRegistry& ARegistry) {
-  ARegistry.RegisterView(viewid::CompIndexKospi, "코스피 지수 차트", []() -> QWidget* {
-    return Instance().ShowForm(TMarketType::mtKOSPI);
-  });
-  ARegistry.RegisterView(viewid::CompIndexKosdaq, "코스닥 지수 차트", []() -> QWidget* {
-    return Instance().ShowForm(TMarketType::mtKOSDAQ);
-  });
+  ARegistry.RegisterView(viewid::CompIndexKospi, "코스피 지수 차트",
+                         []() -> QWidget* { return Instance().ShowForm(TMarketType::mtKOSPI); });
+  ARegistry.RegisterView(viewid::CompIndexKosdaq, "코스닥 지수 차트",
+                         []() -> QWidget* { return Instance().ShowForm(TMarketType::mtKOSDAQ); });
 }
 
 }  // namespace vantora

@@ -42,7 +42,8 @@ class TCompIndexChartForm2 : public QWidget {
   void ShowForm(TMarketType AMarketType);
   // Chooses a sector of the window's market (nullptr: ignored).
   void SelectUpjong(const TUpjongItemPtr& AItem);
-  static void UpdateJisuUiSettingsDataJO(json::object& ABaseJO, const json::array& AUiSettingsDataJa);
+  static void UpdateJisuUiSettingsDataJO(json::object& ABaseJO,
+                                         const json::array& AUiSettingsDataJa);
 
   TMarketType MarketType() const { return FMarketType; }
   const TUpjongItemPtr& ReqUpjongItem() const { return FReqUpjongItem; }

@@ -228,8 +228,8 @@ void TIndexMChartForm::showEvent(QShowEvent* AEvent) {
 }
 
 void TIndexMChartForm::LoadIndexMChartItems(int AMarketIndex, json::array AItemsJA) {
-  FBrowser->ExecuteScript(Format("loadItems(%d, %s)",
-                                 {AMarketIndex, ScriptJsonLiteral(json::value(std::move(AItemsJA)))}));
+  FBrowser->ExecuteScript(Format(
+      "loadItems(%d, %s)", {AMarketIndex, ScriptJsonLiteral(json::value(std::move(AItemsJA)))}));
 }
 
 void TIndexMChartForm::ClearIndexMChartItems(int AMarketIndex) {

@@ -125,7 +125,8 @@ void TTreeMapChartForm::LoadPage() { FEdgeBrowser->LoadWebPage(FPageUrl); }
 
 void TTreeMapChartForm::NavigationCompleted(bool ASuccess) {
   const QUrl url = FEdgeBrowser->Page()->url();
-  if (url.isEmpty() || url.toString().compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
+  if (url.isEmpty() ||
+      url.toString().compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
     FLoadPageTimer->start();
     return;
   }

@@ -42,14 +42,15 @@ std::string FormKey(TTreeMapChartsType AType) {
   return std::string(TTreeMapChartsForm::FormName) + ToString(AType);
 }
 
-QLabel* MakeLabel(QWidget* AParent, const QString& AText, const char* AFont, int APixels, bool ABold,
-                  const char* AColor) {
+QLabel* MakeLabel(QWidget* AParent, const QString& AText, const char* AFont, int APixels,
+                  bool ABold, const char* AColor) {
   auto* l = new QLabel(AText, AParent);
   QFont f(QString::fromUtf8(AFont));
   f.setPixelSize(APixels);
   f.setBold(ABold);
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(AColor)));
+  l->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(AColor)));
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
@@ -59,11 +60,10 @@ void LogCountdown(const char* APattern, TMarketTimeType AType, TDateTime AServer
   const std::string data = Format("%s %s-%s", {FormatDateTime("YYYY-MM-DD", AData.Date),
                                                FormatDateTime("HH:NN:SS", AData.OpenTime),
                                                FormatDateTime("HH:NN:SS", AData.CloseTime)});
-  TMyDebug::Instance().DebugOutput(
-      APattern,
-      {ToString(AType), static_cast<int64_t>(AType),
-       FormatDateTime("YYYY-MM-DD HH:NN:SS", AServerTime), data},
-      false, true, "카운트다운");
+  TMyDebug::Instance().DebugOutput(APattern,
+                                   {ToString(AType), static_cast<int64_t>(AType),
+                                    FormatDateTime("YYYY-MM-DD HH:NN:SS", AServerTime), data},
+                                   false, true, "카운트다운");
 }
 
 }  // namespace
@@ -151,11 +151,13 @@ TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
   FCountDownPanel->setStyleSheet(QStringLiteral("#CountDownPanel { background: #1E2227; }"));
   FCountDownPanel->setFixedSize(649, 436);
   auto* cl = new QVBoxLayout(FCountDownPanel);
-  FCountDownDateLabel = MakeLabel(FCountDownPanel, QStringLiteral("날짜"), "맑은 고딕", 69, false, "white");
+  FCountDownDateLabel =
+      MakeLabel(FCountDownPanel, QStringLiteral("날짜"), "맑은 고딕", 69, false, "white");
   QFont df = FCountDownDateLabel->font();
   df.setUnderline(true);
   FCountDownDateLabel->setFont(df);
-  FCountDownMsgLabel = MakeLabel(FCountDownPanel, QStringLiteral("장시작"), "맑은 고딕", 73, true, "red");
+  FCountDownMsgLabel =
+      MakeLabel(FCountDownPanel, QStringLiteral("장시작"), "맑은 고딕", 73, true, "red");
   cl->addWidget(FCountDownDateLabel);
   cl->addWidget(FCountDownMsgLabel);
   auto* digits = new QGridLayout();
@@ -164,12 +166,13 @@ TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
     FCountDownLabels[i] =
         MakeLabel(FCountDownPanel, QStringLiteral("00"), "Courier New", 107, true, "white");
     digits->addWidget(FCountDownLabels[i], 0, i * 2);
-    digits->addWidget(MakeLabel(FCountDownPanel, QLatin1String(captions[i]), "맑은 고딕", 16, false,
-                                "#5C5C5C"),
-                      1, i * 2);
+    digits->addWidget(
+        MakeLabel(FCountDownPanel, QLatin1String(captions[i]), "맑은 고딕", 16, false, "#5C5C5C"),
+        1, i * 2);
     if (i < 2)
-      digits->addWidget(MakeLabel(FCountDownPanel, QStringLiteral(":"), "Courier New", 107, true, "white"),
-                        0, i * 2 + 1);
+      digits->addWidget(
+          MakeLabel(FCountDownPanel, QStringLiteral(":"), "Courier New", 107, true, "white"), 0,
+          i * 2 + 1);
   }
   cl->addLayout(digits);
   auto* close = new QPushButton(QStringLiteral("닫기"), FCountDownPanel);
@@ -180,21 +183,22 @@ TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
 
   FAutoChartDataLoadTimer = new QTimer(this);
   FAutoChartDataLoadTimer->setInterval(2000);
-  connect(FAutoChartDataLoadTimer, &QTimer::timeout, this,
-          [this] { Guarded("TTreeMapChartsForm.AutoChartDataLoadTimerTimer", [&] { LoadAllCharts(); }); });
+  connect(FAutoChartDataLoadTimer, &QTimer::timeout, this, [this] {
+    Guarded("TTreeMapChartsForm.AutoChartDataLoadTimerTimer", [&] { LoadAllCharts(); });
+  });
   FCountDownTimer = new QTimer(this);
   FCountDownTimer->setInterval(1000);
-  connect(FCountDownTimer, &QTimer::timeout, this,
-          [this] { Guarded("TTreeMapChartsForm.CountDownTimerTimer", [&] { CountDownTimerTimer(); }); });
+  connect(FCountDownTimer, &QTimer::timeout, this, [this] {
+    Guarded("TTreeMapChartsForm.CountDownTimerTimer", [&] { CountDownTimerTimer(); });
+  });
 
   auto action = [this](const QString& AText, const QKeySequence& AKey, std::function<void()> AFn) {
     auto* a = new QAction(AText, this);
     a->setShortcut(AKey);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
-    connect(a, &QAction::triggered, this, [AFn = std::move(AFn)] {
-      Guarded("TTreeMapChartsForm.Action", [&] { AFn(); });
-    });
+    connect(a, &QAction::triggered, this,
+            [AFn = std::move(AFn)] { Guarded("TTreeMapChartsForm.Action", [&] { AFn(); }); });
     return a;
   };
   FacToggleFullScreen = action(QStringLiteral("풀스크린"), QKeySequence(Qt::Key_F11), [this] {
@@ -204,12 +208,13 @@ TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
     s.SaveToFile();
     ApplyFullScreen();
   });
-  FacForceNormalScreen = action(QStringLiteral("보통 화면으로 전환"), QKeySequence(Qt::Key_F12), [this] {
-    auto& s = TMySettings::Instance();
-    s.SetIsTreemapChartFormFulllscreen(false);
-    s.SaveToFile();
-    ApplyFullScreen();
-  });
+  FacForceNormalScreen =
+      action(QStringLiteral("보통 화면으로 전환"), QKeySequence(Qt::Key_F12), [this] {
+        auto& s = TMySettings::Instance();
+        s.SetIsTreemapChartFormFulllscreen(false);
+        s.SaveToFile();
+        ApplyFullScreen();
+      });
   action(QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11),
          [this] { StartCountdown("장 시작 준비", 10); });
   action(QStringLiteral("acShowCountDown60"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12),
@@ -246,7 +251,8 @@ TTreeMapChartsForm::~TTreeMapChartsForm() {
   FAutoChartDataLoadTimer->stop();
   FCountDownTimer->stop();
   Guarded("TTreeMapChartsForm.FormDestroy", [&] {
-    TFormSizePos::SaveFormSizePos(this, FormKey(FTreeMapChartsType), &TMySettings::Instance().FormsJO());
+    TFormSizePos::SaveFormSizePos(this, FormKey(FTreeMapChartsType),
+                                  &TMySettings::Instance().FormsJO());
     TMySettings::Instance().SaveToFile();
   });
 }
@@ -266,7 +272,8 @@ void TTreeMapChartsForm::AddChartForm(int AIndex, TTreeMapChartType AChartType,
   p.ChartGroupType = TTreeMapChartGroupType::gtSingle;
   p.MaxCount = AMaxCount;
   p.Callback = std::move(ACallback);
-  form->ShowForm(p, [this](const std::string& ATitle) { ShowPopupChart(ATitle); }, nullptr);
+  form->ShowForm(
+      p, [this](const std::string& ATitle) { ShowPopupChart(ATitle); }, nullptr);
   FFormList.push_back(form);
   FChartTitleParamDic[AChartTitle] = p;
 }
@@ -301,8 +308,7 @@ void TTreeMapChartsForm::resizeEvent(QResizeEvent* AEvent) {
 
 void TTreeMapChartsForm::LoadAllCharts() {
   for (TTreeMapChartForm* f : FFormList) f->LoadChartData();
-  if (FPopupChartForm)
-    try {
+  if (FPopupChartForm) try {
       FPopupChartForm->LoadChartData();
     } catch (...) {
       // The enlarged chart's reload fails quietly; the next tick tries again.
@@ -334,8 +340,7 @@ void TTreeMapChartsForm::ShowPopupChart(const std::string& AChartTitle) {
   p.MaxCount = p.ChartType == TTreeMapChartType::ctTheme ? 14 : 24;
   FPopupTitle = AChartTitle;
   FPopupChartForm->ShowForm(
-      p, [this](const std::string& ATitle) { ShowPopupChart(ATitle); },
-      [](const std::string&) {});
+      p, [this](const std::string& ATitle) { ShowPopupChart(ATitle); }, [](const std::string&) {});
   FPopupChartForm->LoadChartData();
   FPopupBasePanel->show();
   DimGrid(true);

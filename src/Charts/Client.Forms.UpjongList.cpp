@@ -18,7 +18,8 @@ TUpjongListForm::TUpjongListForm(QWidget* AOwner) : QWidget(nullptr), FOwner(AOw
   setAttribute(Qt::WA_DeleteOnClose);
   resize(280, 343);
   setAutoFillBackground(true);
-  setStyleSheet(QStringLiteral("#UpjongListForm { background: white; border: 1px solid #8C8C8C; }"));
+  setStyleSheet(
+      QStringLiteral("#UpjongListForm { background: white; border: 1px solid #8C8C8C; }"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(1, 1, 1, 1);
   l->setSpacing(0);

@@ -127,8 +127,7 @@ double TreeMapStockTileSize(double AChangeRate, double AMin, double AMax) {
   value = fallback;
   const double rangeD = std::trunc((std::fabs(AMin) + AMax) * 100);
   const double positionD = std::trunc((AChangeRate + 2 * std::fabs(AMin)) * 100);
-  if (!std::isfinite(rangeD) || !std::isfinite(positionD) ||
-      std::fabs(rangeD) > 9.2e18)
+  if (!std::isfinite(rangeD) || !std::isfinite(positionD) || std::fabs(rangeD) > 9.2e18)
     return value;
   const auto range = static_cast<int64_t>(rangeD);
   if (range > 0 && positionD > 0) {

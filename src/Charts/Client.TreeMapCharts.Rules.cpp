@@ -108,8 +108,8 @@ TTreeMapChartCallback StockCallback(std::function<std::vector<std::string>()> AC
 }  // namespace
 
 TTreeMapChartCallback SPLogicCallback() {
-  return StockCallback([] { return CodesOf(TSPLogicItems::Instance()); }, TOrder::oRate,
-                       "수급포착", false);
+  return StockCallback([] { return CodesOf(TSPLogicItems::Instance()); }, TOrder::oRate, "수급포착",
+                       false);
 }
 
 TTreeMapChartCallback VPLogicCallback() {
@@ -175,12 +175,13 @@ TTreeMapChartCallback ThemeCallback(const std::string& AThemesId) {
     group->Iterate([&](const TStockThemePtr& ATheme) {
       if (ATheme) themes.push_back(ATheme);
     });
-    std::stable_sort(themes.begin(), themes.end(), [](const TStockThemePtr& A, const TStockThemePtr& B) {
-      if (A->ChangeRatePercnt() != B->ChangeRatePercnt())
-        return A->ChangeRatePercnt() > B->ChangeRatePercnt();
-      return QString::fromStdString(A->Id()).compare(QString::fromStdString(B->Id()),
-                                                     Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(themes.begin(), themes.end(),
+                     [](const TStockThemePtr& A, const TStockThemePtr& B) {
+                       if (A->ChangeRatePercnt() != B->ChangeRatePercnt())
+                         return A->ChangeRatePercnt() > B->ChangeRatePercnt();
+                       return QString::fromStdString(A->Id()).compare(
+                                  QString::fromStdString(B->Id()), Qt::CaseInsensitive) < 0;
+                     });
     for (size_t i = 0; i < themes.size(); ++i) {
       const TStockTheme& t = *themes[i];
       AData.AddThemeData(t.ThemesId(), t.Id(), ThemeNameForDisp(t.Id()), t.ChangeRatePercnt(),
@@ -213,7 +214,8 @@ std::optional<std::array<std::string, 3>> TCountdown::Tick() {
 }
 
 bool TFullScreenDebounce::TryToggle(TDateTime ANow) {
-  if (FLastFullScreenTime != 0 && MilliSecondsBetween(ANow, FLastFullScreenTime) < 1000) return false;
+  if (FLastFullScreenTime != 0 && MilliSecondsBetween(ANow, FLastFullScreenTime) < 1000)
+    return false;
   FLastFullScreenTime = ANow;
   return true;
 }

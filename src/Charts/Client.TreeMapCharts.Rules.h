@@ -23,11 +23,11 @@ namespace treemapcharts {
 inline constexpr const char* MarketCapKey = "시가총액";
 
 // The board charts' data callbacks.
-TTreeMapChartCallback SPLogicCallback();    // "수급포착"
-TTreeMapChartCallback VPLogicCallback();    // "차트포착"
-TTreeMapChartCallback CRRankCallback();     // "상승률 상위"
-TTreeMapChartCallback VolRankCallback();    // "거래량 상위"
-TTreeMapChartCallback MarketCapCallback(TMarketType AMarketType);  // KOSPI or KOSDAQ top caps
+TTreeMapChartCallback SPLogicCallback();                            // "수급포착"
+TTreeMapChartCallback VPLogicCallback();                            // "차트포착"
+TTreeMapChartCallback CRRankCallback();                             // "상승률 상위"
+TTreeMapChartCallback VolRankCallback();                            // "거래량 상위"
+TTreeMapChartCallback MarketCapCallback(TMarketType AMarketType);   // KOSPI or KOSDAQ top caps
 TTreeMapChartCallback ThemeCallback(const std::string& AThemesId);  // "theme1" ...
 // A theme id as a tile shows it: "(" begins a new line when the id has "(" and ")".
 std::string ThemeNameForDisp(const std::string& AThemeId);

@@ -15,7 +15,6 @@ std::string IndexGridDateText(TDateTime ADate) {
   return FormatDateTime("YYYY.MM.DD.", ADate);
 }
 
-
 namespace {
 
 using TRow = TDailyJisuSPVST::TRow;
@@ -58,13 +57,10 @@ const TVSTColumns& ColumnTable() {
   };
   auto day = [](const TRow& R) { return -std::floor(R.Data.T); };
   static const TVSTColumns columns = {
-      C("날짜", 70, A::Center)
-          .Text(text(0))
-          .Sort(day)
-          .Role([](const TRow&, int ARole) {
-            return ARole == TVSTRole::Background ? QVariant(static_cast<uint>(clIndexGridDate))
-                                                 : QVariant();
-          }),
+      C("날짜", 70, A::Center).Text(text(0)).Sort(day).Role([](const TRow&, int ARole) {
+        return ARole == TVSTRole::Background ? QVariant(static_cast<uint>(clIndexGridDate))
+                                             : QVariant();
+      }),
       C("외국계", 70, A::Right).Hidden().Sort(day),
       C("외국인", 80, A::Right).Text(text(2)).Sort(day).Color([](const TRow& R) {
         return SignColor(R.Data.F);
@@ -101,7 +97,8 @@ TDailyJisuSPVST::TDailyJisuSPVST(QObject* AParent) : TKeyedListVST(AParent) {
         ClearEx();
         return;
       }
-      if (auto item = TDailyJisuSPItems::Instance().Item(M.ItemId)) AddOrUpdate(item->Data(), false);
+      if (auto item = TDailyJisuSPItems::Instance().Item(M.ItemId))
+        AddOrUpdate(item->Data(), false);
     });
   }));
   Subscribe(SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this](const TMsgCustomItemsLoaded& M) {
@@ -117,8 +114,9 @@ TDailyJisuSPVST::TDailyJisuSPVST(QObject* AParent) : TKeyedListVST(AParent) {
         ClearEx();
     });
   }));
-  Subscribe(SubscribeScoped<TMsgClearData>(
-      mm, [this](const TMsgClearData&) { Guarded("TDailyJisuSPVST.OnClearData", [&] { Clear(); }); }));
+  Subscribe(SubscribeScoped<TMsgClearData>(mm, [this](const TMsgClearData&) {
+    Guarded("TDailyJisuSPVST.OnClearData", [&] { Clear(); });
+  }));
 }
 
 TDailyJisuSPVST::~TDailyJisuSPVST() {
@@ -170,7 +168,8 @@ void TDailyJisuSPVST::LoadData() {
   BeginLoad();
   try {
     if (!FUpjongCode.empty())
-      if (auto item = TDailyJisuSPItems::Instance().Item(FUpjongCode)) AddOrUpdate(item->Data(), true);
+      if (auto item = TDailyJisuSPItems::Instance().Item(FUpjongCode))
+        AddOrUpdate(item->Data(), true);
   } catch (...) {
     EndLoad();
     throw;

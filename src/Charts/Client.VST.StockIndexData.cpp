@@ -62,14 +62,10 @@ const TVSTColumns& ColumnTable() {
   };
   auto order = [](const TRow& R) { return ReverseSortKey(R.Data.DateText); };
   static const TVSTColumns columns = {
-      C("날짜", 70, A::Center)
-          .At(0)
-          .Text(text(0))
-          .Sort(order)
-          .Role([](const TRow&, int ARole) {
-            return ARole == TVSTRole::Background ? QVariant(static_cast<uint>(clIndexGridDate))
-                                                 : QVariant();
-          }),
+      C("날짜", 70, A::Center).At(0).Text(text(0)).Sort(order).Role([](const TRow&, int ARole) {
+        return ARole == TVSTRole::Background ? QVariant(static_cast<uint>(clIndexGridDate))
+                                             : QVariant();
+      }),
       C("고객\r\n예탁금", 62, A::Right).At(3).Text(text(1)).Sort(order),
       C("미수금", 56, A::Right).At(4).Text(text(2)).Sort(order),
       C("신용잔고", 62, A::Right).At(5).Text(text(3)).Sort(order),

@@ -252,7 +252,8 @@ void TPageHost::RegisterObject(const QString& AName, QObject* AObject) {
 }
 
 bool TPageHost::FromAllowedOrigin() const {
-  return IsSameOrigin(FView->page()->url().toString(QUrl::FullyEncoded).toStdString(), FAllowedOrigin);
+  return IsSameOrigin(FView->page()->url().toString(QUrl::FullyEncoded).toStdString(),
+                      FAllowedOrigin);
 }
 
 void TPageHost::RequestPush() {

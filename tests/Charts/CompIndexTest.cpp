@@ -17,8 +17,8 @@
 #include "App.MainForm.Rules.h"
 #include "App.ViewRegistry.h"
 #include "Client.ChartDocs.h"
-#include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.Chart.CompositeIndex2.Rules.h"
+#include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.TreeMapChart.h"
 #include "Client.Forms.UpjongList.h"
 #include "Client.MySettings.h"
@@ -64,7 +64,8 @@ class CompIndexTest : public TVantoraTest {
   static json::array Rows(int ACount, TDateTime ALastDay) {
     json::array rows;
     for (int i = ACount - 1; i >= 0; --i)
-      rows.push_back(json::array{static_cast<int64_t>(DateToUnix(ALastDay - i)), 100.5, 101, 99, 100, 5});
+      rows.push_back(
+          json::array{static_cast<int64_t>(DateToUnix(ALastDay - i)), 100.5, 101, 99, 100, 5});
     return rows;
   }
   std::unique_ptr<TFakeClock> Clock;
@@ -98,10 +99,12 @@ TEST_F(CompIndexTest, PageDocuments) {
   }
   const json::object f = BuildJisuFlowJO(TMarketType::mtKOSPI, "코스피", &flows, today);
   EXPECT_EQ(JsonWrite(f.at("+")),
-            JsonWrite(json::array{json::array{static_cast<int64_t>(DateToUnix(today)) * 1000, 0, 0.0, 0},
-                                  json::array{static_cast<int64_t>(DateToUnix(today - 1)) * 1000, 0, -1.0, 0},
-                                  json::array{static_cast<int64_t>(DateToUnix(today - 2)) * 1000, 0, -2.0, 0}}));
-  EXPECT_EQ(JsonWrite(BuildJisuFlowJO(TMarketType::mtKOSPI, "코스피", nullptr, today).at("+")), "[]");
+            JsonWrite(json::array{
+                json::array{static_cast<int64_t>(DateToUnix(today)) * 1000, 0, 0.0, 0},
+                json::array{static_cast<int64_t>(DateToUnix(today - 1)) * 1000, 0, -1.0, 0},
+                json::array{static_cast<int64_t>(DateToUnix(today - 2)) * 1000, 0, -2.0, 0}}));
+  EXPECT_EQ(JsonWrite(BuildJisuFlowJO(TMarketType::mtKOSPI, "코스피", nullptr, today).at("+")),
+            "[]");
 }
 
 TEST_F(CompIndexTest, ChangeRouting) {
@@ -208,8 +211,8 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
     PumpUntil([&] { return state->first; }, 5000);
     return state->second;
   };
-  ASSERT_TRUE(PumpUntil([&] { return eval(*kospi->EdgeBrowser(), "window.__drawn || 0").toInt() > 0; },
-                        20000))
+  ASSERT_TRUE(PumpUntil(
+      [&] { return eval(*kospi->EdgeBrowser(), "window.__drawn || 0").toInt() > 0; }, 20000))
       << "the page never drew (is lightweight-charts installed? scripts/install-deps)";
   // The page posts its settings under "UIJISU": saved as the file of that name.
   ASSERT_TRUE(PumpUntil([&] { return !ReadText(UiSettingsFileName()).empty(); }, 5000));
@@ -237,17 +240,20 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   kospi->ChartForm()->LoadChartData();
   PumpFor(800);
   const QPixmap shot = kospi->grab();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kospi.png");
+  const QString file =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kospi.png");
   ASSERT_TRUE(shot.save(file, "PNG"));
   EXPECT_GT(QFileInfo(file).size(), 3000);
   std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
                qPrintable(file));
   const QPixmap shot2 = kosdaq->grab();
-  const QString file2 = QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kosdaq.png");
+  const QString file2 =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kosdaq.png");
   ASSERT_TRUE(shot2.save(file2, "PNG"));
 
   kospi->close();
-  ASSERT_TRUE(PumpUntil([] { return TCompIndexChartFormCore::Instance().Form(TMarketType::mtKOSPI) == nullptr; }));
+  ASSERT_TRUE(PumpUntil(
+      [] { return TCompIndexChartFormCore::Instance().Form(TMarketType::mtKOSPI) == nullptr; }));
   EXPECT_TRUE(TMySettings::Instance().FormsJO().contains("KOSPI_ChartForm"));
   EXPECT_EQ(TCompIndexChartFormCore::Instance().Form(TMarketType::mtKOSDAQ), kosdaq);
 }

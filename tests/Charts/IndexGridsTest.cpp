@@ -130,7 +130,7 @@ TEST_F(IndexGridsTest, DailyFlowsNeedAListedSector) {
   TDailyJisuSPVST vst;
   Loaded(TDailyJisuSPItems::Instance().DataId());
   EXPECT_EQ(vst.NodeCount(), 0);  // no sector chosen
-  vst.SetUpjongCode("99");         // not in the sector list
+  vst.SetUpjongCode("99");        // not in the sector list
   EXPECT_EQ(vst.UpjongCode(), "");
   Loaded(TDailyJisuSPItems::Instance().DataId());
   EXPECT_EQ(vst.NodeCount(), 0);
@@ -235,7 +235,7 @@ TEST_F(IndexGridsTest, SectorListFiltersByCodeAndName) {
     std::vector<std::string> Codes;
   } cases[] = {
       {TMarketType::mtKOSPI, "1", {"01", "13", "21"}},
-      {TMarketType::mtKOSPI, "kospi", {"01"}},     // Latin letters in a name, any case
+      {TMarketType::mtKOSPI, "kospi", {"01"}},  // Latin letters in a name, any case
       {TMarketType::mtKOSPI, "전기", {"13"}},
       {TMarketType::mtKOSPI, "", {"01", "13", "21", "24"}},
       {TMarketType::mtKOSDAQ, "S/W", {"151"}},
@@ -321,7 +321,8 @@ TEST_F(IndexGridsTest, SearchDialogsOnePerMarketKeptForReuse) {
   // Hidden, not freed: the next open reuses it.
   EXPECT_EQ(core.ShowForm(TMarketType::mtKOSPI, pick, &parent), kospi);
   const QPixmap shot = kospi->grab();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/search_upjong.png");
+  const QString file =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/search_upjong.png");
   ASSERT_TRUE(shot.save(file, "PNG"));
   EXPECT_GT(QFileInfo(file).size(), 1000);
   std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),

@@ -63,7 +63,8 @@ class IndexMChartTest : public TChartsTest {
   static std::string Calls(TPageHost& AHost) {
     return Eval(AHost, "JSON.stringify(window.calls)").toString().toStdString();
   }
-  static void Minutes(TMChartDataItems& AItems, std::initializer_list<std::pair<const char*, double>> A) {
+  static void Minutes(TMChartDataItems& AItems,
+                      std::initializer_list<std::pair<const char*, double>> A) {
     json::array rows;
     for (const auto& [t, c] : A) rows.push_back(json::array{json::value(t), c});
     AItems.FromJA(rows);
@@ -233,7 +234,9 @@ TEST_F(IndexMChartTest, LocalServerPagePictured) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(WaitLoaded(*form.Browser()));
   ASSERT_TRUE(PumpUntil(
-      [&] { return Eval(*form.Browser(), "window.__counts[0] > 0 && window.__counts[1] > 0").toBool(); },
+      [&] {
+        return Eval(*form.Browser(), "window.__counts[0] > 0 && window.__counts[1] > 0").toBool();
+      },
       20000))
       << "the page drew nothing (is lightweight-charts installed? scripts/install-deps)";
   EXPECT_EQ(form.SummaryVST()->CellText(0, 0), "코스피");

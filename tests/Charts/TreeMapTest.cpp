@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <boost/json.hpp>
 
 #include "App.ViewRegistry.h"
@@ -44,10 +44,13 @@ namespace {
 namespace json = boost::json;
 using namespace treemapcharts;
 
-const char* const HostileNames[] = {
-    "따옴표 ' 와 \" 이름", "역슬래시 \\ 끝\\", "줄\n바꿈\r\n이름",
-    "</script><script>window.pwned=1</script>", "'); window.pwned=2; ('", "\u2028줄구분\u2029",
-    "<img src=x onerror=\"window.pwned=3\">"};
+const char* const HostileNames[] = {"따옴표 ' 와 \" 이름",
+                                    "역슬래시 \\ 끝\\",
+                                    "줄\n바꿈\r\n이름",
+                                    "</script><script>window.pwned=1</script>",
+                                    "'); window.pwned=2; ('",
+                                    "\u2028줄구분\u2029",
+                                    "<img src=x onerror=\"window.pwned=3\">"};
 
 TStockItemPtr AddStock(const std::string& ACode, const std::string& AName, int32_t AClose,
                        int32_t AStd, uint64_t AVolume = 1000, int64_t AShares = 1000) {
@@ -84,7 +87,8 @@ std::pair<std::string, std::string> ScriptArguments(const std::string& AScript) 
   const std::string head = "loadData(";
   EXPECT_EQ(AScript.rfind(head, 0), 0u);
   EXPECT_EQ(AScript.substr(AScript.size() - 2), ");");
-  const std::string args = "[" + AScript.substr(head.size(), AScript.size() - head.size() - 2) + "]";
+  const std::string args =
+      "[" + AScript.substr(head.size(), AScript.size() - head.size() - 2) + "]";
   const json::value v = ParseJson(args);  // two string literals and nothing else
   const json::array& a = v.as_array();
   EXPECT_EQ(a.size(), 2u);
@@ -99,10 +103,10 @@ TEST_F(TreeMapTest, StockTileSizeFollowsTheBounds) {
   struct TCase {
     double Rate, Min, Max, Size;
   } cases[] = {
-      {1.5, 1.5, 1.5, 150},     // trunc(450 / 300 * 100)
-      {-5, -5, 10, 33},         // position 500, range 1500
-      {3, -29, -30, 3301},      // range <= 0: the fallback
-      {-12, -5, 10, 1801},      // position <= 0: the fallback
+      {1.5, 1.5, 1.5, 150},  // trunc(450 / 300 * 100)
+      {-5, -5, 10, 33},      // position 500, range 1500
+      {3, -29, -30, 3301},   // range <= 0: the fallback
+      {-12, -5, 10, 1801},   // position <= 0: the fallback
   };
   for (const auto& c : cases)
     EXPECT_EQ(TreeMapStockTileSize(c.Rate, c.Min, c.Max), c.Size) << c.Rate << " " << c.Min;
@@ -195,8 +199,8 @@ TEST_F(TreeMapTest, NamesReachThePageUnchangedAndThemeIdsWhole) {
   }
   EXPECT_EQ(JsonWrite(leaves.at(0)),
             "{\"nt\":2,\"ct\":1,\"name\":" + JsonWrite(json::value(HostileNames[0])) +
-                ",\"n\":" + JsonWrite(json::value(HostileNames[0])) + ",\"tid\":" +
-                JsonWrite(json::value(HostileNames[0])) +
+                ",\"n\":" + JsonWrite(json::value(HostileNames[0])) +
+                ",\"tid\":" + JsonWrite(json::value(HostileNames[0])) +
                 R"(,"id":"theme1","value":1.23,"size":100,"rank":1})");
   // A theme id beyond 128 bytes arrives whole.
   EXPECT_EQ(std::string(leaves.back().at("tid").as_string()), longId);
@@ -210,7 +214,8 @@ TEST_F(TreeMapTest, PageMessagesAndAddress) {
     K Kind;
     std::string What;
   } cases[] = {
-      {posted(R"({"c":1,"d":{"nt":2,"ct":1,"id":"theme1","tid":"반도체"}})"), K::wmTheme, "theme1|반도체"},
+      {posted(R"({"c":1,"d":{"nt":2,"ct":1,"id":"theme1","tid":"반도체"}})"), K::wmTheme,
+       "theme1|반도체"},
       {posted(R"({"c":1,"d":{"nt":2,"ct":0,"sc":"005930"}})"), K::wmStock, "005930"},
       {posted(R"({"c":1,"d":{"nt":2,"ct":2,"sc":"000660"}})"), K::wmStock, "000660"},
       {posted(R"({"c":1,"d":{"nt":2,"ct":3,"sc":"035720"}})"), K::wmStock, "035720"},
@@ -231,18 +236,19 @@ TEST_F(TreeMapTest, PageMessagesAndAddress) {
                                                     : m.Title;
     EXPECT_EQ(what, c.What) << c.Form;
   }
-  EXPECT_EQ(TreeMapPageUrl("http://h:1", "상승률 상위&x", EncodeDateTime(2026, 12, 11, 9, 5, 7, 42)),
-            "http://h:1/Vantora/treemap.html?chart=%EC%83%81%EC%8A%B9%EB%A5%A0%20%EC%83%81%EC%9C%84%26x"
-            "&ts=20261211090507042");
+  EXPECT_EQ(
+      TreeMapPageUrl("http://h:1", "상승률 상위&x", EncodeDateTime(2026, 12, 11, 9, 5, 7, 42)),
+      "http://h:1/Vantora/treemap.html?chart=%EC%83%81%EC%8A%B9%EB%A5%A0%20%EC%83%81%EC%9C%84%26x"
+      "&ts=20261211090507042");
 }
 
 // ---- board callbacks and rules ----
 
 TEST_F(TreeMapTest, BoardCallbacksOrderStopAndSize) {
-  AddStock("000010", "가", 11000, 10000, 500);   // +10 %
-  AddStock("000020", "나", 10500, 10000, 900);   // +5 %
-  AddStock("000030", "다", 10500, 10000, 100);   // +5 %
-  AddStock("000040", "라", 9000, 10000, 900);    // -10 %
+  AddStock("000010", "가", 11000, 10000, 500);  // +10 %
+  AddStock("000020", "나", 10500, 10000, 900);  // +5 %
+  AddStock("000030", "다", 10500, 10000, 100);  // +5 %
+  AddStock("000040", "라", 9000, 10000, 900);   // -10 %
   for (const char* c : {"000040", "000099", "000030", "000010", "000020"}) {
     TSPLogicData d;
     d.FStockCode = c;  // 000099: not in the stock master
@@ -289,7 +295,8 @@ TEST_F(TreeMapTest, BoardCallbacksOrderStopAndSize) {
   // Themes: rate descending, then id without case; "(" starts a new line in the name.
   json::array themes{Theme("반도체(메모리)", {"000010"}), Theme("b테마", {"000020"}),
                      Theme("A테마", {"000030"}), Theme("약세", {"000040"})};
-  json::array groups{json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
+  json::array groups{
+      json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
   TStockThemesCore::Instance().FromJA(groups);
   TTreeMapChartData themeData;
   ThemeCallback("theme1")(themeData, 3);
@@ -313,10 +320,12 @@ TEST_F(TreeMapTest, CountdownPhasesTicksAndDebounce) {
     int64_t Seconds;  // -1: hidden
     std::string Message;
   } cases[] = {
-      {TMarketTimeType::mtPreOpen60, EncodeDateTime(2026, 12, 11, 8, 0, 0, 0), 3600, "개장 전입니다."},
+      {TMarketTimeType::mtPreOpen60, EncodeDateTime(2026, 12, 11, 8, 0, 0, 0), 3600,
+       "개장 전입니다."},
       {TMarketTimeType::mtPreOpen60, EncodeDateTime(2026, 12, 11, 7, 59, 58, 0), -1, ""},
       {TMarketTimeType::mtPreOpen20, EncodeDateTime(2026, 12, 11, 8, 30, 0, 0), -1, ""},
-      {TMarketTimeType::mtPreOpen20, EncodeDateTime(2026, 12, 11, 8, 40, 0, 0), 1200, "장 시작 준비"},
+      {TMarketTimeType::mtPreOpen20, EncodeDateTime(2026, 12, 11, 8, 40, 0, 0), 1200,
+       "장 시작 준비"},
       {TMarketTimeType::mtOpen, EncodeDateTime(2026, 12, 11, 8, 59, 0, 0), -1, ""},
   };
   for (const auto& c : cases) {
@@ -363,10 +372,12 @@ class TreeMapPageTest : public TVantoraTest {
   }
   void TearDown() override {
     QApplication::closeAllWindows();
-    PumpUntil([] {
-      return !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeA) &&
-             !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeB);
-    }, 3000);
+    PumpUntil(
+        [] {
+          return !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeA) &&
+                 !TTreeMapChartsForm::Exists(TTreeMapChartsType::tmTypeB);
+        },
+        3000);
     PumpFor(50);
     Http.reset();
     TVantoraTest::TearDown();
@@ -382,7 +393,8 @@ class TreeMapPageTest : public TVantoraTest {
   }
   static void Shot(QWidget& AWidget, const char* AName) {
     const QPixmap shot = AWidget.grab();
-    const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(AName);
+    const QString file =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(AName);
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_GT(QFileInfo(file).size(), 3000);
     std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
@@ -396,26 +408,29 @@ class TreeMapPageTest : public TVantoraTest {
 TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
   json::array themes;
   for (const char* n : HostileNames) themes.push_back(Theme(n, {}));
-  json::array groups{json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
+  json::array groups{
+      json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
   TStockThemesCore::Instance().FromJA(groups);
   QWidget host;
   host.setLayout(new QVBoxLayout());
   host.resize(900, 600);
   auto* form = new TTreeMapChartForm(&host);
   std::vector<std::string> titles;
-  form->ShowForm(TTreeMapChartType::ctTheme, "theme1", "실적테마", TTreeMapChartGroupType::gtSingle, 14,
-                 [](TTreeMapChartData& D, int32_t) {
-                   int rank = 1;
-                   for (const char* n : HostileNames) {
-                     D.AddThemeData("theme1", n, n, rank * 0.7, 100, rank);
-                     ++rank;
-                   }
-                 },
-                 [&](const std::string& T) { titles.push_back(T); }, nullptr);
+  form->ShowForm(
+      TTreeMapChartType::ctTheme, "theme1", "실적테마", TTreeMapChartGroupType::gtSingle, 14,
+      [](TTreeMapChartData& D, int32_t) {
+        int rank = 1;
+        for (const char* n : HostileNames) {
+          D.AddThemeData("theme1", n, n, rank * 0.7, 100, rank);
+          ++rank;
+        }
+      },
+      [&](const std::string& T) { titles.push_back(T); }, nullptr);
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   ASSERT_TRUE(PumpUntil([&] { return form->WebView2PageLoaded(); }, 15000));
-  ASSERT_TRUE(PumpUntil([&] { return Eval(*form->EdgeBrowser(), "window.__loads || 0").toInt() > 0; }, 15000))
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Eval(*form->EdgeBrowser(), "window.__loads || 0").toInt() > 0; }, 15000))
       << "no tree drawn (is d3-hierarchy installed? scripts/install-deps)";
   // Every name drawn as the text it is; none of them ran.
   const QString drawn = Eval(*form->EdgeBrowser(), "JSON.stringify(window.__names)").toString();
@@ -429,8 +444,11 @@ TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
     for (const auto& v : got.as_array()) found = found || v.as_string() == n;
     EXPECT_TRUE(found) << n;
   }
-  EXPECT_EQ(Eval(*form->EdgeBrowser(), "String(window.pwned)").toString(), QStringLiteral("undefined"));
-  EXPECT_EQ(Eval(*form->EdgeBrowser(), "document.querySelectorAll('#map img, #map script').length").toInt(), 0);
+  EXPECT_EQ(Eval(*form->EdgeBrowser(), "String(window.pwned)").toString(),
+            QStringLiteral("undefined"));
+  EXPECT_EQ(Eval(*form->EdgeBrowser(), "document.querySelectorAll('#map img, #map script').length")
+                .toInt(),
+            0);
   ASSERT_TRUE(PumpUntil([&] { return !form->CoverShown(); }, 3000));
   PumpFor(300);
   Shot(host, "treemap_hostile.png");
@@ -464,8 +482,8 @@ TEST_F(TreeMapPageTest, BoardsOpenWithEightChartsEach) {
     TVolRankLogicItems::Instance().AddOrUpdate(TVolRankLogicData{s.Code});
     auto& caps = s.Market == TMarketType::mtKOSDAQ ? TTopMarketCapItems::InstanceKosdaq()
                                                    : TTopMarketCapItems::InstanceKospi();
-    caps.AddOrUpdate(TTopMarketCapData{s.Code, static_cast<uint64_t>(s.Shares) * s.Today.C / 1000,
-                                       ++n});
+    caps.AddOrUpdate(
+        TTopMarketCapData{s.Code, static_cast<uint64_t>(s.Shares) * s.Today.C / 1000, ++n});
     if (n % 4 == 0)
       themes.push_back(json::array{json::value(devserver::TMarketSim::ThemeNames()[n / 4 % 8]),
                                    json::array{json::array{json::value(s.Code)}}});
@@ -535,9 +553,9 @@ TEST_F(TreeMapPageTest, ChartIdWithASpaceLoads) {
   QWidget host;
   host.setLayout(new QVBoxLayout());
   auto* form = new TTreeMapChartForm(&host);
-  form->ShowForm(TTreeMapChartType::ctStocks, "상승률 상위", "상승률 상위",
-                 TTreeMapChartGroupType::gtSingle, 14, [](TTreeMapChartData&, int32_t) {}, nullptr,
-                 nullptr);
+  form->ShowForm(
+      TTreeMapChartType::ctStocks, "상승률 상위", "상승률 상위", TTreeMapChartGroupType::gtSingle,
+      14, [](TTreeMapChartData&, int32_t) {}, nullptr, nullptr);
   host.show();
   EXPECT_TRUE(PumpUntil([&] { return form->WebView2PageLoaded(); }, 10000));
   EXPECT_TRUE(form->EdgeBrowser()->FromAllowedOrigin());

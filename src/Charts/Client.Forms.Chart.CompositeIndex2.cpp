@@ -17,6 +17,7 @@
 
 #include "App.MainForm.Rules.h"
 #include "App.ViewRegistry.h"
+#include "App.WindowRegistry.h"
 #include "Client.ChartDocs.h"
 #include "Client.Forms.SearchUpjong.h"
 #include "Client.Forms.TreeMapChart.h"
@@ -69,7 +70,9 @@ TCompositeIndexChartItems* ChartItemsOf(const TUpjongItemPtr& AItem, TMarketType
 
 TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
     : QWidget(nullptr), FMarketType(AMarketType) {
-  setObjectName(QStringLiteral("CompIndexChartForm2"));
+  // The main window saves and reopens open windows by their view id.
+  setObjectName(QLatin1String(AMarketType == TMarketType::mtKOSDAQ ? viewid::CompIndexKosdaq
+                                                                   : viewid::CompIndexKospi));
   setWindowFlag(Qt::Window, true);
   setAttribute(Qt::WA_DeleteOnClose, true);
   setWindowTitle(QStringLiteral("지수 차트"));
@@ -77,6 +80,7 @@ TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
   f.setPixelSize(13);
   setFont(f);
   resize(1379, 881);
+  TWindowRegistry::Instance().Add(this);
   std::error_code ec;
   std::filesystem::create_directories(DataFolder(), ec);
   ChartJisuSettingsFileName = UiSettingsFileName();
@@ -288,6 +292,8 @@ void TCompIndexChartForm2::BuildUi() {
     });
   });
 }
+
+TUpjongListForm* TCompIndexChartForm2::UpjongListForm() const { return FUpjongListForm.data(); }
 
 void TCompIndexChartForm2::SelectTab(int AIndex) {
   FStockInfoPageControl->setCurrentIndex(AIndex);

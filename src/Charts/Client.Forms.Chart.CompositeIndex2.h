@@ -57,7 +57,7 @@ class TCompIndexChartForm2 : public QWidget {
   QLabel* UpStocksLabel() const { return FUpStocksLabel; }
   QWidget* StockInfoSplitView() const { return FStockInfoSplitView; }
   QPushButton* StockInfoButton() const { return FStockInfoButton; }
-  TUpjongListForm* UpjongListForm() const { return FUpjongListForm; }
+  TUpjongListForm* UpjongListForm() const;
   TDailyJisuSPVST* DailyJisuSPVST() const { return FDailyJisuSPVST; }
   TStockIndexDataVST* StockIndexDataVST() const { return FStockIndexDataVST; }
   TTreeMapChartForm* ChartForm() const { return FChartForm; }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "App.ViewRegistry.h"
+#include "App.WindowRegistry.h"
 #include "Client.MySettings.h"
 #include "Client.VST.IndexSummary.h"
 #include "Data.Custom.h"
@@ -118,6 +119,7 @@ TIndexMChartForm::TIndexMChartForm() : QWidget(nullptr) {
   setWindowFlag(Qt::Window, true);
   setAttribute(Qt::WA_DeleteOnClose, true);
   resize(700, 520);
+  TWindowRegistry::Instance().Add(this);
   TFormSizePos::LoadFormSizePos(this, FormName, &TMySettings::Instance().FormsJO());
 
   auto* l = new QVBoxLayout(this);

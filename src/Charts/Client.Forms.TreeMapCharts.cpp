@@ -15,6 +15,7 @@
 
 #include "App.MainForm.Rules.h"
 #include "App.ViewRegistry.h"
+#include "App.WindowRegistry.h"
 #include "Client.Forms.TreeMapChart.h"
 #include "Client.MySettings.h"
 #include "Data.Global.h"
@@ -107,7 +108,8 @@ void TTreeMapChartsForm::Register(TViewRegistry& ARegistry) {
 
 TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
     : QWidget(nullptr), FTreeMapChartsType(AType) {
-  setObjectName(QString::fromStdString(FormKey(AType)));
+  // The main window saves and reopens open windows by their view id.
+  setObjectName(QLatin1String(AType == TTreeMapChartsType::tmTypeB ? viewid::TreeMapB : viewid::TreeMapA));
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose, true);
@@ -117,6 +119,7 @@ TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
   pal.setColor(QPalette::Window, QColor(0x28, 0x2D, 0x34));
   setPalette(pal);
   resize(1249, 836);
+  TWindowRegistry::Instance().Add(this);
   TFormSizePos::LoadFormSizePos(this, FormKey(AType), &TMySettings::Instance().FormsJO());
   setWindowTitle(QString::fromStdString(Format("증시전광판%s-%s", {ToString(AType), "Vantora "})));
 

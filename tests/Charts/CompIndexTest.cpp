@@ -25,6 +25,8 @@
 #include "Client.VST.DailyJisuSP.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Market.h"
+#include "Data.StockItems.h"
+#include "Shared.Data.Items.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
@@ -182,6 +184,36 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   s.SetShowKOSPIStockInfo(true);
   TCompositeIndexItems::Instance().FromJA(sim.DataItemsJA(90, 0));
   TDailyJisuSPItems::Instance().FromJA(sim.DataItemsJA(120, 0));
+  TStockIndexDataItems::InstanceKospi().FromJA(sim.DataItemsJA(202, 0));
+  // The simulator's stocks as the market caps of the left pane's treemap.
+  int rank = 0;
+  for (const devserver::TSimStock& x : sim.Stocks()) {
+    auto stock = std::make_shared<TStockItem>(x.Code, &TStockItems::Instance());
+    TStockData d = stock->StockData();
+    d.N = x.Name;
+    d.MT = x.Market;
+    d.SP = x.StdPrice;
+    stock->SetStockData(d);
+    stock->StockData().SetCandle(x.Today);
+    TStockItems::Instance().Add(stock);
+    auto& caps = x.Market == TMarketType::mtKOSDAQ ? TTopMarketCapItems::InstanceKosdaq()
+                                                   : TTopMarketCapItems::InstanceKospi();
+    caps.AddOrUpdate(
+        TTopMarketCapData{x.Code, static_cast<uint64_t>(x.Shares) * x.Today.C / 1000, ++rank});
+  }
+  // The sector's investor flows of the last days.
+  TDailyJisuSPData flows;
+  flows.FUpjongCode = "13";
+  for (int i = 0; i < 15; ++i) {
+    TJisuSPData day;
+    day.T = Date() - i;
+    day.F = (i % 3 - 1) * 35000.0 + i * 1000;
+    day.K = (1 - i % 2 * 2) * 21000.0;
+    day.R = -(day.F + day.K);
+    day.money = 9500000 + i * 100000;
+    flows.FDataArray.push_back(day);
+  }
+  TDailyJisuSPItems::Instance().AddOrUpdate(flows);
   auto& r = TViewRegistry::Instance();
   TCompIndexChartFormCore::Register(r);
   auto* kospi = static_cast<TCompIndexChartForm2*>(r.Open(viewid::CompIndexKospi));
@@ -228,6 +260,8 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   ASSERT_TRUE(kospi->ReqUpjongItem());
   EXPECT_EQ(kospi->ReqUpjongItem()->Data().Code, "13");
   EXPECT_EQ(kospi->DailyJisuSPVST()->UpjongCode(), "13");
+  kospi->DailyJisuSPVST()->LoadData();  // the requested set's loaded message
+  EXPECT_EQ(kospi->DailyJisuSPVST()->NodeCount(), 15);
   // The sector's set arrives: drawn, named, first in the recent list.
   TUpjongChartCore::Instance().AddOrUpdate("13", TMarketType::mtKOSPI);
   auto* sector = TUpjongChartCore::Instance().ChartItems(10013);
@@ -237,6 +271,7 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   EXPECT_EQ(kospi->UpjongNameLabel()->text(), QString::fromUtf8("전기전자"));
   EXPECT_EQ(kospi->RecentSectors().Codes(), (std::vector<std::string>{"13", "01"}));
   EXPECT_EQ(ReadText(RecentSectorsFileName(TMarketType::mtKOSPI)), "13\r\n01\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return kospi->ChartForm()->WebView2PageLoaded(); }, 15000));
   kospi->ChartForm()->LoadChartData();
   PumpFor(800);
   const QPixmap shot = kospi->grab();

@@ -109,7 +109,8 @@ void TTreeMapChartsForm::Register(TViewRegistry& ARegistry) {
 TTreeMapChartsForm::TTreeMapChartsForm(TTreeMapChartsType AType)
     : QWidget(nullptr), FTreeMapChartsType(AType) {
   // The main window saves and reopens open windows by their view id.
-  setObjectName(QLatin1String(AType == TTreeMapChartsType::tmTypeB ? viewid::TreeMapB : viewid::TreeMapA));
+  setObjectName(
+      QLatin1String(AType == TTreeMapChartsType::tmTypeB ? viewid::TreeMapB : viewid::TreeMapA));
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose, true);

@@ -26,7 +26,6 @@
 #include "Data.Items.Index.h"
 #include "Data.Items.Market.h"
 #include "Data.StockItems.h"
-#include "Shared.Data.Items.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
@@ -35,6 +34,7 @@
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Shared.Data.Items.h"
 #include "TestSupport.h"
 #include "Utils.JsonHelper.h"
 

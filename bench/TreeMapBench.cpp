@@ -69,7 +69,8 @@ void FillMarket() {
     if (i % 25 == 2) TCRRankLogicItems::Instance().AddOrUpdate(TCRRankLogicData{c});
     if (i % 25 == 3) TVolRankLogicItems::Instance().AddOrUpdate(TVolRankLogicData{c});
     if (i < 200) {
-      auto& caps = i % 2 ? TTopMarketCapItems::InstanceKosdaq() : TTopMarketCapItems::InstanceKospi();
+      auto& caps =
+          i % 2 ? TTopMarketCapItems::InstanceKosdaq() : TTopMarketCapItems::InstanceKospi();
       caps.AddOrUpdate(TTopMarketCapData{c, static_cast<uint64_t>(1000000 - i * 1000), i / 2 + 1});
     }
   }
@@ -79,9 +80,11 @@ void FillMarket() {
     for (int t = 0; t < 100; ++t) {
       json::array stocks;
       for (int s = 0; s < 10; ++s)
-        stocks.push_back(json::array{json::value(codes[static_cast<size_t>((g * 1000 + t * 10 + s) % kStocks)])});
-      themes.push_back(json::array{json::value("테마" + std::to_string(g) + "-" + std::to_string(t) + "(관련주)"),
-                                   std::move(stocks)});
+        stocks.push_back(json::array{
+            json::value(codes[static_cast<size_t>((g * 1000 + t * 10 + s) % kStocks)])});
+      themes.push_back(json::array{
+          json::value("테마" + std::to_string(g) + "-" + std::to_string(t) + "(관련주)"),
+          std::move(stocks)});
     }
     groups.push_back(json::array{json::value("theme" + std::to_string(g)),
                                  json::value("그룹" + std::to_string(g)), 1, std::move(themes), 0});
@@ -90,7 +93,8 @@ void FillMarket() {
 }
 
 std::vector<TTreeMapChartParams> Board(bool AB) {
-  auto p = [](TTreeMapChartType AType, const std::string& AId, int32_t AMax, TTreeMapChartCallback ACb) {
+  auto p = [](TTreeMapChartType AType, const std::string& AId, int32_t AMax,
+              TTreeMapChartCallback ACb) {
     TTreeMapChartParams r;
     r.ChartType = AType;
     r.ChartId = r.ChartTitle = AId;
@@ -99,9 +103,11 @@ std::vector<TTreeMapChartParams> Board(bool AB) {
     return r;
   };
   std::vector<TTreeMapChartParams> out{
-      AB ? p(TTreeMapChartType::ctStocks, "코스피 시가총액 상위", 14, MarketCapCallback(TMarketType::mtKOSPI))
+      AB ? p(TTreeMapChartType::ctStocks, "코스피 시가총액 상위", 14,
+             MarketCapCallback(TMarketType::mtKOSPI))
          : p(TTreeMapChartType::ctStocks, "수급포착", 14, SPLogicCallback()),
-      AB ? p(TTreeMapChartType::ctStocks, "코스닥 시가총액 상위", 14, MarketCapCallback(TMarketType::mtKOSDAQ))
+      AB ? p(TTreeMapChartType::ctStocks, "코스닥 시가총액 상위", 14,
+             MarketCapCallback(TMarketType::mtKOSDAQ))
          : p(TTreeMapChartType::ctStocks, "차트포착", 14, VPLogicCallback()),
       p(TTreeMapChartType::ctStocks, "상승률 상위", 14, CRRankCallback()),
       p(TTreeMapChartType::ctVolume, "거래량 상위", 14, VolRankCallback()),
@@ -129,7 +135,8 @@ void BM_BoardReload(benchmark::State& AState) {
   }
   AState.SetBytesProcessed(static_cast<int64_t>(bytes));
   // Share of the two-second period taken by one reload, in percent.
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   AState.counters["busy_pct"] =
       AState.iterations() > 0 ? secs / static_cast<double>(AState.iterations()) / 2.0 * 100.0 : 0;
 }

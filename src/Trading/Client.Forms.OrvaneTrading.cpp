@@ -211,7 +211,11 @@ void TOrvaneTradingForm::Register(TViewRegistry& ARegistry) {
 }
 
 TOrvaneTradingForm::TOrvaneTradingForm(QWidget* AOwner, TOrvaneTradingFormType AType)
-    : QWidget(AOwner, Qt::Window), FOrvaneTradingFormType(AType) {
+    : QWidget(AOwner, Qt::Window),
+      FOrvaneTradingFormType(AType),
+      FStockPicker(this, [this](const TStockItemPtr& AStock) {
+        ChangeStockCode(AStock->StockCode(), false);
+      }) {
   setObjectName(Q(orvane::WindowName(AType)));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(U(orvane::InitialCaption));
@@ -1174,7 +1178,7 @@ void TOrvaneTradingForm::FormDestroy() {
                                                                    : TOrderWindowKind::owkComplex,
         nullptr);
   SaveMRU();
-  FreeStockListForm();
+  FStockPicker.Free();
   // Views before their models.
   for (TTradingVSTView* v : FTradingViews) delete v;
   FTradingViews.clear();
@@ -1564,44 +1568,18 @@ void TOrvaneTradingForm::StockBoxTextChanged(QComboBox* ABox, const QString& ATe
   if (FDisableEvent) return;
   const std::string t = text::Trim(AText.toStdString());
   if (t.size() == 6 && TStockItems::Instance().Exists(t)) {
-    if (FStockListForm && FStockListForm->IsShowing()) FStockListForm->close();
+    FStockPicker.Close();
     ChangeStockCode(t, false);
   } else if (!t.empty()) {
-    ShowStockListForm(ABox, Q(t));
+    FActiveStockBox = ABox;
+    FStockPicker.ShowOrFilter(ABox, Q(t));
   }
   ABox->hidePopup();
 }
 
-void TOrvaneTradingForm::ShowStockListForm(QComboBox* ABox, const QString& AText) {
-  FActiveStockBox = ABox;
-  if (!FStockListForm) {
-    FStockListForm = new TStockListForm(this);
-    FStockListForm->OnStockSelect = [this](const TStockItemPtr& AStock) {
-      if (AStock) ChangeStockCode(AStock->StockCode(), false);
-    };
-    FStockListForm->OnMyFormDestroy = [this] { FStockListForm = nullptr; };
-  }
-  if (FStockListForm->IsShowing()) {
-    FStockListForm->Filter(AText);
-  } else {
-    const QPoint pos = ABox->mapToGlobal(QPoint(0, ABox->height()));
-    FStockListForm->ShowForm(AText, pos, false);
-    ABox->setFocus();
-  }
-}
-
-void TOrvaneTradingForm::FreeStockListForm() {
-  if (!FStockListForm) return;
-  TStockListForm* f = FStockListForm;
-  FStockListForm = nullptr;
-  f->OnMyFormDestroy = nullptr;
-  f->OnStockSelect = nullptr;
-  f->deleteLater();
-}
-
 void TOrvaneTradingForm::SearchButtonClick(QComboBox* ABox) {
-  if (FStockListForm && FStockListForm->IsShowing()) {
-    FStockListForm->SelectAndClose();
+  if (FStockPicker.IsShowing()) {
+    FStockPicker.Form()->SelectAndClose();
     return;
   }
   const std::string t = text::Trim(ABox->currentText().toStdString());
@@ -1653,12 +1631,12 @@ bool TOrvaneTradingForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       box->lineEdit()->end(false);
       return;
     }
-    const bool listShowing = FStockListForm && FStockListForm->IsShowing();
+    const bool listShowing = FStockPicker.IsShowing();
     if (enter) {
       handled = true;  // swallowed on key-up too
       if (AEvent->type() != QEvent::KeyPress) return;
       if (listShowing) {
-        FStockListForm->SelectAndClose();
+        FStockPicker.Form()->SelectAndClose();
       } else {
         const std::string t = text::Trim(box->currentText().toStdString());
         if (TStockItems::Instance().Exists(t))
@@ -1668,17 +1646,7 @@ bool TOrvaneTradingForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       }
       return;
     }
-    if (AEvent->type() != QEvent::KeyPress || !listShowing) return;
-    if (key == Qt::Key_Up) {
-      FStockListForm->MoveUp();
-      handled = true;
-    } else if (key == Qt::Key_Down) {
-      FStockListForm->MoveDown();
-      handled = true;
-    } else if (key == Qt::Key_Escape) {
-      FStockListForm->close();
-      handled = true;
-    }
+    if (AEvent->type() == QEvent::KeyPress) handled = FStockPicker.HandleKey(key);
   });
   return handled || QWidget::eventFilter(AWatched, AEvent);
 }

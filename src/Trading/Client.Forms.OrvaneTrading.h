@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Client.Forms.OrvaneTrading.Rules.h"
+#include "Client.Forms.StockList.h"
 #include "Client.Trading.Core.h"
 #include "OpenApi.Core.Types.h"
 #include "OpenApi.Data.Accounts.h"
@@ -50,7 +51,6 @@ class TCustomMicheVST;
 class TCustomJangoVST;
 class TCustomTodayTradeVST;
 class TTradingVSTView;
-class TStockListForm;
 class TStockItem;
 class TSPLogicVST;
 class TVPLogicVST;
@@ -217,8 +217,6 @@ class TOrvaneTradingForm : public QWidget,
   void LoadStockBoxes();
   void FillStockBoxes();
   void StockBoxTextChanged(QComboBox* ABox, const QString& AText);
-  void ShowStockListForm(QComboBox* ABox, const QString& AText);
-  void FreeStockListForm();
   void SearchButtonClick(QComboBox* ABox);
   void SaveMRU();
   void UpdateStrengthBar(int64_t AVolume, oa::TCheType ACheType);
@@ -385,7 +383,7 @@ class TOrvaneTradingForm : public QWidget,
   QAction* FacOpenNaverNews = nullptr;
   QAction* FacOpenNaverDART = nullptr;
   QAction* FacShowChart = nullptr;
-  TStockListForm* FStockListForm = nullptr;
+  TStockListPopup FStockPicker;
   TSimpleChartForm* FSimpleChartForm = nullptr;
   // information page
   TPageHost* FEmbeddedWB = nullptr;

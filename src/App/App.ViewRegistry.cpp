@@ -8,6 +8,7 @@
 #include "Client.Forms.Msg.h"
 #include "Client.Forms.MyPage.h"
 #include "Client.Forms.OrvaneTrading.h"
+#include "Client.Forms.PerfGoldLogic.h"
 #include "Client.Forms.PushList.h"
 #include "Client.Forms.RealtimeVI.h"
 #include "Client.Forms.SPLogic.h"
@@ -15,6 +16,9 @@
 #include "Client.Forms.StockScore.h"
 #include "Client.Forms.StockTheme.h"
 #include "Client.Forms.TreeMapCharts.h"
+#include "Client.Forms.TopMarketCap.h"
+#include "Client.Forms.TopPicks.h"
+#include "Client.Forms.TotalPickups.h"
 #include "Client.Forms.VPLogic.h"
 #include "Client.Forms.WatchStocks.h"
 #include "Client.WebLinks.h"
@@ -121,6 +125,10 @@ void RegisterClientViews() {
   TRealtimeVIForm::Register(r);
   TSearchStockKeywordForm::Register(r);
   TWatchStocksForm::Register(r);
+  TPerfGoldLogicForm::Register(r);
+  TTopMarketCapForm::Register(r);
+  TTotalPickupsForm::Register(r);
+  TTopPicksForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);

@@ -409,6 +409,11 @@ TPerfGoldLogicItems::TPerfGoldLogicItems()
             return a.StockCode == b.StockCode && a.DataType == b.DataType;
           }) {}
 
+std::string TPFTurnAroundLogicItems::Key(const std::string& AStockCode,
+                                         TPFTurnAroundLogicDataType ADataType) {
+  return CodeTypeKey(AStockCode, static_cast<int>(ADataType));
+}
+
 TPFTurnAroundLogicItems::TPFTurnAroundLogicItems()
     : TCustomItemsWithMsg(
           152, "실적포착-턴어라운드",

@@ -247,6 +247,8 @@ class TPerfGoldLogicItems : public TCustomItemsWithMsg<TPerfGoldLogicData> {
 class TPFTurnAroundLogicItems : public TCustomItemsWithMsg<TPFTurnAroundLogicData> {
  public:
   static TPFTurnAroundLogicItems& Instance();
+  // "005930|1|" for 005930 and taYear.
+  static std::string Key(const std::string& AStockCode, TPFTurnAroundLogicDataType ADataType);
 
  private:
   friend class TSharedItemsUnit;

@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <random>
 
 #include "App.SingleInstanceForm.h"
 #include "App.ViewRegistry.h"
@@ -112,16 +111,7 @@ bool TSPLogicForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   return TListFormBase::eventFilter(AWatched, AEvent);
 }
 
-void TSPLogicForm::acTestExecute() {
-  const auto stock = TStockItems::Instance().StockItem("005930");
-  if (!stock) return;
-  TNetCheData che;
-  che.SC = "005930";
-  che.Candle = stock->Candle();
-  static std::mt19937 rng{std::random_device{}()};
-  che.Candle.V = std::uniform_int_distribution<uint64_t>(0, 9999999)(rng);
-  TStockItems::Instance().UpdateCheData(che);
-}
+void TSPLogicForm::acTestExecute() { FeedTestTick("005930"); }
 
 void TSPLogicForm::acToggleVSTHeaderExecute() {
   if (!FVST) return;

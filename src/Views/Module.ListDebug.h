@@ -2,6 +2,7 @@
 // The debug dump of a screening window (Ctrl+F12): the collection's items, the list's rows,
 // then the items that have no row, each line with the stock's name, code and item JSON.
 
+#include <random>
 #include <string>
 
 #include "Data.StockItems.h"
@@ -46,6 +47,19 @@ template <class TItems, class TView, class TCode>
 void DebugDumpList(const TItems& AItems, const TView* AView, const std::string& AName,
                    const std::string& ATag, TCode AStockCode) {
   DebugDumpList(AItems, AView, AName, ATag, AStockCode, AStockCode);
+}
+
+// The test feed of the screening windows (Ctrl+F1): one execution tick for AStockCode, when the
+// master holds it, with today's candle and a random volume below 10 000 000.
+inline void FeedTestTick(const std::string& AStockCode) {
+  const auto stock = TStockItems::Instance().StockItem(AStockCode);
+  if (!stock) return;
+  TNetCheData che;
+  che.SC = AStockCode;
+  che.Candle = stock->Candle();
+  static std::mt19937 rng{std::random_device{}()};
+  che.Candle.V = std::uniform_int_distribution<uint64_t>(0, 9999999)(rng);
+  TStockItems::Instance().UpdateCheData(che);
 }
 
 }  // namespace vantora

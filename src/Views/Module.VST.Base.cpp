@@ -523,6 +523,16 @@ void TVSTBase::SetSortState(int AColumn, TSortDirection ADirection) {
                                              : Qt::DescendingOrder);
 }
 
+void TVSTBase::SetDefaultSortKey(std::function<QVariant(const TVSTRow&)> AKey) {
+  if (!AKey) {
+    FNaturalOrder = nullptr;
+    return;
+  }
+  FNaturalOrder = [Key = std::move(AKey)](const TVSTRow& A, const TVSTRow& B) {
+    return CompareKeys(MakeSortKey(Key(A)), MakeSortKey(Key(B)));
+  };
+}
+
 void TVSTBase::SortVST(bool) {
   if (FUpdateCount > 0) {
     FSortPending = true;

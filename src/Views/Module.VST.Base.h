@@ -394,6 +394,9 @@ class TVSTBase : public QAbstractItemModel {
   void SetNaturalOrder(std::function<int(const TVSTRow&, const TVSTRow&)> AOrder) {
     FNaturalOrder = std::move(AOrder);
   }
+  // The same order given as each row's sort value (a number, a text or a list compared part by
+  // part), ascending.
+  void SetDefaultSortKey(std::function<QVariant(const TVSTRow&)> AKey);
   // Header click: a new column starts AStartDescending ? descending : ascending; the sort
   // column then turns to the other direction and after that to unsorted. Sorts at once.
   void CycleSort(int AColumn, bool AStartDescending);

@@ -94,6 +94,8 @@ struct TListSpec {
   int SortColumn = -1;
   TSortDirection SortDirection = TSortDirection::sdDescending;
   bool HeaderStartsDescending = false;
+  // The order while no column sorts (TVSTBase::SetDefaultSortKey); unset: arrival order.
+  std::function<QVariant(const TVSTRow&)> DefaultSortKey;
   // The column table and, when set, the columns shown only with the debug columns.
   const TVSTColumns* Columns = nullptr;
   int FirstDebugColumn = -1;
@@ -143,6 +145,7 @@ class TCollectionListVST : public TBase {
     this->SetAutoRefreshEnabled(true);
     this->SetAutoRefreshNodes(false);
     this->SetSortState(FSpec.SortColumn, FSpec.SortDirection);
+    if (FSpec.DefaultSortKey) this->SetDefaultSortKey(FSpec.DefaultSortKey);
   }
   ~TCollectionListVST() override {
     this->FIsDestroying = true;

@@ -298,4 +298,25 @@ void TVSTPainter::DrawDayCandle(QPainter& ACanvas, const QRect& ACellRect,
   }
 }
 
+void TVSTPainter::DrawCheckMark(QPainter& ACanvas, const QRect& ACellRect) {
+  const int d = std::max(0, std::min({14, ACellRect.width() - 4, ACellRect.height() - 4}));
+  if (d < 6) return;
+  const QRectF disc(ACellRect.center().x() - d / 2.0 + 0.5, ACellRect.center().y() - d / 2.0 + 0.5,
+                    d, d);
+  ACanvas.save();
+  ACanvas.setRenderHint(QPainter::Antialiasing, true);
+  ACanvas.setPen(Qt::NoPen);
+  ACanvas.setBrush(RgbToQColor(clRise));
+  ACanvas.drawEllipse(disc);
+  QPen tick(Qt::white, std::max(1.5, d / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  ACanvas.setPen(tick);
+  ACanvas.setBrush(Qt::NoBrush);
+  const QPolygonF path{
+      {disc.left() + d * 0.27, disc.top() + d * 0.52},
+      {disc.left() + d * 0.44, disc.top() + d * 0.70},
+      {disc.left() + d * 0.75, disc.top() + d * 0.33}};
+  ACanvas.drawPolyline(path);
+  ACanvas.restore();
+}
+
 }  // namespace vantora

@@ -87,6 +87,8 @@ class TVSTPainter {
   static double GetChangePercent(int64_t ABase, int64_t AValue);
   // The day candle over the day's permitted range; errors are swallowed.
   static void DrawDayCandle(QPainter& ACanvas, const QRect& ACellRect, const TDayCandleCell& ACell);
+  // A logic's check mark centred in the cell: a white tick on a #FF4A4A disc.
+  static void DrawCheckMark(QPainter& ACanvas, const QRect& ACellRect);
 
  private:
   static void FillVclRect(QPainter& ACanvas, int ALeft, int ATop, int ARight, int ABottom,

@@ -56,7 +56,7 @@ constexpr int64_t HighlightDurationMs = 60000;
 
 // ---- drawn cells ----
 
-enum class TCellDrawKind : int { None = 0, DayCandle = 1, PriceRange = 2 };
+enum class TCellDrawKind : int { None = 0, DayCandle = 1, PriceRange = 2, CheckMark = 3 };
 
 // The day candle against the day's permitted range (lower to upper limit).
 struct TDayCandleCell {

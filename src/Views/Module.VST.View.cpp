@@ -52,6 +52,9 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
                                         RgbToQColor(clRangeRail), cell.Candle, cell.High, cell.Low);
         break;
       }
+      case TCellDrawKind::CheckMark:
+        TVSTPainter::DrawCheckMark(p, r);
+        break;
       default:
         break;
     }

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 
+#include "App.ViewRegistry.h"
+#include "Client.Forms.PerfGoldLogic.h"
+#include "Client.MySettings.h"
 #include "Client.VST.PerfGoldLogic.h"
+#include "Client.VST.PFTurnAroundLogic.h"
 #include "Data.Items.Shared.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
@@ -15,6 +22,8 @@ namespace {
 
 using P = TPerfGoldLogicDataType;
 
+using T = TPFTurnAroundLogicDataType;
+
 class PerfGoldLogicTest : public TViewsTest {
  protected:
   void SetUp() override {
@@ -22,6 +31,15 @@ class PerfGoldLogicTest : public TViewsTest {
     AddStock({"005930", "삼성전자", 10500, 10000});
     AddStock({"000660", "SK하이닉스", 9800, 10000});
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ});
+  }
+  void TearDown() override {
+    QApplication::closeAllWindows();
+    PumpFor(10);
+    TViewsTest::TearDown();
+  }
+  static void AddTurn(const std::string& ACode, T AType, int32_t ALogicIdx) {
+    TPFTurnAroundLogicItems::Instance().AddOrUpdate(
+        TPFTurnAroundLogicData::Create(ACode, AType, ALogicIdx));
   }
   static void Add(const std::string& ACode, P AType, int32_t ALogicIdx) {
     TPerfGoldLogicItems::Instance().AddOrUpdate(
@@ -115,6 +133,87 @@ TEST_F(PerfGoldLogicTest, RemovalSwitchesToTheOtherPeriod) {
   // A stock that leaves the master leaves the list.
   TStockItems::Instance().Remove(std::string("000660"));
   EXPECT_EQ(v.NodeCount(), 0);
+}
+
+// The turnaround list is the same list over data id 152: it follows only its own collection,
+// one row per stock, the other period taking the row over when the shown one goes.
+TEST_F(PerfGoldLogicTest, TurnaroundFollowsItsOwnList) {
+  AddTurn("005930", T::taQuarter, 0);
+  AddTurn("005930", T::taYear, 1);
+  AddTurn("999999", T::taYear, 0);  // not in the master: no row
+  TPFTurnAroundLogicVST v;
+  Check(&v);
+  v.LoadData();
+  ASSERT_EQ(v.NodeCount(), 1);
+  EXPECT_EQ(v.DataId(), 152);
+  v.ToggleDebugHeaderVisible();
+  EXPECT_EQ(v.index(0, capturecol::Logic).data().toString().toStdString(), "연간-2");
+  // The performance capture list's changes do not reach it.
+  Add("000660", P::pgQuarter, 0);
+  EXPECT_FALSE(v.Exists("000660"));
+  AddTurn("000660", T::taQuarter, 4);
+  ASSERT_TRUE(v.Exists("000660"));
+  EXPECT_EQ(v.HighlightLevel(v.RowOf("000660")), 100);
+  EXPECT_EQ(v.index(v.RowOf("000660"), capturecol::Logic).data().toString().toStdString(),
+            "분기-5");
+  TPFTurnAroundLogicItems::Instance().Remove(TPFTurnAroundLogicItems::Key("005930", T::taYear));
+  EXPECT_EQ(v.index(v.RowOf("005930"), capturecol::Logic).data().toString().toStdString(),
+            "분기-1");
+  TPFTurnAroundLogicItems::Instance().Remove(
+      TPFTurnAroundLogicItems::Key("005930", T::taQuarter));
+  EXPECT_FALSE(v.Exists("005930"));
+}
+
+// The window "실적포착" opened through the view registry: two tabs, the count of the active
+// tab's collection, one search over both tabs, the debug toggle on the active tab.
+TEST_F(PerfGoldLogicTest, Window) {
+  Add("005930", P::pgQuarter, 0);
+  Add("000660", P::pgYear, 1);
+  Add("999999", P::pgYear, 0);  // counted, though it has no row
+  AddTurn("035720", T::taQuarter, 2);
+  AddTurn("005930", T::taYear, 0);
+  std::vector<std::string> charts;
+  RegisterClientViews();
+  TViewRegistry::Instance().RegisterStockTarget(
+      TViewRegistry::ChartShowForm, [&](const std::string& ACode) { charts.push_back(ACode); });
+  auto* form =
+      qobject_cast<TPerfGoldLogicForm*>(TViewRegistry::Instance().Open("PerfGoldLogicForm"));
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("실적포착"));
+  ASSERT_EQ(form->PageControl()->count(), 2);
+  EXPECT_EQ(form->PageControl()->tabText(0), QString::fromUtf8("실적포착"));
+  EXPECT_EQ(form->PageControl()->tabText(1), QString::fromUtf8("턴어라운드"));
+  EXPECT_EQ(form->PFVST()->NodeCount(), 2);
+  EXPECT_EQ(form->PFTAVST()->NodeCount(), 2);
+  EXPECT_EQ(form->VisibleNodeCountLabel()->text(), QStringLiteral("3"));
+  // One search filters both tabs; the count stays the collection's.
+  form->SearchBox()->setText(QString::fromUtf8("삼성"));
+  EXPECT_EQ(form->PFVST()->NormalVisibleCount(), 1);
+  EXPECT_EQ(form->PFTAVST()->NormalVisibleCount(), 1);
+  form->PageControl()->setCurrentIndex(1);
+  form->UpdateCount();
+  EXPECT_EQ(form->VisibleNodeCountLabel()->text(), QStringLiteral("2"));
+  EXPECT_EQ(form->PFTAVST()->NormalVisibleCount(), 1);
+  form->SearchBox()->clear();
+  // Cycling walks the active tab's list.
+  form->SetChartCycling(true);
+  ASSERT_FALSE(charts.empty());
+  EXPECT_TRUE(form->PFTAVST()->Exists(charts.back()));
+  form->SetChartCycling(false);
+  // Ctrl+F2 toggles the debug columns of the active tab only and lifts the width limit.
+  EXPECT_EQ(form->maximumWidth(), 600);
+  form->acToggleVSTHeaderExecute();
+  EXPECT_TRUE(form->PFTAVST()->IsColumnVisible(capturecol::Logic));
+  EXPECT_FALSE(form->PFVST()->IsColumnVisible(capturecol::Logic));
+  EXPECT_EQ(form->maximumWidth(), QWIDGETSIZE_MAX);
+  form->acSaveDebugExecute();
+  form->acTestExecute();
+  form->PageControl()->setCurrentIndex(0);
+  SaveScreenshot(form, QStringLiteral("perf_gold_form.png"));
+  form->close();
+  EXPECT_TRUE(PumpUntil([] { return !TPerfGoldLogicForm::Assigned(); }, 2000));
+  EXPECT_TRUE(TMySettings::Instance().FormsJO().contains("PerfGoldLogicForm"));
 }
 
 }  // namespace

@@ -1,5 +1,18 @@
 #include "ViewsTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QRawFont>
+#include <QTabWidget>
+#include <QTreeView>
+#include <cstdio>
+
 #include "Protocols.Messages.h"
 
 namespace vantora::test {
@@ -76,6 +89,30 @@ std::vector<std::string> TViewsTest::VisibleNames(const QAbstractItemModel& AMod
     if (!AModel.index(r, 0).data(TVSTRole::Filtered).toBool())
       out.push_back(AModel.index(r, 0).data().toString().toStdString());
   return out;
+}
+
+void TViewsTest::SaveScreenshot(QWidget* AForm, const QString& AFileName) {
+  ASSERT_NE(AForm, nullptr);
+  QStringList texts{AForm->windowTitle()};
+  for (const QTabWidget* tabs : AForm->findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+  for (const QTreeView* tree : AForm->findChildren<QTreeView*>())
+    if (tree->model())
+      for (int c = 0; c < tree->model()->columnCount(); ++c)
+        texts << tree->model()->headerData(c, Qt::Horizontal).toString();
+  const QRawFont raw = QRawFont::fromFont(AForm->font(), QFontDatabase::Korean);
+  for (const QString& t : texts)
+    for (const QChar c : t) {
+      if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) {
+        EXPECT_TRUE(raw.supportsCharacter(c)) << t.toStdString();
+      }
+    }
+  PumpFor(100);
+  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/") + AFileName;
+  ASSERT_TRUE(AForm->grab().save(file, "PNG"));
+  EXPECT_GT(QFileInfo(file).size(), 1000);
+  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
+               qPrintable(file));
 }
 
 }  // namespace vantora::test

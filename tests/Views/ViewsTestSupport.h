@@ -3,6 +3,7 @@
 // process clock pinned, and Qt's model checker over every model a test makes.
 
 #include <QAbstractItemModelTester>
+#include <QString>
 #include <QSignalSpy>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "Module.VST.Base.h"
 #include "Platform.DateTime.h"
 #include "TestSupport.h"
+
+class QWidget;
 
 namespace vantora::test {
 
@@ -41,6 +44,9 @@ class TViewsTest : public TVantoraTest {
   // Display texts of one column, in row order.
   static std::vector<std::string> ColumnTexts(const QAbstractItemModel& AModel, int AColumn);
   static std::vector<std::string> VisibleNames(const QAbstractItemModel& AModel);
+  // Saves a list window's picture as AFileName beside the test program and checks that the
+  // Korean face of its font covers every Hangul letter of its caption, tabs and headers.
+  static void SaveScreenshot(QWidget* AForm, const QString& AFileName);
 
   std::unique_ptr<TFakeClock> Clock;
   std::vector<std::unique_ptr<QAbstractItemModelTester>> Testers;

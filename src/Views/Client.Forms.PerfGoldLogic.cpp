@@ -92,9 +92,8 @@ bool TPerfGoldLogicForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TPerfGoldLogicForm::acTestExecute() { FeedTestTick("005930"); }
 
 void TPerfGoldLogicForm::acToggleVSTHeaderExecute() {
-  TKeyedListVST* v = PageControl()->currentIndex() == 1
-                         ? static_cast<TKeyedListVST*>(FPFTAVST)
-                         : static_cast<TKeyedListVST*>(FPFVST);
+  TKeyedListVST* v = PageControl()->currentIndex() == 1 ? static_cast<TKeyedListVST*>(FPFTAVST)
+                                                        : static_cast<TKeyedListVST*>(FPFVST);
   if (v) v->ToggleDebugHeaderVisible();
   setMaximumWidth(QWIDGETSIZE_MAX);
 }

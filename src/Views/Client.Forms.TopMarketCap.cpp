@@ -61,11 +61,10 @@ TTopMarketCapForm::TTopMarketCapForm() : TListFormBase(WindowSpec()) {
   for (const TTab& t : tabs) {
     *t.View = new TTopMarketCapVST(t.Type, this);
     // The count label shows the list's size, also of stocks without a row.
-    AddGrid(QString::fromUtf8(t.Caption), QString::fromLatin1(t.Tree), *t.View,
-            [type = t.Type] {
-              const TTopMarketCapItems* items = TTopMarketCapItems::GetTopMarketCapItems(type);
-              return items ? static_cast<int64_t>(items->Count()) : int64_t{0};
-            });
+    AddGrid(QString::fromUtf8(t.Caption), QString::fromLatin1(t.Tree), *t.View, [type = t.Type] {
+      const TTopMarketCapItems* items = TTopMarketCapItems::GetTopMarketCapItems(type);
+      return items ? static_cast<int64_t>(items->Count()) : int64_t{0};
+    });
     (*t.View)->LoadData();
   }
   UpdateCount();

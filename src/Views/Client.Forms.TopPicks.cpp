@@ -48,7 +48,8 @@ TTopPicksForm::TTopPicksForm() : TListFormBase(WindowSpec()) {
           [this] { return FTopPickVST ? int64_t{FTopPickVST->NormalVisibleCount()} : 0; });
   IntervalEdit()->setRange(1, 1800);
   const TUserInfoData& user = TExtraDataCore::Instance().UserInfoData();
-  setWindowTitle(QString::fromUtf8("TOP공략주-%1 전문가").arg(QString::fromStdString(user.ExpName)));
+  setWindowTitle(
+      QString::fromUtf8("TOP공략주-%1 전문가").arg(QString::fromStdString(user.ExpName)));
   FTopPickVST->LoadData(user.ExpId);
   UpdateCount();
   // Its actions take their shortcuts and do nothing.

@@ -18,10 +18,11 @@ const TVSTColumns& TopMarketCapColumns() {
                       return static_cast<double>(R.Item->Data().MarketCap);
                     })
                     .At(2));
-    c.push_back(C("순위", 36, TColumnAlign::Center)
-                    .Text([](const TTopMarketCapRow& R) { return std::to_string(R.Item->Data().No); })
-                    .Sort([](const TTopMarketCapRow& R) { return R.Item->Data().No; })
-                    .At(0));
+    c.push_back(
+        C("순위", 36, TColumnAlign::Center)
+            .Text([](const TTopMarketCapRow& R) { return std::to_string(R.Item->Data().No); })
+            .Sort([](const TTopMarketCapRow& R) { return R.Item->Data().No; })
+            .At(0));
     return c;
   }();
   return columns;

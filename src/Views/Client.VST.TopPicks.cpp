@@ -79,9 +79,7 @@ TTopPicksSpecHolder::TTopPicksSpecHolder() {
   s.SortColumn = pickscol::ChangeRate;
   s.SortDirection = TSortDirection::sdDescending;
   // Unsorted, the rows stand in the order they came.
-  s.DefaultSortKey = [](const TVSTRow& ARow) -> QVariant {
-    return static_cast<const R&>(ARow).No;
-  };
+  s.DefaultSortKey = [](const TVSTRow& ARow) -> QVariant { return static_cast<const R&>(ARow).No; };
   s.Columns = &TopPicksColumns();
   s.FirstDebugColumn = pickscol::FirstDebug;
   s.LastDebugColumn = pickscol::LastDebug;

@@ -311,10 +311,9 @@ void TVSTPainter::DrawCheckMark(QPainter& ACanvas, const QRect& ACellRect) {
   QPen tick(Qt::white, std::max(1.5, d / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   ACanvas.setPen(tick);
   ACanvas.setBrush(Qt::NoBrush);
-  const QPolygonF path{
-      {disc.left() + d * 0.27, disc.top() + d * 0.52},
-      {disc.left() + d * 0.44, disc.top() + d * 0.70},
-      {disc.left() + d * 0.75, disc.top() + d * 0.33}};
+  const QPolygonF path{{disc.left() + d * 0.27, disc.top() + d * 0.52},
+                       {disc.left() + d * 0.44, disc.top() + d * 0.70},
+                       {disc.left() + d * 0.75, disc.top() + d * 0.33}};
   ACanvas.drawPolyline(path);
   ACanvas.restore();
 }

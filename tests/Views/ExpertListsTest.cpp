@@ -235,8 +235,7 @@ TEST_F(ExpertListsTest, PickUpsWindow) {
   PickUp("068270", true, true, true);
   PickUp("999999", true, true, true);
   RegisterClientViews();
-  auto* form =
-      qobject_cast<TTotalPickupsForm*>(TViewRegistry::Instance().Open("TotalPickupsForm"));
+  auto* form = qobject_cast<TTotalPickupsForm*>(TViewRegistry::Instance().Open("TotalPickupsForm"));
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("세박자"));

@@ -11,8 +11,8 @@
 #include "App.ViewRegistry.h"
 #include "Client.Forms.PerfGoldLogic.h"
 #include "Client.MySettings.h"
-#include "Client.VST.PerfGoldLogic.h"
 #include "Client.VST.PFTurnAroundLogic.h"
+#include "Client.VST.PerfGoldLogic.h"
 #include "Data.Items.Shared.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
@@ -159,8 +159,7 @@ TEST_F(PerfGoldLogicTest, TurnaroundFollowsItsOwnList) {
   TPFTurnAroundLogicItems::Instance().Remove(TPFTurnAroundLogicItems::Key("005930", T::taYear));
   EXPECT_EQ(v.index(v.RowOf("005930"), capturecol::Logic).data().toString().toStdString(),
             "분기-1");
-  TPFTurnAroundLogicItems::Instance().Remove(
-      TPFTurnAroundLogicItems::Key("005930", T::taQuarter));
+  TPFTurnAroundLogicItems::Instance().Remove(TPFTurnAroundLogicItems::Key("005930", T::taQuarter));
   EXPECT_FALSE(v.Exists("005930"));
 }
 

@@ -76,9 +76,12 @@ TEST_F(TopMarketCapTest, EachViewFollowsItsOwnListInRankOrder) {
     int Pos;
     bool Visible;
   };
-  const TCol cols[] = {{0, "종목명", 1, true},      {mcapcol::Rank, "순위", 0, true},
-                       {mcapcol::MarketCap, "시총(백만)", 2, true}, {5, "등락률", 3, true},
-                       {1, "외국인+기관", 18, false}, {9, "기준가", 12, false}};
+  const TCol cols[] = {{0, "종목명", 1, true},
+                       {mcapcol::Rank, "순위", 0, true},
+                       {mcapcol::MarketCap, "시총(백만)", 2, true},
+                       {5, "등락률", 3, true},
+                       {1, "외국인+기관", 18, false},
+                       {9, "기준가", 12, false}};
   for (const TCol& c : cols) {
     SCOPED_TRACE(c.Caption);
     EXPECT_EQ(all.headerData(c.Col, Qt::Horizontal).toString(), QString::fromUtf8(c.Caption));
@@ -116,8 +119,7 @@ TEST_F(TopMarketCapTest, Window) {
   RegisterClientViews();
   TViewRegistry::Instance().RegisterStockTarget(
       TViewRegistry::ChartShowForm, [&](const std::string& ACode) { charts.push_back(ACode); });
-  auto* form =
-      qobject_cast<TTopMarketCapForm*>(TViewRegistry::Instance().Open("TopMarketCapForm"));
+  auto* form = qobject_cast<TTopMarketCapForm*>(TViewRegistry::Instance().Open("TopMarketCapForm"));
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("시가총액 상위"));

@@ -3,8 +3,8 @@
 // process clock pinned, and Qt's model checker over every model a test makes.
 
 #include <QAbstractItemModelTester>
-#include <QString>
 #include <QSignalSpy>
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>

@@ -111,7 +111,7 @@ TEST_F(MainFormActionsTest, ActionTableWithNothingButTheBuiltViewsRegistered) {
   EXPECT_TRUE(f->Action("acShowVPLogicForm")->isEnabled());
   EXPECT_TRUE(f->Action("acShowMenusForm")->isEnabled());
   // A disabled action opens nothing, not even through its shortcut's handler.
-  f->ExecuteAction("acShowPerfGoldLogicForm");
+  f->ExecuteAction("acShowHPriceForm");
   EXPECT_TRUE(ShowingForms().empty());
 }
 

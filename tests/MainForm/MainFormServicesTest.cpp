@@ -241,7 +241,7 @@ TEST_F(MainFormServicesTest, MenusWindowSectionsFollowTheUser) {
   const int heightWithout = m->sizeHint().height();
   // The buttons carry the bar's actions, with their state.
   auto* sp = m->findChild<QToolButton*>("btn_acShowSPLogicForm");
-  auto* pg = m->findChild<QToolButton*>("btn_acIndexMChart");
+  auto* pg = m->findChild<QToolButton*>("btn_acShowHPriceForm");
   auto* tp = m->findChild<QToolButton*>("btn_acShowTotalPickups");
   ASSERT_TRUE(sp && pg && tp);
   EXPECT_EQ(sp->text().toStdString(), "수급포착");

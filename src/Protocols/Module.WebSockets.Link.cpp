@@ -140,6 +140,9 @@ void TWebSocketLink::SendFrame(int AOpCode, std::string_view APayload) {
   frame.append(APayload);
   for (size_t i = 0; i < APayload.size(); ++i) frame[start + i] ^= mask[i & 3];
   FSocket->write(frame.data(), static_cast<qint64>(frame.size()));
+  // Out at once: a request sent just before the program ends (the logout) must not wait for
+  // an event loop that may not turn again.
+  FSocket->flush();
 }
 
 void TWebSocketLink::SocketConnected() {

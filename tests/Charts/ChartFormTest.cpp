@@ -78,9 +78,11 @@ class ChartFormTest : public TChartsTest {
     }
     return r;
   }
+  // What the page took so far; nothing while it is (re)loading and has no answer yet.
   static json::array Received(TPageHost& AHost) {
-    return ParseJson(Eval(AHost, "JSON.stringify(window.received)").toString().toStdString())
-        .as_array();
+    const std::string text =
+        Eval(AHost, "JSON.stringify(window.received || [])").toString().toStdString();
+    return text.empty() ? json::array() : ParseJson(text).as_array();
   }
   static std::vector<int64_t> Commands(TPageHost& AHost) {
     std::vector<int64_t> r;

@@ -158,10 +158,18 @@ TEST_F(ChartPageTest, CompanyInformationIsShownWithoutScripts) {
     PumpUntil([&] { return state->first; }, 5000);
     return state->second;
   };
-  ASSERT_TRUE(
-      PumpUntil([&] { return html().contains(QString::fromStdString(Stock->Name)); }, 10000));
+  // The view may be loaded twice (on show and on the explicit call): judge one whole
+  // snapshot of the finished page, not a read taken while the second load starts.
+  QString page;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        page = html();
+        return page.contains(QString::fromStdString(Stock->Name)) &&
+               page.contains(QStringLiteral("</body>"), Qt::CaseInsensitive);
+      },
+      10000))
+      << page.toStdString();
   // Decoded from CP949, the picture line taken out, the runs of spaces a rule.
-  const QString page = html();
   EXPECT_TRUE(page.contains(QString::fromUtf8("업종"))) << page.toStdString();
   EXPECT_FALSE(page.contains(QStringLiteral("<img"))) << page.toStdString();
   EXPECT_TRUE(page.contains(QStringLiteral("<hr"))) << page.toStdString();

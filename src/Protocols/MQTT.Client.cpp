@@ -96,6 +96,14 @@ TMQTTClientBase::TMQTTClientBase() : FContext(std::make_unique<QObject>()) {
         "TMQTTClientBase.DoConnectTimeout",
         [&] { OutsideLibCallback([this] { DoConnectTimeout(); }); }, MQTag);
   });
+  FReadHoldTimer = new QTimer(FContext.get());
+  FReadHoldTimer->setSingleShot(true);
+  FReadHoldTimer->setTimerType(Qt::PreciseTimer);
+  FReadHoldTimer->setInterval(ReadHoldMs);
+  QObject::connect(FReadHoldTimer, &QTimer::timeout, FContext.get(), [this] {
+    Guarded(
+        "TMQTTClientBase.DoReadable", [&] { DoReadable(); }, MQTag);
+  });
   FMiscTimer = new QTimer(FContext.get());
   FMiscTimer->setInterval(1000);
   QObject::connect(FMiscTimer, &QTimer::timeout, FContext.get(), [this] {
@@ -361,6 +369,7 @@ void TMQTTClientBase::DropSocket() {
   }
   FSocket = -1;
   if (FMiscTimer) FMiscTimer->stop();
+  if (FReadHoldTimer) FReadHoldTimer->stop();
 }
 
 void TMQTTClientBase::UpdateWriteNotifier() {
@@ -384,30 +393,50 @@ bool TMQTTClientBase::HoldSocketInsideCallback(QSocketNotifier* ANotifier) {
 void TMQTTClientBase::DoReadable() {
   if (!FMosq || FSocket < 0) return;
   if (HoldSocketInsideCallback(FReadNotifier)) return;
-  const auto state = FLibState;
-  // libmosquitto reads one packet per call. Under a burst of publications a turn of the
-  // event loop per packet (a poll, a dispatch, the notifier) cost more than the packet
-  // itself, so read on while the socket holds bytes, up to a budget that keeps the loop
-  // turning for timers and windows.
-  for (int n = 0; n < MaxPacketsPerRead; ++n) {
-    errno = 0;
-    const int rc = mosquitto_loop_read(FMosq, 1);
-    const int readError = errno;
-    if (state->Gone) return;
-    if (rc != MOSQ_ERR_SUCCESS) {
-      HandleLinkDown(rc, mosquitto_strerror(rc));
-      return;
+  {
+    const auto state = FLibState;
+    // libmosquitto reads one packet per call. Under a burst of publications a turn of the
+    // event loop per packet (a poll, a dispatch, the notifier) cost more than the packet
+    // itself, so read on while the socket holds bytes, up to a budget that keeps the loop
+    // turning for timers and windows.
+    FReadingBurst = true;
+    int n = 0;
+    for (; n < MaxPacketsPerRead; ++n) {
+      errno = 0;
+      const int rc = mosquitto_loop_read(FMosq, 1);
+      const int readError = errno;
+      if (state->Gone) return;
+      const bool lost =
+          rc == MOSQ_ERR_SUCCESS && FSocket >= 0 && mosquitto_socket(FMosq) != FSocket;
+      if (rc != MOSQ_ERR_SUCCESS || lost) {
+        // What came before the link went is still handed on, at the next turn.
+        FReadingBurst = false;
+        PostInbox();
+        if (lost)
+          HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
+        else
+          HandleLinkDown(rc, mosquitto_strerror(rc));
+        return;
+      }
+      // A read that found the socket empty (or only part of a packet) ends the burst. Asking
+      // the socket for its byte count first would cost a system call per packet, and a
+      // system call costs more than the packet on a busy machine.
+      if (FSocket < 0 || readError == EAGAIN || readError == EWOULDBLOCK) break;
     }
-    if (FSocket >= 0 && mosquitto_socket(FMosq) != FSocket) {
-      HandleLinkDown(MOSQ_ERR_CONN_LOST, mosquitto_strerror(MOSQ_ERR_CONN_LOST));
-      return;
+    FReadingBurst = false;
+    UpdateWriteNotifier();
+    // A burst that found something: more is likely on its way, so the socket is read again
+    // after a short hold instead of on its next byte. One that found nothing watches it again.
+    if (FReadNotifier) {
+      const bool found = n > 0 || !FInbox.empty();
+      FReadNotifier->setEnabled(!found);
+      if (found) FReadHoldTimer->start();
     }
-    // A read that found the socket empty (or only part of a packet) ends the burst. Asking
-    // the socket for its byte count first would cost a system call per packet, and a
-    // system call costs more than the packet on a busy machine.
-    if (FSocket < 0 || readError == EAGAIN || readError == EWOULDBLOCK) break;
   }
-  UpdateWriteNotifier();
+  // The burst's publications go to their handlers now rather than from a posted event: the
+  // post would wake the loop once more per burst, which costs more than a small burst. This
+  // comes last, as a handler may end the session.
+  if (!FInbox.empty() && !FInboxPosted) DeliverInbox();
 }
 
 void TMQTTClientBase::DoWritable() {
@@ -487,20 +516,29 @@ void TMQTTClientBase::OnLibMessage(mosquitto*, void* AObj, const mosquitto_messa
   Guarded(
       "TMQTTClientBase.OnLibMessage",
       [&] {
-        const bool post = self->FInbox.empty();
         self->FInbox.emplace_back(
             AMessage->topic,
             std::string(static_cast<const char*>(AMessage->payload), AMessage->payloadlen));
-        if (post)
-          QMetaObject::invokeMethod(
-              self->FContext.get(),
-              [self] {
-                Guarded(
-                    "TMQTTClientBase.DeliverInbox", [&] { self->DeliverInbox(); }, MQTag);
-              },
-              Qt::QueuedConnection);
+        if (!self->FReadingBurst) self->PostInbox();
       },
       MQTag);
+}
+
+void TMQTTClientBase::PostInbox() {
+  if (FInbox.empty() || FInboxPosted || FIsDestroying) return;
+  FInboxPosted = true;
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        Guarded(
+            "TMQTTClientBase.DeliverInbox",
+            [&] {
+              FInboxPosted = false;
+              DeliverInbox();
+            },
+            MQTag);
+      },
+      Qt::QueuedConnection);
 }
 
 void TMQTTClientBase::DeliverInbox() {

@@ -48,6 +48,9 @@ class TMQTTClientBase {
   static constexpr int KeepAliveSeconds = 60;
   // Packets read per readable socket before the event loop gets its turn back.
   static constexpr int MaxPacketsPerRead = 500;
+  // After a read that found publications the socket is left alone this long, so a stream of
+  // small packets is read in bursts rather than with a wake-up of the loop each.
+  static constexpr int ReadHoldMs = 2;
 
   TMQTTClientBase();
   virtual ~TMQTTClientBase();
@@ -140,6 +143,7 @@ class TMQTTClientBase {
   bool HoldSocketInsideCallback(QSocketNotifier* ANotifier);
   void RunDeferred();
   void DeliverInbox();
+  void PostInbox();
 
   void CreateClient();
   void ReleaseClient();
@@ -181,11 +185,14 @@ class TMQTTClientBase {
   int FSocket = -1;
   QTimer* FWatchDogTimer = nullptr;
   QTimer* FMiscTimer = nullptr;
+  QTimer* FReadHoldTimer = nullptr;
   QTimer* FConnectTimer = nullptr;  // gives an attempt up after ConnectTimeoutMs
   std::shared_ptr<TLibCallbackState> FLibState = std::make_shared<TLibCallbackState>();
   std::vector<std::function<void()>> FDeferred;
   bool FDeferredPosted = false;
   std::deque<std::pair<std::string, std::string>> FInbox;  // topic, payload
+  bool FInboxPosted = false;
+  bool FReadingBurst = false;  // DoReadable hands the inbox on itself when its burst ends
 };
 
 }  // namespace vantora

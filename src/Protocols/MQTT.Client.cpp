@@ -363,6 +363,8 @@ void TMQTTClientBase::DropSocket() {
     if (*n) {
       (*n)->setEnabled(false);
       QObject::disconnect(*n, nullptr, nullptr, nullptr);
+      // Not a child of the context any more: that may go at once, from inside this signal.
+      (*n)->setParent(nullptr);
       (*n)->deleteLater();
       *n = nullptr;
     }

@@ -131,6 +131,34 @@ TEST_F(MQTTClientTest, ABurstArrivesWholeAndInOrder) {
   EXPECT_TRUE(sub.IsConnected());
 }
 
+TEST_F(MQTTClientTest, AHandlerMayEndTheSessionInTheMiddleOfABurst) {
+  // Publications are handed on as the read that found them ends: a handler that destroys
+  // its session there takes the rest of the burst with it, and nothing runs on afterwards.
+  auto sub = std::make_unique<TRecordingClient>(FBroker->Port());
+  TRecordingClient pub(FBroker->Port());
+  sub->OnConnect = [](TMQTTClientBase* c) { c->Subscribe("E"); };
+  sub->SetActive(true);
+  pub.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return sub->IsConnected() && pub.IsConnected(); }));
+  ASSERT_TRUE(Deliver(pub, *sub, "E", "start"));
+  int seen = 0;
+  sub->OnPublish = [&](const std::string&, const std::string& AText) {
+    if (AText == "start") return;
+    ++seen;
+    if (seen == 3) sub.reset();
+  };
+  for (int i = 0; i < 200; ++i) pub.Publish("E", std::to_string(i));
+  ASSERT_TRUE(PumpUntil([&] { return sub == nullptr; }, 10000));
+  test::PumpFor(300);
+  EXPECT_EQ(seen, 3);
+  // The publisher's own session is unharmed.
+  TRecordingClient other(FBroker->Port());
+  other.OnConnect = [](TMQTTClientBase* c) { c->Subscribe("E"); };
+  other.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+  EXPECT_TRUE(Deliver(pub, other, "E", "after"));
+}
+
 TEST_F(MQTTClientTest, AWrongPasswordIsRefusedAndRetried) {
   TRecordingClient c(FBroker->Port(), "wrong");
   c.SetActive(true);

@@ -24,6 +24,7 @@
 #include "Protocols.Messages.h"
 #include "Shared.Data.Items.h"
 #include "Shared.ExpertItems.h"
+#include "Utils.LogFileEx.h"
 #include "Utils.MessageDlg.h"
 #include "Utils.MyDebug.h"
 
@@ -280,8 +281,10 @@ void TClientCore::ProcessNewHighPriceData(const json::array* ADataJA) {
       AItem->SetNewHighPriceData(data);
       stocks.Updated(AItem);
     }
-    TMyDebug::Instance().DebugOutput("%s|%s|%s", {AItem->StockName(), code, JsonWrite(dataJA)},
-                                     false, true, std::string("신고가갱신"));
+    // The record is written out as text only for a log that takes lines.
+    if (!TMyLogEx::Instance().LogDisabled())
+      TMyDebug::Instance().DebugOutput("%s|%s|%s", {AItem->StockName(), code, JsonWrite(dataJA)},
+                                       false, true, std::string("신고가갱신"));
   });
 }
 

@@ -127,7 +127,8 @@ void BM_Client(benchmark::State& state) {
     server.Process().start(
         QStringLiteral(VANTORA_DEVSERVER_EXE),
         {"--market-port", QString::number(market), "--account-port", QString::number(account),
-         "--web-port", QString::number(web), "--push-port", QString::number(push), "--stocks",
+         "--web-port", QString::number(web), "--upload-port", QString::number(FreePort()),
+         "--push-port", QString::number(push), "--stocks",
          QString::number(stocks), "--candles", QString::number(candles), "--ready-file",
          readyFile});
     if (!PumpUntil([&] { return QFile::exists(readyFile); }, 120000)) {
@@ -184,7 +185,9 @@ void BM_Client(benchmark::State& state) {
 
     // The soak: a second run on the same broker publishes ticks for the same stocks.
     double soakStart = -1, soakEnd = -1;
+    std::string soakLog;
     TChild soak([&](const std::string& ALine) {
+      soakLog += ALine + '\n';
       if (ALine.find("soak: ") != std::string::npos && ALine.find("frames/s") != std::string::npos)
         soakStart = nowS();
       if (ALine.rfind("SOAK-DONE ", 0) == 0) {
@@ -195,10 +198,12 @@ void BM_Client(benchmark::State& state) {
     soak.Process().start(
         QStringLiteral(VANTORA_DEVSERVER_EXE),
         {"--no-broker", "--market-port", QString::number(FreePort()), "--account-port",
-         QString::number(FreePort()), "--web-port", QString::number(FreePort()), "--push-port",
+         QString::number(FreePort()), "--web-port", QString::number(FreePort()), "--upload-port",
+         QString::number(FreePort()), "--push-port",
          QString::number(push), "--stocks", QString::number(stocks), "--candles", "1", "--rate",
          "0", "--soak-rate", QString::number(rate), "--soak-seconds", QString::number(seconds)});
     if (!PumpUntil([&] { return soakEnd >= 0; }, static_cast<int>(seconds * 1000) + 60000)) {
+      std::fputs(soakLog.c_str(), stderr);
       state.SkipWithError("the soak did not finish");
       return;
     }

@@ -37,15 +37,19 @@
 #include "Client.MySettings.h"
 #include "Client.Trading.CoreUi.h"
 #include "Client.VST.Chekyeol.h"
+#include "Client.VST.Executives.h"
 #include "Client.VST.Hoga.h"
 #include "Client.VST.Jango.h"
 #include "Client.VST.Miche.h"
 #include "Client.VST.PerfGoldLogic.h"
 #include "Client.VST.SPLogic.h"
+#include "Client.VST.StockDetail.h"
 #include "Client.VST.StockScore.h"
 #include "Client.VST.TodayTrade.h"
 #include "Client.VST.TradingUi.h"
 #include "Client.VST.VPLogic.h"
+#include "Client.VST.WatchStock.h"
+#include "Client.VST.WatchStockUi.h"
 #include "Client.WebLinks.h"
 #include "Data.StockItems.h"
 #include "JO.Client.Core.h"
@@ -467,7 +471,7 @@ QWidget* TOrvaneTradingForm::BuildPages() {
   FStockImage = MakeLabel(FInfoMainRootPanel, "StockImage", "", Qt::AlignCenter);
   FATImage = MakeLabel(FInfoMainRootPanel, "ATImage", "", Qt::AlignCenter);
   for (QLabel* l : {FStockImage, FATImage}) {
-    l->setFixedSize(240, 180);
+    l->setFixedSize(200, 150);
     pic->addWidget(l);
   }
   FStockImage->hide();
@@ -478,14 +482,32 @@ QWidget* TOrvaneTradingForm::BuildPages() {
   }
   pic->addStretch(1);
   top->addLayout(pic);
-  root->addLayout(top, 1);
+  root->addLayout(top, 2);
   FInfoMainGridPanel = new QWidget(FInfoMainRootPanel);
   FInfoMainGridPanel->setObjectName(QStringLiteral("InfoMainGridPanel"));
   auto* grids = new QHBoxLayout(FInfoMainGridPanel);
-  for (const char* caption : {"기업실적", "주주현황", "경영진"})
-    grids->addWidget(MakeLabel(FInfoMainGridPanel, "", caption, Qt::AlignLeft | Qt::AlignTop), 1);
-  FInfoMainGridPanel->setFixedHeight(60);
-  root->addWidget(FInfoMainGridPanel);
+  grids->setContentsMargins(0, 0, 0, 0);
+  // The three company grids side by side, each under its caption (models come at creation).
+  const struct {
+    const char* Caption;
+    const char* Name;
+    QTreeView** Tree;
+    int Stretch;
+  } infoGrids[] = {{"기업실적", "CorpPerfVST", &FCorpPerfTree, 5},
+                   {"주주현황", "MajorStockHoldersVST", &FMajorStockHoldersTree, 3},
+                   {"경영진", "ExecutivesVST", &FExecutivesTree, 4}};
+  for (const auto& g : infoGrids) {
+    auto* col = new QVBoxLayout();
+    col->setSpacing(2);
+    col->addWidget(MakeLabel(FInfoMainGridPanel, "", g.Caption, Qt::AlignLeft | Qt::AlignVCenter));
+    *g.Tree = new QTreeView(FInfoMainGridPanel);
+    (*g.Tree)->setObjectName(QLatin1String(g.Name));
+    col->addWidget(*g.Tree, 1);
+    grids->addLayout(col, g.Stretch);
+  }
+  // The grids take the larger share of the page as the window grows.
+  FInfoMainGridPanel->setMinimumHeight(120);
+  root->addWidget(FInfoMainGridPanel, 3);
   iv->addWidget(FInfoMainRootPanel);
   FMainPageControl->addWidget(info);
   return FMainPageControl;
@@ -994,33 +1016,48 @@ void TOrvaneTradingForm::FormCreate() {
     FSimpleChartForm->LoadWebPageWebView2();
   }
 
-  // The side bar's screening grids, loaded; a row picks the window's stock.
-  auto addGrid = [this](TKeyedListVST* AModel, const char* ATreeName) -> QWidget* {
-    auto* tree = new QTreeView(FRightPageControl);
-    tree->setObjectName(QLatin1String(ATreeName));
-    auto* view = new TVSTView(tree, AModel, this);
-    view->OnClick = [this, AModel](int ARow, bool AIsManual) {
-      if (!AIsManual) return;
+  // The eight screening grids (the side bar's five, the information page's three), each
+  // loaded; a person's click on a row with a stock picks the window's stock.
+  auto bindGrid = [this](QTreeView* ATree, TKeyedListVST* AModel, const char* AName) {
+    auto* view = new TVSTView(ATree, AModel, this);
+    view->OnClick = [this, view, AModel](int ARow, bool AIsManual) {
+      // A watch-list move re-selects its row with the view's events off: no click.
+      if (!AIsManual || view->DisableEvents()) return;
       if (const TStockItemPtr stock = AModel->StockAt(ARow))
         ChangeStockCode(stock->StockCode(), false);
     };
-    FSideGrids.push_back({AModel, view, ATreeName});
-    return tree;
+    FSideGrids.push_back({AModel, view, AName});
+    return view;
   };
+  auto addSideGrid = [&](TKeyedListVST* AModel, const char* ATreeName) {
+    auto* tree = new QTreeView(FRightPageControl);
+    tree->setObjectName(QLatin1String(ATreeName));
+    FRightPageControl->addWidget(tree);
+    return bindGrid(tree, AModel, ATreeName);
+  };
+  // The first watch list; its rows drag to move (the account service moves them).
+  FWatchStockVST = new TWatchStockVST(FWatchStockDataId, this);
+  AttachWatchStockView(addSideGrid(FWatchStockVST, "WatchStockVST"), FWatchStockVST);
   FSPLogicVST = new TSPLogicVST(this);
+  addSideGrid(FSPLogicVST, "SPLogicVST");
   FVPLogicVST = new TVPLogicVST(this);
+  addSideGrid(FVPLogicVST, "VPLogicVST");
   FPFVST = new TPerfGoldLogicVST(this);
+  addSideGrid(FPFVST, "PFVST");
   FStockSocreTotalVST = TStockScoreVST::Create(TStockScoreType::ssTotal, this).release();
-  QWidget* pages[5] = {nullptr, addGrid(FSPLogicVST, "SPLogicVST"),
-                       addGrid(FVPLogicVST, "VPLogicVST"), addGrid(FPFVST, "PFVST"),
-                       addGrid(FStockSocreTotalVST, "StockSocreTotalVST")};
+  addSideGrid(FStockSocreTotalVST, "StockSocreTotalVST");
+  FCorpPerfVST = new TCorpPerfSPVST(this);
+  bindGrid(FCorpPerfTree, FCorpPerfVST, "CorpPerfVST");
+  FMajorStockHoldersVST = new TMajorStockHolderVST(this);
+  bindGrid(FMajorStockHoldersTree, FMajorStockHoldersVST, "MajorStockHoldersVST");
+  FExecutivesVST = new TExecutivesVST(this);
+  bindGrid(FExecutivesTree, FExecutivesVST, "ExecutivesVST");
+  FWatchStockVST->LoadData();
   FSPLogicVST->LoadData();
   FVPLogicVST->LoadData();
   FPFVST->LoadData();
   FStockSocreTotalVST->LoadData();
-  for (QWidget* page : pages)
-    FRightPageControl->addWidget(page ? page
-                                      : MakeLabel(FRightPageControl, "", "", Qt::AlignCenter));
+  for (TStockDetailVSTBase* g : CompanyGrids()) g->LoadData();
 
   // The trading views.
   FHogaVST = new THogaVST(10, this);
@@ -1312,6 +1349,12 @@ void TOrvaneTradingForm::ChangeStockCode(const std::string& AStockCode, bool AFo
   if (FSimpleChartForm) FSimpleChartForm->ChangeStockCode(AStockCode, false);
   FUpdateStockItemUITimer->start();
   if (FStockItem) AddStockBox(AStockCode);
+  // The company grids follow the stock: what is held already shows at once, the rest comes
+  // with the answers to the requests below.
+  for (TStockDetailVSTBase* g : CompanyGrids()) {
+    g->SetStockCode(AStockCode);
+    g->LoadData();
+  }
   FHogaVST->SetItemCode(AStockCode);
   FCheVST->SetItemCode(AStockCode);
   if (FStockItem) {
@@ -1390,16 +1433,17 @@ void TOrvaneTradingForm::ProcessWatchStockItemImageClick() {
     if (d.NodeType != TWatchStockNodeType::ntStock || d.StockCode != FStockCode) return;
     matched = true;
     AStop = true;
+    // One row, as it stands: the service reads "+" as the row itself.
     json::array row;
     d.ToJA(&row);
-    TJOClientCore::Instance().SendWatchStocksRemove(user, FWatchStockDataId, json::array{row});
+    TJOClientCore::Instance().SendWatchStocksRemove(user, FWatchStockDataId, row);
   });
   if (matched) return;
   const TWatchStockData d = TWatchStockData::Create(items->Count(), FStockCode,
                                                     TWatchStockNodeType::ntStock, 0, "", false, "");
   json::array row;
   d.ToJA(&row);
-  TJOClientCore::Instance().SendWatchStocksInsert(user, FWatchStockDataId, json::array{row});
+  TJOClientCore::Instance().SendWatchStocksInsert(user, FWatchStockDataId, row);
 }
 
 void TOrvaneTradingForm::UpdateStockItemUI() {
@@ -1902,6 +1946,10 @@ void TOrvaneTradingForm::CancelOrder(const std::shared_ptr<oa::TMicheItem>& AIte
                                      {AResult.Success ? 1 : 0, AResult.OrderNo, AResult.GetText()},
                                      true, false, "");
   });
+}
+
+std::array<TStockDetailVSTBase*, 3> TOrvaneTradingForm::CompanyGrids() const {
+  return {FCorpPerfVST, FMajorStockHoldersVST, FExecutivesVST};
 }
 
 TKeyedListVST* TOrvaneTradingForm::SideGrid(const char* AName) const {

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ class TSPLogicVST;
 class TVPLogicVST;
 class TPerfGoldLogicVST;
 class TStockScoreVST;
+class TWatchStockVST;
+class TCorpPerfSPVST;
+class TMajorStockHolderVST;
+class TExecutivesVST;
+class TStockDetailVSTBase;
 class TKeyedListVST;
 class TVSTView;
 class TSimpleChartForm;
@@ -149,8 +155,14 @@ class TOrvaneTradingForm : public QWidget,
   TPageHost* EmbeddedWB() const { return FEmbeddedWB; }
   QLabel* StockImage() const { return FStockImage; }
   QLabel* ATImage() const { return FATImage; }
-  // The side bar's grids ("SPLogicVST", "PFVST", ...); the ones still placeholders are null.
+  // The eight screening grids by their tree's name: the side bar's ("WatchStockVST",
+  // "SPLogicVST", "VPLogicVST", "PFVST", "StockSocreTotalVST") and the information page's
+  // ("CorpPerfVST", "MajorStockHoldersVST", "ExecutivesVST"); null for any other name.
   TKeyedListVST* SideGrid(const char* AName) const;
+  TWatchStockVST* WatchStockVST() const { return FWatchStockVST; }
+  TCorpPerfSPVST* CorpPerfVST() const { return FCorpPerfVST; }
+  TMajorStockHolderVST* MajorStockHoldersVST() const { return FMajorStockHoldersVST; }
+  TExecutivesVST* ExecutivesVST() const { return FExecutivesVST; }
 
   // --- web links and the chart (with a current stock of the stock master)
   void acOpenNaverDARTExecute();
@@ -228,6 +240,8 @@ class TOrvaneTradingForm : public QWidget,
   void UpdateWatchStockUI();
   void ProcessWatchStockItemImageClick();
   void NotifyTabActive();
+  // The information page's three grids of the current stock.
+  std::array<TStockDetailVSTBase*, 3> CompanyGrids() const;
 
   TOrvaneTradingFormType FOrvaneTradingFormType;
   std::string FStockCode;
@@ -374,7 +388,8 @@ class TOrvaneTradingForm : public QWidget,
     TVSTView* View;
     const char* Name;
   };
-  std::vector<TSideGrid> FSideGrids;  // every screening grid the filter box filters
+  std::vector<TSideGrid> FSideGrids;  // the eight screening grids the filter box filters
+  TWatchStockVST* FWatchStockVST = nullptr;
   TSPLogicVST* FSPLogicVST = nullptr;
   TVPLogicVST* FVPLogicVST = nullptr;
   TPerfGoldLogicVST* FPFVST = nullptr;
@@ -390,6 +405,12 @@ class TOrvaneTradingForm : public QWidget,
   QLabel* FStockImage = nullptr;
   QLabel* FATImage = nullptr;
   QWidget* FInfoMainGridPanel = nullptr;
+  QTreeView* FCorpPerfTree = nullptr;
+  QTreeView* FMajorStockHoldersTree = nullptr;
+  QTreeView* FExecutivesTree = nullptr;
+  TCorpPerfSPVST* FCorpPerfVST = nullptr;
+  TMajorStockHolderVST* FMajorStockHoldersVST = nullptr;
+  TExecutivesVST* FExecutivesVST = nullptr;
   QNetworkAccessManager* FNam = nullptr;
   int FInfoSeq = 0;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWebEnginePage>
 #include <atomic>
@@ -22,25 +23,35 @@
 #include <cstdio>
 
 #include "App.ViewRegistry.h"
+#include "Client.Core.h"
 #include "Client.Forms.OrvaneTrading.h"
 #include "Client.Forms.SimpleChart.h"
 #include "Client.MySettings.h"
 #include "Client.Trading.Core.h"
+#include "Client.VST.Executives.h"
 #include "Client.VST.Miche.h"
+#include "Client.VST.StockDetail.h"
+#include "Client.VST.WatchStock.h"
 #include "Client.WebLinks.h"
 #include "Data.Items.Rank.h"
 #include "Data.Items.Shared.h"
 #include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
 #include "Data.VPLogicItems.h"
+#include "DevServer.Account.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
+#include "DevServer.Users.h"
+#include "JO.Client.Core.h"
+#include "Module.Events.h"
 #include "Module.PageHost.h"
 #include "Module.VST.KeyedList.h"
 #include "OpenApi.Core.Demo.h"
 #include "Platform.Dialogs.h"
 #include "Protocols.Messages.h"
+#include "Shared.Custom.Protocols.h"
+#include "Shared.WatchStockItems.h"
 #include "TestHttpServer.h"
 #include "TradingViewsTestSupport.h"
 
@@ -121,8 +132,75 @@ class OrderWindowTest : public TTradingViewsTest {
                  qPrintable(file));
   }
 
+  // The local server's account service in this process, the demo user logged in to it and
+  // to the market-data side (whose login the test takes as answered), with ARows as the
+  // user's first watch list on the server.
+  void ServeAccount(devserver::TMarketSim& ASim, const std::vector<TWatchStockData>& ARows) {
+    std::string err;
+    ASSERT_TRUE(Users.Load("", err)) << err;
+    devserver::TDevUser* demo = Users.Find(devserver::TDevUsers::DemoUserId);
+    ASSERT_NE(demo, nullptr);
+    for (const TWatchStockData& row : ARows) {
+      json::array ja;
+      row.ToJA(&ja);
+      demo->WatchLists[5100].push_back(std::move(ja));
+    }
+    AccountOptions.AccountPort = 0;
+    Account = std::make_unique<devserver::TAccountServer>(AccountOptions, ASim, Users, Judge);
+    ASSERT_TRUE(Account->Listen(err)) << err;
+    auto& s = TMySettings::Instance();
+    s.SetAccountHost("127.0.0.1");
+    s.SetAccountPort(Account->Port());
+    s.SetAccountPath(AccountOptions.AccountPath);
+    s.SetAccountPingMs(60000);
+    TJOClientCore& jo = TJOClientCore::Instance();
+    jo.SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return jo.IsConnected(); }, 10000));
+    TEventBusEx<>::Instance().Post(TLoginReq::Create(devserver::TDevUsers::DemoUserId,
+                                                     devserver::TDevUsers::DemoPassword, false,
+                                                     TOpenApiType::oatNone));
+    ASSERT_TRUE(PumpUntil([&] { return jo.UserId() == devserver::TDevUsers::DemoUserId; }, 10000));
+    TLoginRespWS market;
+    market.LoginId = devserver::TDevUsers::DemoUserId;
+    market.LoginResultType = TLoginResultWSType::lrSuccess;
+    json::array ja;
+    market.ToJA(&ja);
+    TClientCore::Instance().ProcessLoginResp(&ja);
+    ASSERT_EQ(TClientCore::Instance().UserId(), devserver::TDevUsers::DemoUserId);
+  }
+  static TWatchStockData WatchRow(int32_t AIdx, const std::string& ACode) {
+    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, 0, "", false, "");
+  }
+  static TWatchStockData BlankRow(int32_t AIdx, const std::string& ACaption) {
+    return TWatchStockData::Create(AIdx, "", TWatchStockNodeType::ntBlank, 0, "", false, ACaption);
+  }
+  // The local server's answers to the window's requests of a stock's own data sets (results
+  // by year and by quarter, executives, major shareholders), taking the client core's road.
+  static void AnswerStockDetail(const devserver::TMarketSim& ASim, const std::string& ACode) {
+    for (auto [id, extra] : {std::pair{39, 4}, {40, 5}, {142, 0}, {144, 0}}) {
+      json::array item;
+      ASSERT_TRUE(ASim.DataItemJA(id, ACode, extra, item)) << id;
+      const json::array reply{id, json::value(ACode), std::move(item), extra};
+      TClientCore::Instance().ProcessDataItem(&reply, "", "");
+    }
+  }
+  static devserver::TMarketSim::TOptions SimOptions() {
+    devserver::TMarketSim::TOptions o;
+    o.StockCount = 20;
+    o.CandleCount = 300;
+    return o;
+  }
+  static void ClickRow(QTreeView* ATree, int ARow) {
+    const QRect r = ATree->visualRect(ATree->model()->index(ARow, 0));
+    QTest::mouseClick(ATree->viewport(), Qt::LeftButton, {}, r.center());
+  }
+
   std::shared_ptr<TRecordingDialogService> Dialogs;
   std::vector<std::string> Notices;
+  devserver::TDevServerOptions AccountOptions;
+  devserver::TDevUsers Users;
+  devserver::TFrameJudge Judge{false};
+  std::unique_ptr<devserver::TAccountServer> Account;
 };
 
 TEST_F(OrderWindowTest, BuyAndCancelThroughTheStandInCore) {
@@ -448,10 +526,7 @@ TEST_F(OrderWindowTest, InformationPageAndPicture) {
 }
 
 TEST_F(OrderWindowTest, ChartAndInformationFromTheLocalServer) {
-  devserver::TMarketSim::TOptions o;
-  o.StockCount = 20;
-  o.CandleCount = 300;
-  devserver::TMarketSim sim(o);
+  devserver::TMarketSim sim(SimOptions());
   devserver::TDevServerOptions options;
   options.WebPort = 0;
   devserver::THttpServer http(options, sim);
@@ -461,9 +536,21 @@ TEST_F(OrderWindowTest, ChartAndInformationFromTheLocalServer) {
   TMySettings::Instance().SetWebPort(http.Port());
   const devserver::TSimStock& stock = sim.Stocks()[3];
   const json::array candles = sim.DayCandlesJA(stock, -1).at(1).as_array();
-  AddStock(stock.Code, stock.Name, stock.StdPrice, stock.StdPrice);
+  // The user's watch list on the local server: eight of its stocks under a caption row.
+  std::vector<TWatchStockData> rows{BlankRow(0, "관심 업종")};
+  for (int i = 0; i < 8; ++i) {
+    const devserver::TSimStock& s = sim.Stocks()[static_cast<size_t>(i + 2)];
+    AddStock(s.Code, s.Name, s.StdPrice, s.StdPrice + (i % 3 - 1) * s.StdPrice / 50);
+    rows.push_back(WatchRow(i + 1, s.Code));
+  }
+  ASSERT_NO_FATAL_FAILURE(ServeAccount(sim, rows));
   TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  ASSERT_TRUE(PumpUntil([&] { return f->WatchStockVST()->NodeCount() == 9; }, 10000));
   f->ChangeStockCode(stock.Code, false);
+  AnswerStockDetail(sim, stock.Code);
+  EXPECT_GT(f->CorpPerfVST()->NodeCount(), 0);
+  EXPECT_GT(f->MajorStockHoldersVST()->NodeCount(), 0);
+  EXPECT_GT(f->ExecutivesVST()->NodeCount(), 0);
   EXPECT_EQ(f->SimpleChartForm()->StockCode(), stock.Code);
   // The server's candles reach the embedded chart.
   TMsgDayCandles msg;
@@ -576,6 +663,119 @@ TEST_F(OrderWindowTest, SideBarGridsPickTheStock) {
     f->SideGrid(g.Name)->Filter();
     EXPECT_EQ(f->SideGrid(g.Name)->FilterText(), "삼성") << g.Name;
     EXPECT_EQ(f->SideGrid(g.Name)->NormalVisibleCount(), 0) << g.Name;
+  }
+}
+
+TEST_F(OrderWindowTest, WatchTabShowsTheUsersListAndPicksTheStock) {
+  devserver::TMarketSim sim(SimOptions());
+  AddStock("035720", "카카오", 50000, 50000);
+  ASSERT_NO_FATAL_FAILURE(
+      ServeAccount(sim, {WatchRow(0, "000660"), BlankRow(1, "플랫폼"), WatchRow(2, "035720")}));
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  TWatchStockVST* watch = f->WatchStockVST();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(f->SideGrid("WatchStockVST"), watch);
+  Check(watch);
+  // Shown with the window: the first list is asked for the logged-in user and fills the
+  // first side-bar tab in the server's order.
+  ASSERT_TRUE(PumpUntil([&] { return watch->NodeCount() == 3; }, 10000));
+  EXPECT_EQ(watch->WatchDataId(), 5100);
+  EXPECT_EQ(Text(*watch, 0, watchcol::Name), "SK하이닉스");
+  EXPECT_EQ(Text(*watch, 2, watchcol::Name), "카카오");
+  auto* tree = f->findChild<QTreeView*>(QStringLiteral("WatchStockVST"));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->isVisible());
+  EXPECT_TRUE(tree->dragEnabled());  // rows move by drag, through the account service
+  EXPECT_TRUE(tree->isFirstColumnSpanned(1, {}));
+
+  // A click on a stock row picks that stock; the caption row picks nothing.
+  ASSERT_EQ(f->StockCode(), "005930");
+  ClickRow(tree, 1);
+  EXPECT_EQ(f->StockCode(), "005930");
+  ClickRow(tree, 2);
+  EXPECT_EQ(f->StockCode(), "035720");
+  ClickRow(tree, 0);
+  EXPECT_EQ(f->StockCode(), "000660");
+
+  // The star adds the stock through the account service and the tab follows its answer;
+  // a second click takes it off again.
+  auto* star = f->findChild<QToolButton*>(QStringLiteral("WatchStockItemImage"));
+  f->ChangeStockCode("005930", false);
+  star->click();
+  ASSERT_TRUE(PumpUntil([&] { return watch->NodeCount() == 4; }, 10000));
+  EXPECT_EQ(Text(*watch, 3, watchcol::Name), "삼성전자");
+  star->click();
+  ASSERT_TRUE(PumpUntil([&] { return watch->NodeCount() == 3; }, 10000));
+  EXPECT_EQ(Text(*watch, 2, watchcol::Name), "카카오");
+}
+
+TEST_F(OrderWindowTest, CompanyGridsFollowTheStock) {
+  devserver::TMarketSim sim(SimOptions());
+  const devserver::TSimStock& a = sim.Stocks()[3];
+  const devserver::TSimStock& b = sim.Stocks()[5];
+  AddStock(a.Code, a.Name, a.StdPrice, a.StdPrice);
+  AddStock(b.Code, b.Name, b.StdPrice, b.StdPrice);
+  AnswerStockDetail(sim, a.Code);  // held from an earlier look at the stock
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  const std::vector<std::pair<const char*, TStockDetailVSTBase*>> grids{
+      {"CorpPerfVST", f->CorpPerfVST()},
+      {"MajorStockHoldersVST", f->MajorStockHoldersVST()},
+      {"ExecutivesVST", f->ExecutivesVST()}};
+  // What a grid of its own kind shows for a stock: the rows the window's grid must show.
+  auto expected = [](const char* AName, const std::string& ACode) {
+    std::unique_ptr<TStockDetailVSTBase> g;
+    if (std::string_view(AName) == "CorpPerfVST") g = std::make_unique<TCorpPerfSPVST>();
+    if (std::string_view(AName) == "MajorStockHoldersVST")
+      g = std::make_unique<TMajorStockHolderVST>();
+    if (std::string_view(AName) == "ExecutivesVST") g = std::make_unique<TExecutivesVST>();
+    g->SetStockCode(ACode);
+    g->LoadData();
+    std::vector<std::string> rows;
+    for (int r = 0; r < g->NodeCount(); ++r) rows.push_back(Text(*g, r, 0) + "|" + Text(*g, r, 1));
+    return rows;
+  };
+  auto shown = [](TStockDetailVSTBase* AGrid) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < AGrid->NodeCount(); ++r)
+      rows.push_back(Text(*AGrid, r, 0) + "|" + Text(*AGrid, r, 1));
+    return rows;
+  };
+  for (const auto& [name, grid] : grids) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(f->SideGrid(name), grid);
+    EXPECT_EQ(f->findChild<QTreeView*>(QLatin1String(name))->model(), grid);
+    Check(grid);
+  }
+
+  // What is held shows as soon as the stock is chosen.
+  f->ChangeStockCode(a.Code, false);
+  for (const auto& [name, grid] : grids) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(grid->StockCode(), a.Code);
+    EXPECT_FALSE(shown(grid).empty());
+    EXPECT_EQ(shown(grid), expected(name, a.Code));
+  }
+  // Another stock empties them until its answers come; a late answer for the first stock
+  // stays out.
+  f->ChangeStockCode(b.Code, false);
+  AnswerStockDetail(sim, a.Code);
+  for (const auto& [name, grid] : grids) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(grid->StockCode(), b.Code);
+    EXPECT_EQ(grid->NodeCount(), 0);
+  }
+  AnswerStockDetail(sim, b.Code);
+  for (const auto& [name, grid] : grids) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(shown(grid).empty());
+    EXPECT_EQ(shown(grid), expected(name, b.Code));
+  }
+  // Back to the first: its rows again, at once.
+  f->ChangeStockCode(a.Code, false);
+  for (const auto& [name, grid] : grids) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(shown(grid), expected(name, a.Code));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "Client.Forms.CRRankLogic.h"
 #include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.Chart.h"
+#include "Client.Forms.HPrice.h"
 #include "Client.Forms.IndexMChart.h"
 #include "Client.Forms.Menus.h"
 #include "Client.Forms.Msg.h"
@@ -129,6 +130,7 @@ void RegisterClientViews() {
   TTopMarketCapForm::Register(r);
   TTotalPickupsForm::Register(r);
   TTopPicksForm::Register(r);
+  THPriceForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);

@@ -110,8 +110,20 @@ TEST_F(MainFormActionsTest, ActionTableWithNothingButTheBuiltViewsRegistered) {
   EXPECT_TRUE(f->Action("acShowSPLogicForm")->isEnabled());
   EXPECT_TRUE(f->Action("acShowVPLogicForm")->isEnabled());
   EXPECT_TRUE(f->Action("acShowMenusForm")->isEnabled());
-  // A disabled action opens nothing, not even through its shortcut's handler.
-  f->ExecuteAction("acShowHPriceForm");
+}
+
+TEST_F(MainFormActionsTest, AnActionWhoseViewIsNotRegisteredIsDisabledAndOpensNothing) {
+  // The registry holds what this test puts there, whatever the build has.
+  RegisterViews({"SPLogicForm"});
+  TMainForm* f = CreateMainForm();
+  EXPECT_TRUE(f->Action("acShowSPLogicForm")->isEnabled());
+  QAction* a = f->Action("acShowRealtimeVI");
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->isEnabled());
+  EXPECT_EQ(a->toolTip().toStdString(), TMainForm::NotAvailableText());
+  // Not even through its shortcut's handler.
+  f->ExecuteAction("acShowRealtimeVI");
+  EXPECT_TRUE(Opened.empty());
   EXPECT_TRUE(ShowingForms().empty());
 }
 

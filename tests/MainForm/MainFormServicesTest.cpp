@@ -229,8 +229,9 @@ TEST_F(MainFormServicesTest, AdvertCoreScansAtCreationRunsFromTheShowAndStopsWit
 }
 
 TEST_F(MainFormServicesTest, MenusWindowSectionsFollowTheUser) {
-  RegisterClientViews();
-  RegisterViews({"TotalPickupsForm"});
+  // The registry holds what this test puts there: no real-time VI window.
+  TMenusForm::Register(TViewRegistry::Instance());
+  RegisterViews({"SPLogicForm", "TotalPickupsForm"});
   TMainForm* f = CreateMainForm();
   f->ExecuteAction("acShowMenusForm");
   ASSERT_TRUE(TMenusForm::Assigned());
@@ -241,12 +242,12 @@ TEST_F(MainFormServicesTest, MenusWindowSectionsFollowTheUser) {
   const int heightWithout = m->sizeHint().height();
   // The buttons carry the bar's actions, with their state.
   auto* sp = m->findChild<QToolButton*>("btn_acShowSPLogicForm");
-  auto* pg = m->findChild<QToolButton*>("btn_acShowHPriceForm");
+  auto* vi = m->findChild<QToolButton*>("btn_acShowRealtimeVI");
   auto* tp = m->findChild<QToolButton*>("btn_acShowTotalPickups");
-  ASSERT_TRUE(sp && pg && tp);
+  ASSERT_TRUE(sp && vi && tp);
   EXPECT_EQ(sp->text().toStdString(), "수급포착");
   EXPECT_TRUE(sp->isEnabled());
-  EXPECT_FALSE(pg->isEnabled());
+  EXPECT_FALSE(vi->isEnabled());
   QTest::mouseClick(tp, Qt::LeftButton);
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], "TotalPickupsForm");

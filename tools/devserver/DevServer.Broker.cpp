@@ -242,6 +242,7 @@ void TLivePublisher::PublishSlow() {
             JsonWrite(TMyProtocolsEx::NewCmdChannelVPLogicItemChange(code, kind, std::move(vp))));
   }
   if (FSlowCount % 2 == 0) PublishListChanges();
+  if (FSlowCount % 2 == 1) PublishPriceListChanges();
   // The shown stocks' supply/demand on their own channels ("SP/<code>", "SD/<code>").
   for (const std::string& code : FSim.ShownCodes(NowMs(), 4)) {
     const TSimStock* shown = FSim.Find(code);
@@ -345,6 +346,12 @@ void TLivePublisher::PublishListChanges() {
                       dataId, key, remove ? TItemChangeType::icRemove : TItemChangeType::icAdd,
                       remove ? json::array{} : item)));
   }
+}
+
+void TLivePublisher::PublishPriceListChanges() {
+  for (TMarketSim::TLiveListChange& c : FSim.LivePriceListChanges(FLastPriceLists))
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                      c.DataId, c.ItemId, c.Kind, std::move(c.Item))));
 }
 
 }  // namespace vantora::devserver

@@ -8,7 +8,9 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <boost/json/array.hpp>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,8 @@ class TLivePublisher {
   // The rank and screening lists' live changes: entries and exits of the top lists, profit
   // updates, capture items coming and going.
   void PublishListChanges();
+  // The new-high and market-cap lists' live changes, as the prices move them.
+  void PublishPriceListChanges();
 
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;
@@ -76,6 +80,8 @@ class TLivePublisher {
   uint64_t FPublished = 0;
   // What the top lists held at the last step (change rate, volume, decline).
   std::vector<std::string> FLastCR, FLastVol, FLastDecline;
+  // The new-high and market-cap lists as last published, by data id.
+  std::map<int32_t, boost::json::array> FLastPriceLists;
 };
 
 }  // namespace vantora::devserver

@@ -135,6 +135,19 @@ class TMarketSim {
   bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
                           json::array& AItemJA) const;
 
+  // One change of a list published as 196 on "CD".
+  struct TLiveListChange {
+    int32_t DataId = 0;
+    std::string ItemId;
+    TItemChangeType Kind = TItemChangeType::icUpdate;
+    json::array Item;
+  };
+  // The changes of the lists that follow the prices (the new-high lists 110, 111, 114 to 117
+  // and the market-cap lists 160, 162, 164) since ALast, the lists as last published by data
+  // id (filled on the first call, which reports nothing): stocks that joined or left, and a
+  // few listed items whose record changed. ALast is brought up to date.
+  std::vector<TLiveListChange> LivePriceListChanges(std::map<int32_t, json::array>& ALast) const;
+
   // Search by code or name part (keyword search of the account service).
   std::vector<std::string> Search(const std::string& AText, size_t AMax) const;
 

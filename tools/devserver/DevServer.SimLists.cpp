@@ -613,6 +613,63 @@ bool TMarketSim::LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::str
   return DataItemJA(ADataId, AItemId, 0, AItemJA);
 }
 
+// ---- lists that follow the prices ----------------------------------------------------------
+
+std::vector<TMarketSim::TLiveListChange> TMarketSim::LivePriceListChanges(
+    std::map<int32_t, json::array>& ALast) const {
+  // A stock's new high or near-high status and its market cap move with the tape: the lists
+  // are rebuilt from the prices and compared with what went out last.
+  static constexpr int32_t ids[] = {110, 111, 114, 115, 116, 117, 160, 162, 164};
+  // Records of listed stocks that changed (a market cap, a rank) are sent a few at a time.
+  constexpr size_t kUpdatesPerList = 3;
+  std::vector<TLiveListChange> out;
+  for (const int32_t id : ids) {
+    json::array now = DataItemsJA(id, 0);
+    const auto last = ALast.find(id);
+    if (last != ALast.end()) {
+      std::map<std::string, const json::array*> before, after;
+      for (const json::value& v : last->second)
+        before[std::string(v.as_array()[0].as_string())] = &v.as_array();
+      for (const json::value& v : now) after[std::string(v.as_array()[0].as_string())] = &v.as_array();
+      std::vector<std::string> changed;
+      for (const auto& [code, item] : after) {
+        const auto b = before.find(code);
+        if (b == before.end())
+          out.push_back({id, code, TItemChangeType::icAdd, *item});
+        else if (*b->second != *item)
+          changed.push_back(code);
+      }
+      for (const auto& [code, item] : before)
+        if (!after.count(code)) out.push_back({id, code, TItemChangeType::icRemove, *item});
+      // A different few each time; the others keep their last record until their turn.
+      const size_t first =
+          changed.empty() ? 0 : static_cast<size_t>(Now() * SecsPerDay) % changed.size();
+      std::map<std::string, bool> sent;
+      for (size_t k = 0; k < std::min(kUpdatesPerList, changed.size()); ++k) {
+        const std::string& code = changed[(first + k) % changed.size()];
+        sent[code] = true;
+        out.push_back({id, code, TItemChangeType::icUpdate, *after[code]});
+      }
+      json::array published;
+      for (const json::value& v : now) {
+        const std::string code(v.as_array()[0].as_string());
+        const auto b = before.find(code);
+        const bool held = b != before.end() && *b->second != v.as_array() && !sent.count(code);
+        published.push_back(held ? json::value(*b->second) : v);
+      }
+      now = std::move(published);
+      // A new-high record carries only its code: one listed stock is sent again as an update.
+      if (id < 160 && !now.empty()) {
+        const json::array& item =
+            now[static_cast<size_t>(Now() * SecsPerDay) % now.size()].as_array();
+        out.push_back({id, std::string(item[0].as_string()), TItemChangeType::icUpdate, item});
+      }
+    }
+    ALast[id] = std::move(now);
+  }
+  return out;
+}
+
 }  // namespace vantora::devserver
 
 // ---- per-stock data sets -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Data.Items.Detail.h"
+#include "Data.Items.HPrice.h"
 #include "Data.Items.Rank.h"
 #include "Data.Items.Shared.h"
 #include "Data.Types.h"
@@ -12,6 +13,7 @@
 #include "DevServer.Sim.h"
 #include "Platform.DateTime.h"
 #include "Platform.JsonWriter.h"
+#include "Shared.Data.Items.h"
 #include "TestSupport.h"
 
 namespace vantora {
@@ -192,6 +194,55 @@ TEST_F(DevServerSimListsTest, ScoreListChangesJoinAndLeave) {
     EXPECT_GE(score.ChartScore, 0);
     EXPECT_LE(score.SPScore, 100);
   }
+}
+
+// The new-high and market-cap lists follow the tape: applied as the client applies them, the
+// live changes keep the client's lists equal to what the server would send whole, with joins
+// and leaves on the new-high lists and changed market caps.
+TEST_F(DevServerSimListsTest, NewHighAndMarketCapListsMoveWithThePrices) {
+  TMarketSim sim(Options(5));
+  const int32_t ids[] = {110, 111, 114, 115, 116, 117, 160, 162, 164};
+  const auto list = [](int32_t AId) -> TCustomItems<THPriceData>* {
+    return THPriceItemsCore::Instance().Items(AId);
+  };
+  for (int32_t id : ids) {
+    if (id < 160)
+      list(id)->FromJA(sim.DataItemsJA(id, 0));
+    else
+      TTopMarketCapItems::GetTopMarketCapItemsByDataId(id)->FromJA(sim.DataItemsJA(id, 0));
+  }
+  // Some stocks stand at a new high, more near one; the market-cap lists hold a hundred.
+  EXPECT_GT(list(111)->Count(), list(110)->Count());
+  EXPECT_GT(list(115)->Count(), 3);
+  EXPECT_EQ(TTopMarketCapItems::GetTopMarketCapItemsByDataId(162)->Count(), 100);
+  std::map<int32_t, json::array> last;
+  EXPECT_TRUE(sim.LivePriceListChanges(last).empty());  // the first call only takes note
+  std::map<TItemChangeType, int> kinds;
+  for (int round = 0; round < 30; ++round) {
+    for (int i = 0; i < 400; ++i) sim.Step();
+    for (const TMarketSim::TLiveListChange& c : sim.LivePriceListChanges(last)) {
+      ++kinds[c.Kind];
+      if (c.DataId < 160)
+        list(c.DataId)->ProcessItemChange(c.Kind, c.Item, c.ItemId);
+      else
+        TTopMarketCapItems::GetTopMarketCapItemsByDataId(c.DataId)->ProcessItemChange(
+            c.Kind, c.Item, c.ItemId);
+    }
+  }
+  EXPECT_GT(kinds[TItemChangeType::icAdd], 5);
+  EXPECT_GT(kinds[TItemChangeType::icRemove], 5);
+  EXPECT_GT(kinds[TItemChangeType::icUpdate], 30);
+  for (int32_t id : {110, 111, 114, 115, 116, 117}) {
+    SCOPED_TRACE(id);
+    std::set<std::string> server, client;
+    for (const json::value& v : sim.DataItemsJA(id, 0))
+      server.insert(std::string(v.as_array()[0].as_string()));
+    list(id)->Iterate([&](const TCustomItemPtr<THPriceData>& AItem, bool&) {
+      client.insert(AItem->Data().StockCode);
+    });
+    EXPECT_EQ(client, server);
+  }
+  EXPECT_EQ(TTopMarketCapItems::GetTopMarketCapItemsByDataId(160)->Count(), 100);
 }
 
 // A stock's own data sets, read by the client's collections: full periods with their change

@@ -99,7 +99,8 @@ TEST_F(HPriceTest, TitleRowsAndTheAddUpdateRemoveRules) {
   v.SortVST(true);
   EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|005930", "  0|000660", "1|",
                                                "  1|068270"}));
-  v.CycleSort(hpricecol::ChangeRate, false);  // ascending
+  v.SetSortState(hpricecol::ChangeRate, TSortDirection::sdAscending);
+  v.SortVST(true);
   EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|000660", "  0|005930", "1|",
                                                "  1|068270"}));
   const THPriceRow* title = v.HPriceRow("0|");
@@ -115,7 +116,9 @@ TEST_F(HPriceTest, TitleRowsAndTheAddUpdateRemoveRules) {
   EXPECT_EQ(row->NodeType, 1);
   EXPECT_EQ(row->TitleName, "신고가");
   EXPECT_GT(row->HighlightTime, 0);
-  Change(114, "005930", TItemChangeType::icUpdate);
+  // (The list announces only a record that differs; the view takes every change it is told.)
+  TMessageManager::DefaultManager().SendMessage(
+      TMsgCustomItemChange(114, "005930", TItemChangeType::icUpdate, json::array{"005930"}));
   EXPECT_EQ(v.HPriceRow("0|005930")->HighlightTime, 0);
   // A removal takes only the stock row of that kind; the title stays.
   Change(115, "005930");
@@ -268,9 +271,9 @@ TEST_F(HPriceTest, ColumnsAndTheHighColumnsStaticText) {
 TEST_F(HPriceTest, Window) {
   for (int32_t id : {114, 116}) Change(id, "005930");
   Change(114, "035720");
-  Change(115, "000660");
   Change(116, "068270");
   Change(110, "035720");
+  for (int32_t id : {115, 117}) Change(id, "000660");
   TLocalWebSocketServer server;
   auto& s = TMySettings::Instance();
   s.SetMarketHost("127.0.0.1");
@@ -310,14 +313,14 @@ TEST_F(HPriceTest, Window) {
   EXPECT_EQ(requests(), (std::vector<int64_t>{110, 111, 114, 115, 116, 117}));
   EXPECT_FALSE(THPriceForm::FirstShowPending());
 
-  // Duplicates hidden by default: the 52-week tab hides 005930 and does not count it.
+  // Duplicates hidden by default: the 52-week tab hides 005930 and 000660 and counts neither.
   QCheckBox* dup = form->DupAllowedCheckBox();
   EXPECT_EQ(dup->text(), QString::fromUtf8("중복"));
   EXPECT_FALSE(dup->isChecked());
   EXPECT_FALSE(form->HPrice260VST()->FilterDup());
   EXPECT_TRUE(Hidden(*form->HPrice52VST(), "0|005930"));
   form->PageControl()->setCurrentIndex(1);
-  EXPECT_EQ(form->VisibleNodeCountLabel()->text(), QStringLiteral("2"));
+  EXPECT_EQ(form->VisibleNodeCountLabel()->text(), QStringLiteral("1"));
   // Ticking "중복" shows and counts them, and is kept in the settings.
   dup->click();
   EXPECT_FALSE(TMySettings::Instance().HPriceFilterDup());
@@ -332,12 +335,14 @@ TEST_F(HPriceTest, Window) {
   form->PageControl()->setCurrentIndex(2);
   EXPECT_EQ(form->HPrice26VST()->FilterText(), "카카");
   form->SearchBox()->clear();
-  // Cycling walks the active tab's rows, titles included; a title opens no chart.
+  // Cycling walks the active tab's rows from the focused "신고가" title; a title opens no chart.
   form->PageControl()->setCurrentIndex(1);
+  charts.clear();
   form->SetChartCycling(true);
   form->ShowNextChart();
-  ASSERT_FALSE(charts.empty());
-  EXPECT_EQ(charts.back(), "005930");
+  form->ShowNextChart();
+  EXPECT_EQ(charts, (std::vector<std::string>{"005930", "035720"}));
+  EXPECT_EQ(form->HPrice52VST()->FocusedNode()->Key, "1|");
   form->SetChartCycling(false);
   form->acToggleVSTHeaderExecute();
   EXPECT_EQ(form->maximumWidth(), QWIDGETSIZE_MAX);

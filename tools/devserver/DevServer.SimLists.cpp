@@ -658,12 +658,6 @@ std::vector<TMarketSim::TLiveListChange> TMarketSim::LivePriceListChanges(
         published.push_back(held ? json::value(*b->second) : v);
       }
       now = std::move(published);
-      // A new-high record carries only its code: one listed stock is sent again as an update.
-      if (id < 160 && !now.empty()) {
-        const json::array& item =
-            now[static_cast<size_t>(Now() * SecsPerDay) % now.size()].as_array();
-        out.push_back({id, std::string(item[0].as_string()), TItemChangeType::icUpdate, item});
-      }
     }
     ALast[id] = std::move(now);
   }

@@ -41,8 +41,8 @@ C ScoreColumn(const char* ACaption, int APos, TScoreOf AScore) {
   return C(ACaption, 60, A::Right)
       .Text([AScore](const R& ARow) -> QVariant {
         if (!ARow.Stock) return {};
-        return QString::fromStdString(TVSTBase::GetCommaValueText(
-            AScore(ARow.Stock->StockScoreData()), 1, false, {}, false));
+        return QString::fromStdString(
+            TVSTBase::GetCommaValueText(AScore(ARow.Stock->StockScoreData()), 1, false, {}, false));
       })
       .Sort([AScore](const R& ARow) -> QVariant {
         return ARow.Stock ? QVariant(AScore(ARow.Stock->StockScoreData())) : QVariant();
@@ -60,7 +60,8 @@ const TVSTColumns& HPriceColumns() {
     for (size_t i = 0; i < c.size(); ++i) c[i].Pos = pos[i];
     c[hpricecol::W26].Role = HighRole(&TNewHighPriceData::W26, &TStockItem::GetW26Type);
     c[hpricecol::W52].Role = HighRole(&TNewHighPriceData::W52, &TStockItem::GetW52Type);
-    c.push_back(ScoreColumn("종목점수", 14, [](const TStockScoreData& D) { return D.TotalScore(); }));
+    c.push_back(
+        ScoreColumn("종목점수", 14, [](const TStockScoreData& D) { return D.TotalScore(); }));
     c.push_back(ScoreColumn("차트점수", 15, [](const TStockScoreData& D) { return D.ChartScore; }));
     c.push_back(ScoreColumn("수급점수", 16, [](const TStockScoreData& D) { return D.SPScore; }));
     c.push_back(C("260주신고가", 80, A::Right)

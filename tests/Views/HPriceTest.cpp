@@ -15,9 +15,9 @@
 #include "Client.MySettings.h"
 #include "Client.VST.HPrice.h"
 #include "Platform.JsonRead.h"
-#include "Protocols.h"
 #include "Protocols.Client.h"
 #include "Protocols.Messages.h"
+#include "Protocols.h"
 #include "TestServers.h"
 #include "ViewsTestSupport.h"
 
@@ -68,8 +68,8 @@ TEST_F(HPriceTest, EachPeriodTakesOnlyItsOwnTwoLists) {
     const char* Key;
   };
   const TCase cases[] = {
-      {110, &w26, "0|005930"}, {111, &w26, "1|005930"},   {114, &w52, "0|005930"},
-      {115, &w52, "1|005930"}, {116, &w260, "0|005930"},  {117, &w260, "1|005930"},
+      {110, &w26, "0|005930"}, {111, &w26, "1|005930"},  {114, &w52, "0|005930"},
+      {115, &w52, "1|005930"}, {116, &w260, "0|005930"}, {117, &w260, "1|005930"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.DataId);
@@ -97,12 +97,12 @@ TEST_F(HPriceTest, TitleRowsAndTheAddUpdateRemoveRules) {
   Change(114, "");        // no code: nothing
   // "신고가" before "임박", whichever way the change rate sorts; stocks by it inside.
   v.SortVST(true);
-  EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|005930", "  0|000660", "1|",
-                                               "  1|068270"}));
+  EXPECT_EQ(Tree(v),
+            (std::vector<std::string>{"0|", "  0|005930", "  0|000660", "1|", "  1|068270"}));
   v.SetSortState(hpricecol::ChangeRate, TSortDirection::sdAscending);
   v.SortVST(true);
-  EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|000660", "  0|005930", "1|",
-                                               "  1|068270"}));
+  EXPECT_EQ(Tree(v),
+            (std::vector<std::string>{"0|", "  0|000660", "  0|005930", "1|", "  1|068270"}));
   const THPriceRow* title = v.HPriceRow("0|");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->NodeType, 0);
@@ -151,7 +151,7 @@ TEST_F(HPriceTest, DuplicateFilterAgainstTheFiveYearList) {
   const TCase cases[] = {
       {&w52, "0|005930", true},  {&w52, "1|000660", true},   {&w52, "0|035720", false},
       {&w52, "1|068270", false},  // another kind's 5-year list
-      {&w26, "0|005930", true},  {&w260, "0|005930", false},  {&w260, "1|000660", false},
+      {&w26, "0|005930", true},  {&w260, "0|005930", false}, {&w260, "1|000660", false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Key);
@@ -191,17 +191,17 @@ TEST_F(HPriceTest, WholeListsStockRemovalsAndServerReset) {
   THPriceVST v(P::hpW52);
   Check(&v);
   v.LoadData();
-  EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|005930", "  0|000660", "1|",
-                                               "  1|068270"}));
+  EXPECT_EQ(Tree(v),
+            (std::vector<std::string>{"0|", "  0|005930", "  0|000660", "1|", "  1|068270"}));
   // After a load nothing is highlighted and the "신고가" title is focused.
   v.ForEachNode([](const TVSTRow& ARow) { EXPECT_EQ(ARow.HighlightTime, 0) << ARow.Key; });
   ASSERT_NE(v.FocusedNode(), nullptr);
   EXPECT_EQ(v.FocusedNode()->Key, "0|");
   EXPECT_EQ(v.FocusedItem(), nullptr);
-  // A whole list of any new-high id reloads (the 26-week list here reloads the 52-week view).
+  // A whole list reloads the tree.
   core.Items(114)->FromJA(json::array{json::array{"035720"}, json::array{"068270"}});
-  EXPECT_EQ(Tree(v), (std::vector<std::string>{"0|", "  0|068270", "  0|035720", "1|",
-                                               "  1|068270"}));
+  EXPECT_EQ(Tree(v),
+            (std::vector<std::string>{"0|", "  0|068270", "  0|035720", "1|", "  1|068270"}));
   // A stock leaving the master takes every row of it, in both kinds; no row keeps it.
   TStockItemPtr gone = TStockItems::Instance().StockItem("068270");
   TStockItems::Instance().Remove("068270");
@@ -230,11 +230,11 @@ TEST_F(HPriceTest, ColumnsAndTheHighColumnsStaticText) {
     bool Debug;  // shown with the debug columns
   };
   const TCol cols[] = {
-      {0, "종목명", 0, true, true},      {1, "외국인+기관", 17, false, false},
-      {2, "외국계", 11, true, true},     {5, "등락률", 1, true, true},
-      {9, "기준가", 10, false, true},    {10, "5", 24, false, false},
-      {22, "26주신고가", 18, false, true}, {27, "제외 필터", 8, false, false},
-      {30, "52주 범위", 9, false, true}, {33, "종목점수", 14, false, true},
+      {0, "종목명", 0, true, true},         {1, "외국인+기관", 17, false, false},
+      {2, "외국계", 11, true, true},        {5, "등락률", 1, true, true},
+      {9, "기준가", 10, false, true},       {10, "5", 24, false, false},
+      {22, "26주신고가", 18, false, true},  {27, "제외 필터", 8, false, false},
+      {30, "52주 범위", 9, false, true},    {33, "종목점수", 14, false, true},
       {36, "260주신고가", 22, false, true}, {37, "260주신고일", 23, false, true},
   };
   for (const TCol& c : cols) {

@@ -350,8 +350,8 @@ void TLivePublisher::PublishListChanges() {
 
 void TLivePublisher::PublishPriceListChanges() {
   for (TMarketSim::TLiveListChange& c : FSim.LivePriceListChanges(FLastPriceLists))
-    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
-                      c.DataId, c.ItemId, c.Kind, std::move(c.Item))));
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
+                                                                        std::move(c.Item))));
 }
 
 }  // namespace vantora::devserver

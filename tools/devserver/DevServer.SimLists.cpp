@@ -630,7 +630,8 @@ std::vector<TMarketSim::TLiveListChange> TMarketSim::LivePriceListChanges(
       std::map<std::string, const json::array*> before, after;
       for (const json::value& v : last->second)
         before[std::string(v.as_array()[0].as_string())] = &v.as_array();
-      for (const json::value& v : now) after[std::string(v.as_array()[0].as_string())] = &v.as_array();
+      for (const json::value& v : now)
+        after[std::string(v.as_array()[0].as_string())] = &v.as_array();
       std::vector<std::string> changed;
       for (const auto& [code, item] : after) {
         const auto b = before.find(code);

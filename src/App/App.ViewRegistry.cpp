@@ -14,6 +14,7 @@
 #include "Client.Forms.RealtimeVI.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.Forms.SearchStockKeyword.h"
+#include "Client.Forms.StockComp.h"
 #include "Client.Forms.StockScore.h"
 #include "Client.Forms.StockTheme.h"
 #include "Client.Forms.TopMarketCap.h"
@@ -131,6 +132,7 @@ void RegisterClientViews() {
   TTotalPickupsForm::Register(r);
   TTopPicksForm::Register(r);
   THPriceForm::Register(r);
+  TStockCompForm::Register(r);
   TPushListForm::Register(r);
   TMyPageForm::Register(r);
   TOrvaneTradingForm::Register(r);

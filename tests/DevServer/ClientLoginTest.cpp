@@ -4,14 +4,18 @@
 // client sends that the server cannot parse or does not know fail the test.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Client.Core.Realtime.h"
 #include "Client.Core.h"
 #include "Client.MySettings.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Rank.h"
+#include "Data.Extra.h"
 #include "Data.StockItems.h"
 #include "DevServerProcess.h"
 #include "JO.Client.Core.h"
+#include "Messenger.MQTTClient.h"
 #include "Module.Events.h"
 #include "OpenApi.Messages.h"
 #include "Platform.MessageManager.h"
@@ -92,6 +96,37 @@ TEST_F(DevServerClientLoginTest, LoginThroughToReadyThenLivePublicationsReachThe
       15000));
   EXPECT_TRUE(mq.IsSubscribed("smpl/sise"));
   EXPECT_TRUE(FDialogs->Calls.empty());
+
+  // The user's expert reaches the client; the experts' lists hold that expert's entries and
+  // another expert's (which the windows leave out); the combined pick-ups are there.
+  const std::string myExpert = TExtraDataCore::Instance().UserInfoData().ExpId;
+  EXPECT_EQ(myExpert, "EXP001");
+  EXPECT_EQ(TExtraDataCore::Instance().UserInfoData().ExpName, "전문가1");
+  auto& comp = TStockCompExItems::Instance();
+  auto& picks = TTopPicksExItems::Instance();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return comp.Count() > 0 && picks.Count() > 0 && TTotalPickUpItems::Instance().Count() > 0;
+      },
+      15000));
+  std::map<std::string, int> compBy, picksBy;
+  comp.Iterate([&](const TCustomItemPtr<TStockCompExData>& A, bool&) { ++compBy[A->Data().ExpId]; });
+  picks.Iterate([&](const TCustomItemPtr<TTopPicksExData>& A, bool&) { ++picksBy[A->Data().ExpId]; });
+  EXPECT_GT(compBy[myExpert], 0);
+  EXPECT_GT(picksBy[myExpert], 0);
+  EXPECT_EQ(compBy.size(), 2u);
+  EXPECT_EQ(picksBy.size(), 2u);
+  // Their live changes come on the messenger's own session.
+  int compChanges = 0, pickChanges = 0;
+  TMessageSubscription listChanges = SubscribeScoped<TMsgCustomItemChange>(
+      TMessageManager::DefaultManager(), [&](const TMsgCustomItemChange& AMsg) {
+        compChanges += AMsg.DataId == 220 ? 1 : 0;
+        pickChanges += AMsg.DataId == 222 ? 1 : 0;
+      });
+  TMessengerMQTTClient::Instance().SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return compChanges >= 2 && pickChanges >= 2; }, 20000))
+      << compChanges << " " << pickChanges;
+  TMessengerMQTTClient::Instance().SetActive(false);
 
   // Live ticks through the broker move the stock master.
   TMessageSubscription ticks;

@@ -2,6 +2,7 @@
 // ladder and within the day's limits, unique codes and names.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "Data.Items.Detail.h"
@@ -220,7 +221,7 @@ TEST_F(DevServerSimListsTest, NewHighAndMarketCapListsMoveWithThePrices) {
   std::map<TItemChangeType, int> kinds;
   for (int round = 0; round < 30; ++round) {
     for (int i = 0; i < 400; ++i) sim.Step();
-    for (const TMarketSim::TLiveListChange& c : sim.LivePriceListChanges(last)) {
+    for (const TSimItemChange& c : sim.LivePriceListChanges(last)) {
       ++kinds[c.Kind];
       if (c.DataId < 160)
         list(c.DataId)->ProcessItemChange(c.Kind, c.Item, c.ItemId);
@@ -313,6 +314,101 @@ TEST_F(DevServerSimListsTest, StockDataSetsArePlausible) {
   EXPECT_GT(sum, 20);
   EXPECT_LT(sum, 70);
   EXPECT_FALSE(sim.DataItemJA(100, "999999", 0, item));
+}
+
+// The experts' lists: compressed day lists of every demo expert over five trading days, newest
+// first with neighbouring days sharing stocks, and picks of every expert; their live steps
+// (applied as the messenger session applies them) and the pick-ups' live steps move the lists
+// without growing them, and a removal always names an entry the list holds.
+TEST_F(DevServerSimListsTest, ExpertListsAndPickUpsMoveWithoutGrowing) {
+  TMarketSim sim(Options(5));
+  auto& comp = TStockCompExItems::Instance();
+  auto& picks = TTopPicksExItems::Instance();
+  comp.FromJA(sim.ExpertListJA(220));
+  picks.FromJA(sim.ExpertListJA(222));
+  const auto& experts = TMarketSim::DemoExpertIds();
+  ASSERT_EQ(experts.size(), 2u);
+  std::map<std::string, std::set<TDateTime>> daysOf;  // EXP001's stock -> its days
+  std::set<std::string> compExperts, pickExperts;
+  comp.Iterate([&](const TCustomItemPtr<TStockCompExData>& A, bool&) {
+    const TStockCompExData& d = A->Data();
+    ASSERT_TRUE(sim.Find(d.StockCode)) << d.StockCode;
+    compExperts.insert(d.ExpId);
+    if (d.ExpId == experts[0]) daysOf[d.StockCode].insert(d.RegDate);
+    const int dow = DayOfTheWeek(d.RegDate);
+    EXPECT_TRUE(dow >= 1 && dow <= 5) << d.RegDateText();
+    EXPECT_LE(d.RegDate, sim.Today());
+  });
+  picks.Iterate([&](const TCustomItemPtr<TTopPicksExData>& A, bool&) {
+    EXPECT_TRUE(sim.Find(A->Data().StockCode));
+    EXPECT_GT(A->Data().StopLossPrice, 0);
+    pickExperts.insert(A->Data().ExpId);
+  });
+  EXPECT_EQ(compExperts, std::set<std::string>(experts.begin(), experts.end()));
+  EXPECT_EQ(pickExperts, compExperts);
+  std::set<TDateTime> days;
+  bool sharedStock = false;
+  for (const auto& [code, d] : daysOf) {
+    days.insert(d.begin(), d.end());
+    sharedStock |= d.size() > 1;
+  }
+  EXPECT_EQ(days.size(), 5u);
+  EXPECT_EQ(*days.rbegin(), sim.Today());
+  EXPECT_TRUE(sharedStock);
+
+  const int32_t compStart = comp.Count(), picksStart = picks.Count();
+  int others = 0, updates = 0;
+  for (int64_t c = 0; c < 60; ++c) {
+    for (auto& ch : sim.LiveExpertListChanges(c)) {
+      SCOPED_TRACE(c);
+      ASSERT_TRUE(ch.DataId == 220 || ch.DataId == 222);
+      const bool remove = ch.Kind == TItemChangeType::icRemove;
+      updates += ch.Kind == TItemChangeType::icUpdate ? 1 : 0;
+      if (ch.DataId == 220) {
+        TStockCompExData d;
+        d.FromJA(&ch.Item);
+        EXPECT_EQ(d.Key(), ch.ItemId);
+        others += d.ExpId != experts[0] ? 1 : 0;
+        EXPECT_EQ(comp.Item(ch.ItemId) != nullptr, ch.Kind != TItemChangeType::icAdd);
+        if (remove) comp.Remove(d); else comp.AddOrUpdate(d);
+      } else {
+        TTopPicksExData d;
+        d.FromJA(&ch.Item);
+        EXPECT_EQ(d.Key(), ch.ItemId);
+        if (remove) EXPECT_TRUE(picks.Item(ch.ItemId));
+        if (remove) picks.Remove(d); else picks.AddOrUpdate(d);
+      }
+    }
+    EXPECT_LE(comp.Count(), compStart + 3);
+    EXPECT_LE(picks.Count(), picksStart + 3);
+  }
+  EXPECT_GE(comp.Count(), compStart);
+  EXPECT_GT(others, 3);
+  EXPECT_EQ(updates, 60);
+
+  auto& pickUps = TTotalPickUpItems::Instance();
+  pickUps.FromJA(sim.DataItemsJA(226, 0));
+  const int32_t pickUpsStart = pickUps.Count();
+  ASSERT_GT(pickUpsStart, 10);
+  int joins = 0;
+  for (int64_t c = 0; c < 40; ++c) {
+    for (auto& ch : sim.LiveTotalPickUpChanges(c)) {
+      SCOPED_TRACE(c);
+      TTotalPickUpData d;
+      d.FromJA(&ch.Item);
+      EXPECT_EQ(d.StockCode, ch.ItemId);
+      EXPECT_TRUE(d.IsSP || d.IsChart || d.IsPerf);
+      EXPECT_EQ(pickUps.Item(ch.ItemId) != nullptr, ch.Kind != TItemChangeType::icAdd);
+      if (ch.Kind == TItemChangeType::icRemove) {
+        pickUps.Remove(ch.ItemId);
+      } else {
+        joins += ch.Kind == TItemChangeType::icAdd ? 1 : 0;
+        pickUps.AddOrUpdate(d);
+      }
+    }
+    EXPECT_LE(pickUps.Count(), pickUpsStart + 1);
+  }
+  EXPECT_GT(joins, 10);
 }
 
 }  // namespace

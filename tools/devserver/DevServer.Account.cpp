@@ -453,25 +453,21 @@ void TAccountServer::HandleWatchList(TSession& ASession, int32_t ACmd, const jso
 }
 
 void TAccountServer::HandleExpertList(TSession& ASession, int32_t ACmd) {
-  const TDevUser* user = FUsers.Find(ASession.UserId);
-  const std::string expId = user && !user->ExpertId.empty() ? user->ExpertId : "EXP001";
+  // The compressed lists and the picks of every expert: the client keeps its expert's.
+  if (ACmd == 2140 || ACmd == 2145) {
+    const json::object d = PlusData(FSim.ExpertListJA(ACmd == 2140 ? 220 : 222));
+    Send(ASession, ACmd + 1, "", &d);
+    return;
+  }
   const auto& stocks = FSim.Stocks();
   json::array items;
   const std::vector<size_t> top = FSim.ByChangeRate();
   for (size_t k = 0; k < std::min<size_t>(10, top.size()); ++k) {
     const TSimStock& s = stocks[top[k]];
     json::array a;
-    if (ACmd == 2140) {
-      TStockCompExData::Create(expId, FSim.Today(), s.Code, s.Name, static_cast<int64_t>(k)).ToJA(&a);
-    } else if (ACmd == 2145) {
-      TTopPicksExData::Create(expId, s.Code, s.Name, SnapToTick(s.StdPrice * 9 / 10),
-                              static_cast<int64_t>(k))
-          .ToJA(&a);
-    } else {
-      TPushExData::Create(Now(), "G001", "데모 그룹", s.Name + " 관심",
-                          s.Name + "(" + s.Code + ") 주목", static_cast<int32_t>(k))
-          .ToJA(&a);
-    }
+    TPushExData::Create(Now(), "G001", "데모 그룹", s.Name + " 관심",
+                        s.Name + "(" + s.Code + ") 주목", static_cast<int32_t>(k))
+        .ToJA(&a);
     items.push_back(std::move(a));
   }
   const json::object d = PlusData(std::move(items));

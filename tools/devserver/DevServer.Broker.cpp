@@ -243,6 +243,7 @@ void TLivePublisher::PublishSlow() {
   }
   if (FSlowCount % 2 == 0) PublishListChanges();
   if (FSlowCount % 2 == 1) PublishPriceListChanges();
+  if (FSlowCount % 3 == 0) PublishExpertLists();
   // The shown stocks' supply/demand on their own channels ("SP/<code>", "SD/<code>").
   for (const std::string& code : FSim.ShownCodes(NowMs(), 4)) {
     const TSimStock* shown = FSim.Find(code);
@@ -349,7 +350,19 @@ void TLivePublisher::PublishListChanges() {
 }
 
 void TLivePublisher::PublishPriceListChanges() {
-  for (TMarketSim::TLiveListChange& c : FSim.LivePriceListChanges(FLastPriceLists))
+  for (TSimItemChange& c : FSim.LivePriceListChanges(FLastPriceLists))
+void TLivePublisher::PublishExpertLists() {
+  const int64_t step = FSlowCount / 3;
+  // The compressed lists and the picks on the messenger session's topics: a channel frame
+  // with the data id, the change kind and the item key.
+  for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
+    const bool comp = c.DataId == 220;
+    const std::string topic = comp ? "/scx/" : "/tpx/";
+    const json::array frame{3,          json::value(topic), comp ? 2142 : 2147, std::move(c.Item),
+                            c.DataId,   static_cast<int>(c.Kind), json::value(c.ItemId)};
+    Publish(topic, JsonWrite(frame));
+  }
+  for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))
     Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
                                                                         std::move(c.Item))));
 }

@@ -63,6 +63,8 @@ class TLivePublisher {
   void PublishListChanges();
   // The new-high and market-cap lists' live changes, as the prices move them.
   void PublishPriceListChanges();
+  // The experts' lists (pushed on the messenger's topics) and the combined pick-ups move.
+  void PublishExpertLists();
 
   const TDevServerOptions& FOptions;
   TMarketSim& FSim;

@@ -53,6 +53,14 @@ struct TSimStock {
   double ForeignNet = 0, InstNet = 0, RetailNet = 0;  // today's net buying (shares)
 };
 
+// One change of a keyed list as the client's collections take it.
+struct TSimItemChange {
+  int32_t DataId = 0;
+  std::string ItemId;
+  TItemChangeType Kind = TItemChangeType::icAdd;
+  json::array Item;
+};
+
 class TMarketSim {
  public:
   struct TOptions {
@@ -135,18 +143,23 @@ class TMarketSim {
   bool LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::string& AItemId,
                           json::array& AItemJA) const;
 
-  // One change of a list published as 196 on "CD".
-  struct TLiveListChange {
-    int32_t DataId = 0;
-    std::string ItemId;
-    TItemChangeType Kind = TItemChangeType::icUpdate;
-    json::array Item;
-  };
   // The changes of the lists that follow the prices (the new-high lists 110, 111, 114 to 117
   // and the market-cap lists 160, 162, 164) since ALast, the lists as last published by data
   // id (filled on the first call, which reports nothing): stocks that joined or left, and a
   // few listed items whose record changed. ALast is brought up to date.
-  std::vector<TLiveListChange> LivePriceListChanges(std::map<int32_t, json::array>& ALast) const;
+  std::vector<TSimItemChange> LivePriceListChanges(std::map<int32_t, json::array>& ALast) const;
+  // The experts' lists the account service hands out whole (2140 -> 2141, 2145 -> 2146):
+  // the compressed day lists (data id 220: five trading days, newest first) and the top
+  // picks (222) of every demo expert; the client keeps its user's expert's entries.
+  static const std::vector<std::string>& DemoExpertIds();
+  json::array ExpertListJA(int32_t ADataId) const;
+  // The ACounter-th live step of those lists (220 and 222 in turn; pushed as 2142 / 2147 on
+  // "/scx/" / "/tpx/"): a guest entry joins and the one three steps older leaves (a third of
+  // them of the second expert), and a listed entry is sent again.
+  std::vector<TSimItemChange> LiveExpertListChanges(int64_t ACounter) const;
+  // The ACounter-th live step of the combined pick-ups (226, 196 on "CD"): a listed stock's
+  // picks change, and a stock outside the list joins or leaves.
+  std::vector<TSimItemChange> LiveTotalPickUpChanges(int64_t ACounter) const;
 
   // Search by code or name part (keyword search of the account service).
   std::vector<std::string> Search(const std::string& AText, size_t AMax) const;
@@ -165,6 +178,8 @@ class TMarketSim {
   void Generate();
   // Stock indices by a score list's own score, best first.
   std::vector<size_t> ScoreOrder(int32_t ADataId) const;
+  // The stocks an expert's list draws from (the same all day).
+  std::vector<size_t> ExpertPool(size_t AExpert, uint64_t ASalt) const;
   void Summarise(TSimStock& AStock);
   uint64_t Next();
   double Uniform();

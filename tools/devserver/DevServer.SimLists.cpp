@@ -10,6 +10,7 @@
 #include "Platform.Format.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.h"
+#include "Shared.Data.Items.h"
 
 namespace vantora::devserver {
 
@@ -615,14 +616,14 @@ bool TMarketSim::LiveDataItemChange(int64_t ACounter, int32_t& ADataId, std::str
 
 // ---- lists that follow the prices ----------------------------------------------------------
 
-std::vector<TMarketSim::TLiveListChange> TMarketSim::LivePriceListChanges(
+std::vector<TSimItemChange> TMarketSim::LivePriceListChanges(
     std::map<int32_t, json::array>& ALast) const {
   // A stock's new high or near-high status and its market cap move with the tape: the lists
   // are rebuilt from the prices and compared with what went out last.
   static constexpr int32_t ids[] = {110, 111, 114, 115, 116, 117, 160, 162, 164};
   // Records of listed stocks that changed (a market cap, a rank) are sent a few at a time.
   constexpr size_t kUpdatesPerList = 3;
-  std::vector<TLiveListChange> out;
+  std::vector<TSimItemChange> out;
   for (const int32_t id : ids) {
     json::array now = DataItemsJA(id, 0);
     const auto last = ALast.find(id);
@@ -882,6 +883,188 @@ std::vector<std::string> TMarketSim::ShownCodes(int64_t ANowMs, size_t AMax) con
   std::vector<std::string> out;
   for (const auto& [code, at] : FShown)
     if (out.size() < AMax && ANowMs - at < 10 * 60 * 1000) out.push_back(code);
+  return out;
+}
+
+}  // namespace vantora::devserver
+
+// ---- the experts' lists and the combined pick-ups ------------------------------------------
+
+namespace vantora::devserver {
+
+namespace {
+
+// Stocks of an expert's pool: a fixed handful per expert, the same all day.
+constexpr size_t kExpertPool = 12;
+constexpr int kCompDays = 5;
+constexpr size_t kCompPerDay = 5;
+constexpr size_t kPicksPerExpert = 8;
+// Live guests stay this many changes of their list before they leave.
+constexpr int64_t kGuestLife = 3;
+
+// The trading day ABack trading days before AToday (0: today).
+TDateTime TradingDayBefore(TDateTime AToday, int ABack) {
+  TDateTime d = DateOf(AToday);
+  for (int n = 0;; d = IncDay(d, -1)) {
+    const int dow = DayOfTheWeek(d);
+    if (dow == 6 || dow == 7) continue;
+    if (n++ == ABack) return d;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& TMarketSim::DemoExpertIds() {
+  static const std::vector<std::string> ids = {"EXP001", "EXP002"};
+  return ids;
+}
+
+std::vector<size_t> TMarketSim::ExpertPool(size_t AExpert, uint64_t ASalt) const {
+  std::vector<size_t> pool;
+  const size_t n = FStocks.size();
+  for (uint64_t k = 0; pool.size() < std::min(kExpertPool, n); ++k) {
+    const size_t idx = static_cast<size_t>(Mix(FOptions.Seed + ASalt * 100000 + AExpert * 1000 + k) % n);
+    if (std::find(pool.begin(), pool.end(), idx) == pool.end()) pool.push_back(idx);
+  }
+  return pool;
+}
+
+json::array TMarketSim::ExpertListJA(int32_t ADataId) const {
+  json::array a;
+  const auto& experts = DemoExpertIds();
+  for (size_t e = 0; e < experts.size(); ++e) {
+    if (ADataId == 220) {
+      // Five trading days, newest first; neighbouring days share stocks.
+      const std::vector<size_t> pool = ExpertPool(e, 220);
+      int64_t idx = 0;
+      for (int k = 0; k < kCompDays; ++k) {
+        const TDateTime day = TradingDayBefore(FToday, k);
+        for (size_t j = 0; j < kCompPerDay && j < pool.size(); ++j) {
+          const TSimStock& s = FStocks[pool[(static_cast<size_t>(k) * 2 + j) % pool.size()]];
+          json::array item;
+          TStockCompExData::Create(experts[e], day, s.Code, s.Name, idx++).ToJA(&item);
+          a.push_back(std::move(item));
+        }
+      }
+    } else if (ADataId == 222) {
+      const std::vector<size_t> pool = ExpertPool(e, 222);
+      for (size_t j = 0; j < kPicksPerExpert && j < pool.size(); ++j) {
+        const TSimStock& s = FStocks[pool[j]];
+        json::array item;
+        TTopPicksExData::Create(experts[e], s.Code, s.Name, SnapToTick(s.StdPrice * 9 / 10),
+                                static_cast<int64_t>(j))
+            .ToJA(&item);
+        a.push_back(std::move(item));
+      }
+    }
+  }
+  return a;
+}
+
+namespace {
+
+// A guest entry of a list (220 or 222): the AGuest-th, of the first expert mostly, now and
+// then of the second (whose entries the first expert's users never see).
+// A pick's key is its expert and stock: a guest pick never takes a listed pick's stock
+// (AListed: the expert's listed stocks).
+json::array GuestJA(const std::vector<TSimStock>& AStocks, uint64_t ASeed, int32_t ADataId,
+                    TDateTime AToday, int64_t AGuest,
+                    const std::vector<size_t> (&AListed)[2], std::string& AKey) {
+  const auto& experts = TMarketSim::DemoExpertIds();
+  const size_t e = AGuest % 3 == 2 ? 1 : 0;
+  const std::string& exp = experts[e];
+  uint64_t k = ASeed + static_cast<uint64_t>(ADataId) * 7919 + static_cast<uint64_t>(AGuest);
+  size_t idx = static_cast<size_t>(Mix(k) % AStocks.size());
+  while (ADataId == 222 && std::find(AListed[e].begin(), AListed[e].end(), idx) != AListed[e].end())
+    idx = static_cast<size_t>(Mix(k += 104729) % AStocks.size());
+  const TSimStock& s = AStocks[idx];
+  json::array item;
+  if (ADataId == 220) {
+    const auto d = TStockCompExData::Create(exp, AToday, s.Code, s.Name, 1000 + AGuest);
+    d.ToJA(&item);
+    AKey = d.Key();
+  } else {
+    const auto d = TTopPicksExData::Create(exp, s.Code, s.Name, SnapToTick(s.StdPrice * 9 / 10),
+                                           1000 + AGuest);
+    d.ToJA(&item);
+    AKey = d.Key();
+  }
+  return item;
+}
+
+}  // namespace
+
+std::vector<TSimItemChange> TMarketSim::LiveExpertListChanges(int64_t ACounter) const {
+  std::vector<TSimItemChange> out;
+  if (FStocks.empty() || ACounter < 0) return out;
+  const int32_t dataId = ACounter % 2 == 0 ? 220 : 222;
+  const int64_t guest = ACounter / 2;
+  const TDateTime today = TradingDayBefore(FToday, 0);
+  std::vector<size_t> listed[2];
+  for (size_t e = 0; e < 2; ++e) {
+    listed[e] = ExpertPool(e, 222);
+    listed[e].resize(std::min(listed[e].size(), kPicksPerExpert));
+  }
+  // A guest joins; the one kGuestLife turns older leaves.
+  {
+    TSimItemChange c{dataId, {}, TItemChangeType::icAdd, {}};
+    c.Item = GuestJA(FStocks, FOptions.Seed, dataId, today, guest, listed, c.ItemId);
+    out.push_back(std::move(c));
+  }
+  if (guest >= kGuestLife) {
+    TSimItemChange c{dataId, {}, TItemChangeType::icRemove, {}};
+    c.Item = GuestJA(FStocks, FOptions.Seed, dataId, today, guest - kGuestLife, listed, c.ItemId);
+    out.push_back(std::move(c));
+  }
+  // A listed entry of the first expert is sent again (a pick with a new stop-loss price).
+  const json::array list = ExpertListJA(dataId);
+  const size_t perExpert = list.size() / DemoExpertIds().size();
+  if (perExpert > 0) {
+    json::array item = list[static_cast<size_t>(guest) % perExpert].as_array();
+    TSimItemChange c{dataId, {}, TItemChangeType::icUpdate, {}};
+    if (dataId == 220) {
+      TStockCompExData d;
+      d.FromJA(&item);
+      c.ItemId = d.Key();
+    } else {
+      TTopPicksExData d;
+      d.FromJA(&item);
+      d.StopLossPrice = SnapToTick(static_cast<int32_t>(d.StopLossPrice * (0.97 + Hash01(static_cast<uint64_t>(guest)) * 0.06)));
+      item.clear();
+      d.ToJA(&item);
+      c.ItemId = d.Key();
+    }
+    c.Item = std::move(item);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<TSimItemChange> TMarketSim::LiveTotalPickUpChanges(int64_t ACounter) const {
+  std::vector<TSimItemChange> out;
+  const json::array list = DataItemsJA(226, 0);
+  if (list.empty() || ACounter < 0) return out;
+  const uint64_t c = static_cast<uint64_t>(ACounter);
+  // A listed stock's picks change.
+  {
+    json::array item = list[c % list.size()].as_array();
+    const int flags = static_cast<int>(Mix(c) % 7) + 1;  // at least one logic
+    item[2] = flags & 1;
+    item[3] = (flags >> 1) & 1;
+    item[4] = (flags >> 2) & 1;
+    TSimItemChange ch{226, std::string(item[0].as_string()), TItemChangeType::icUpdate, {}};
+    ch.Item = std::move(item);
+    out.push_back(std::move(ch));
+  }
+  // A stock outside the list joins, and leaves again at the next change.
+  const TSimStock& s = FStocks[static_cast<size_t>((c / 2 * 61 + 33) % FStocks.size())];
+  for (const json::value& v : list)
+    if (v.as_array()[0].as_string() == s.Code) return out;
+  TSimItemChange ch{226, s.Code, c % 2 == 0 ? TItemChangeType::icAdd : TItemChangeType::icRemove,
+                    {}};
+  ch.Item = json::array{S(s.Code), static_cast<int64_t>(100 + c / 2), 1, 1,
+                        static_cast<int>(c / 2 % 2)};
+  out.push_back(std::move(ch));
   return out;
 }
 

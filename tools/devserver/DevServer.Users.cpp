@@ -29,6 +29,9 @@ bool TDevUsers::Load(const std::string& AFileName, std::string& AError) {
     u.Point = 100000;
     u.Mobile = "010-0000-0000";
     u.Email = "demo@localhost";
+    // Assigned to the first demo expert, whose picks and compressed lists the server serves.
+    u.ExpertId = "EXP001";
+    u.ExpertName = "전문가1";
     FUsers.push_back(std::move(u));
     return true;
   }

@@ -1,0 +1,68 @@
+#include "Client.Forms.StockComp.h"
+
+#include "App.SingleInstanceForm.h"
+#include "App.ViewRegistry.h"
+#include "Client.MySettings.h"
+#include "Data.Extra.h"
+#include "Protocols.Client.h"
+
+namespace vantora {
+
+using TSingle = TSingleInstanceForm<TStockCompForm>;
+
+namespace {
+
+TListWindowSpec WindowSpec() {
+  TListWindowSpec s;
+  s.Name = QString::fromLatin1(TStockCompForm::FormName);
+  s.Caption = QString::fromUtf8("종목압축");
+  s.PlacementKey = TStockCompForm::FormName;
+  s.Size = QSize(632, 661);
+  s.MaxWidth = 632;
+  s.StatusNote = QString::fromUtf8("3주가 지난 목록은 삭제됩니다.");
+  s.StatusNoteWidth = 999;
+  s.CountIntervalMs = 1000;
+  s.Tabs = false;
+  return s;
+}
+
+}  // namespace
+
+TStockCompForm* TStockCompForm::Instance() {
+  return TSingle::Instance([] {
+    TMySettings::Instance();
+    TProtoClient::Instance();
+    return new TStockCompForm();
+  });
+}
+
+bool TStockCompForm::Assigned() { return TSingle::Assigned(); }
+
+TStockCompForm* TStockCompForm::ShowForm() { return TSingle::ShowForm(); }
+
+void TStockCompForm::Register(TViewRegistry& ARegistry) {
+  TSingle::Register(ARegistry, FormName, "종목압축");
+}
+
+TStockCompForm::TStockCompForm() : TListFormBase(WindowSpec()) {
+  FStockCompVST = new TStockCompVST(this);
+  // The count shows every stock row of every day, whatever the search hides.
+  AddGrid(QString(), QStringLiteral("StockCompVST"), FStockCompVST,
+          [this] { return FStockCompVST ? int64_t{FStockCompVST->StockCount()} : 0; });
+  IntervalEdit()->setRange(1, 1800);
+  const TUserInfoData& user = TExtraDataCore::Instance().UserInfoData();
+  setWindowTitle(QString::fromUtf8("%1-%2 전문가")
+                     .arg(QString::fromUtf8("상위1%"), QString::fromStdString(user.ExpName)));
+  FStockCompVST->LoadData(user.ExpId);
+  UpdateCount();
+  // Only expand-all and collapse-all act; the other actions take their shortcuts.
+  AddStandardActions({});
+}
+
+TStockCompForm::~TStockCompForm() {
+  SaveBounds();
+  FStockCompVST = nullptr;
+  TSingle::Forget();
+}
+
+}  // namespace vantora

@@ -306,10 +306,11 @@ TEST_F(DevServerAccountTest, SearchDetailsAndRecordOperations) {
   reply = peer.Ask(131, R"({"ThemeCode":"T1","ThemeBodNum":"1","ThemeName":"x"})", nullptr, 131);
   EXPECT_TRUE(FromJson<TAddThemeResp>(TAddThemeResp{}, ReadStr(reply, "t")).IsAddThemeError());
 
-  // The expert lists.
-  for (int32_t cmd : {2140, 2145, 2150}) {
+  // The expert lists: the compressed day lists (two experts, five days of five stocks) and
+  // the picks (two experts, eight each) of every expert, the push notices.
+  for (const auto& [cmd, count] : {std::pair{2140, 50u}, {2145, 16u}, {2150, 10u}}) {
     reply = peer.Ask(cmd, "", nullptr, cmd + 1);
-    EXPECT_EQ(FindArray(ReadObject(reply.at("d")), "+")->size(), 10u) << cmd;
+    EXPECT_EQ(FindArray(ReadObject(reply.at("d")), "+")->size(), count) << cmd;
   }
 }
 

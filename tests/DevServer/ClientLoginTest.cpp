@@ -9,9 +9,9 @@
 #include "Client.Core.Realtime.h"
 #include "Client.Core.h"
 #include "Client.MySettings.h"
+#include "Data.Extra.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Rank.h"
-#include "Data.Extra.h"
 #include "Data.StockItems.h"
 #include "DevServerProcess.h"
 #include "JO.Client.Core.h"
@@ -110,8 +110,10 @@ TEST_F(DevServerClientLoginTest, LoginThroughToReadyThenLivePublicationsReachThe
       },
       15000));
   std::map<std::string, int> compBy, picksBy;
-  comp.Iterate([&](const TCustomItemPtr<TStockCompExData>& A, bool&) { ++compBy[A->Data().ExpId]; });
-  picks.Iterate([&](const TCustomItemPtr<TTopPicksExData>& A, bool&) { ++picksBy[A->Data().ExpId]; });
+  comp.Iterate(
+      [&](const TCustomItemPtr<TStockCompExData>& A, bool&) { ++compBy[A->Data().ExpId]; });
+  picks.Iterate(
+      [&](const TCustomItemPtr<TTopPicksExData>& A, bool&) { ++picksBy[A->Data().ExpId]; });
   EXPECT_GT(compBy[myExpert], 0);
   EXPECT_GT(picksBy[myExpert], 0);
   EXPECT_EQ(compBy.size(), 2u);

@@ -41,8 +41,8 @@ class StockCompTest : public TViewsTest {
     PumpFor(10);
     TViewsTest::TearDown();
   }
-  static TStockCompExData Entry(const std::string& AExp, const char* ADay,
-                                const std::string& ACode, int64_t AIdx = 0) {
+  static TStockCompExData Entry(const std::string& AExp, const char* ADay, const std::string& ACode,
+                                int64_t AIdx = 0) {
     return TStockCompExData::Create(AExp, ADay, ACode, "", AIdx);
   }
   static void Add(const TStockCompExData& AData) {
@@ -135,9 +135,9 @@ TEST_F(StockCompTest, SortingKeepsTheDaysAndSortsInsideEach) {
     v.sort(c.Column, c.Order);
     std::string day;
     for (const std::string& n : c.Day) day += " " + n;
-    EXPECT_EQ(Outline(v), (std::vector<std::string>{"12월10일 목요일:" + day,
-                                                    "12월09일 수요일: 카카오",
-                                                    "12월08일 화요일:" + day}));
+    EXPECT_EQ(Outline(v),
+              (std::vector<std::string>{"12월10일 목요일:" + day, "12월09일 수요일: 카카오",
+                                        "12월08일 화요일:" + day}));
   }
   // The header's third click leaves the rows unsorted; the days stay newest first.
   while (v.LastSortColumnIndex() != -1) v.HeaderClick(compcol::Name);
@@ -159,8 +159,8 @@ TEST_F(StockCompTest, ChangesHighlightRemovalsLeaveTheDay) {
   Clock->AdvanceMs(30000);
   // (The collection announces an entry it holds as a change of kind 1.)
   const auto update = [](const TStockCompExData& AData) {
-    TMessageManager::DefaultManager().SendMessage(TMsgCustomItemChange(
-        220, AData.Key(), TItemChangeType::icUpdate, AData.ToJA()));
+    TMessageManager::DefaultManager().SendMessage(
+        TMsgCustomItemChange(220, AData.Key(), TItemChangeType::icUpdate, AData.ToJA()));
   };
   update(b);
   EXPECT_EQ(Row(v, b)->HighlightTime, Now());
@@ -204,8 +204,8 @@ TEST_F(StockCompTest, AStockLeavingTheMasterTakesItsRows) {
   // No row keeps the stock alive, and no row shows it; both days stay.
   EXPECT_TRUE(stock.expired());
   EXPECT_EQ(v.RowsOfStock("005930"), nullptr);
-  EXPECT_EQ(Outline(v), (std::vector<std::string>{"12월10일 목요일: SK하이닉스",
-                                                  "12월09일 수요일:"}));
+  EXPECT_EQ(Outline(v),
+            (std::vector<std::string>{"12월10일 목요일: SK하이닉스", "12월09일 수요일:"}));
   EXPECT_EQ(v.StockCount(), 1);
   v.FlushDirtyRows();
   for (int c = 0; c < v.columnCount(); ++c) v.index(0, c, v.index(0, 0)).data();
@@ -242,14 +242,14 @@ TEST_F(StockCompTest, ColumnsAndDebugColumns) {
     bool Visible;
   };
   const TCol cols[] = {
-      {0, "종목명", 0, true},      {1, "외국인+기관", 22, false}, {2, "외국계", 6, true},
-      {4, "기관", 8, true},        {5, "등락률", 1, true},        {6, "일봉", 2, true},
-      {7, "현재가", 4, true},      {8, "거래량", 9, true},        {9, "기준가", 19, false},
-      {15, "100", 30, false},      {19, "종가", 34, false},       {21, "꼬리%", 36, false},
+      {0, "종목명", 0, true},        {1, "외국인+기관", 22, false}, {2, "외국계", 6, true},
+      {4, "기관", 8, true},          {5, "등락률", 1, true},        {6, "일봉", 2, true},
+      {7, "현재가", 4, true},        {8, "거래량", 9, true},        {9, "기준가", 19, false},
+      {15, "100", 30, false},        {19, "종가", 34, false},       {21, "꼬리%", 36, false},
       {23, "52주신고가", 23, false}, {24, "26주신고일", 21, false}, {27, "제외 필터", 17, false},
-      {29, "이탈 필터", 15, false}, {30, "52주 범위", 18, false},  {31, "유보율", 37, false},
-      {32, "부채율", 38, false},   {33, "종합점수", 11, false},   {36, "점수", 10, false},
-      {37, "상승", 3, false},      {38, "손절가", 5, false},
+      {29, "이탈 필터", 15, false},  {30, "52주 범위", 18, false},  {31, "유보율", 37, false},
+      {32, "부채율", 38, false},     {33, "종합점수", 11, false},   {36, "점수", 10, false},
+      {37, "상승", 3, false},        {38, "손절가", 5, false},
   };
   for (const TCol& c : cols) {
     SCOPED_TRACE(c.Col);
@@ -307,7 +307,8 @@ TEST_F(StockCompTest, Window) {
   EXPECT_EQ(form->VisibleNodeCountLabel()->text(), QStringLiteral("5"));
   const auto labels = form->StatusBar()->findChildren<QLabel*>();
   bool note = false;
-  for (const QLabel* l : labels) note |= l->text() == QString::fromUtf8("3주가 지난 목록은 삭제됩니다.");
+  for (const QLabel* l : labels)
+    note |= l->text() == QString::fromUtf8("3주가 지난 목록은 삭제됩니다.");
   EXPECT_TRUE(note);
   // A search that matches nothing: the days stay, their stocks hide, the count stays.
   QTreeView* tree = form->TabTree(0);

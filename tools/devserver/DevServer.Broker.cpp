@@ -358,8 +358,9 @@ void TLivePublisher::PublishExpertLists() {
   for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
     const bool comp = c.DataId == 220;
     const std::string topic = comp ? "/scx/" : "/tpx/";
-    const json::array frame{3,          json::value(topic), comp ? 2142 : 2147, std::move(c.Item),
-                            c.DataId,   static_cast<int>(c.Kind), json::value(c.ItemId)};
+    const json::array frame{
+        3,        json::value(topic),       comp ? 2142 : 2147,   std::move(c.Item),
+        c.DataId, static_cast<int>(c.Kind), json::value(c.ItemId)};
     Publish(topic, JsonWrite(frame));
   }
   for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))

@@ -923,7 +923,8 @@ std::vector<size_t> TMarketSim::ExpertPool(size_t AExpert, uint64_t ASalt) const
   std::vector<size_t> pool;
   const size_t n = FStocks.size();
   for (uint64_t k = 0; pool.size() < std::min(kExpertPool, n); ++k) {
-    const size_t idx = static_cast<size_t>(Mix(FOptions.Seed + ASalt * 100000 + AExpert * 1000 + k) % n);
+    const size_t idx =
+        static_cast<size_t>(Mix(FOptions.Seed + ASalt * 100000 + AExpert * 1000 + k) % n);
     if (std::find(pool.begin(), pool.end(), idx) == pool.end()) pool.push_back(idx);
   }
   return pool;
@@ -968,8 +969,8 @@ namespace {
 // A pick's key is its expert and stock: a guest pick never takes a listed pick's stock
 // (AListed: the expert's listed stocks).
 json::array GuestJA(const std::vector<TSimStock>& AStocks, uint64_t ASeed, int32_t ADataId,
-                    TDateTime AToday, int64_t AGuest,
-                    const std::vector<size_t> (&AListed)[2], std::string& AKey) {
+                    TDateTime AToday, int64_t AGuest, const std::vector<size_t> (&AListed)[2],
+                    std::string& AKey) {
   const auto& experts = TMarketSim::DemoExpertIds();
   const size_t e = AGuest % 3 == 2 ? 1 : 0;
   const std::string& exp = experts[e];
@@ -1029,7 +1030,8 @@ std::vector<TSimItemChange> TMarketSim::LiveExpertListChanges(int64_t ACounter) 
     } else {
       TTopPicksExData d;
       d.FromJA(&item);
-      d.StopLossPrice = SnapToTick(static_cast<int32_t>(d.StopLossPrice * (0.97 + Hash01(static_cast<uint64_t>(guest)) * 0.06)));
+      d.StopLossPrice = SnapToTick(static_cast<int32_t>(
+          d.StopLossPrice * (0.97 + Hash01(static_cast<uint64_t>(guest)) * 0.06)));
       item.clear();
       d.ToJA(&item);
       c.ItemId = d.Key();
@@ -1060,10 +1062,10 @@ std::vector<TSimItemChange> TMarketSim::LiveTotalPickUpChanges(int64_t ACounter)
   const TSimStock& s = FStocks[static_cast<size_t>((c / 2 * 61 + 33) % FStocks.size())];
   for (const json::value& v : list)
     if (v.as_array()[0].as_string() == s.Code) return out;
-  TSimItemChange ch{226, s.Code, c % 2 == 0 ? TItemChangeType::icAdd : TItemChangeType::icRemove,
-                    {}};
-  ch.Item = json::array{S(s.Code), static_cast<int64_t>(100 + c / 2), 1, 1,
-                        static_cast<int>(c / 2 % 2)};
+  TSimItemChange ch{
+      226, s.Code, c % 2 == 0 ? TItemChangeType::icAdd : TItemChangeType::icRemove, {}};
+  ch.Item =
+      json::array{S(s.Code), static_cast<int64_t>(100 + c / 2), 1, 1, static_cast<int>(c / 2 % 2)};
   out.push_back(std::move(ch));
   return out;
 }

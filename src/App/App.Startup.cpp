@@ -189,6 +189,9 @@ const std::vector<std::pair<const char*, const char*>>& E2EListWindows() {
   static const std::vector<std::pair<const char*, const char*>> windows = {
       {"acShowVPLogicForm", "VPLogicForm"},
       {"acShowStockScore", "StockScoreForm"},
+      {"acShowExpert", "TopPicksForm"},
+      {"acShowStockComp", "StockCompForm"},
+      {"acShowTotalPickups", "TotalPickupsForm"},
   };
   return windows;
 }

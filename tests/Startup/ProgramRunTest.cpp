@@ -112,7 +112,11 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
     const char* MustShow;  // a caption that proves the grid is there
     int MinLines;          // a grid filled from the server gives many more lines than this
   };
-  const TWindow windows[] = {{"VPLogicForm", "등락률", 12}, {"StockScoreForm", "점수", 12}};
+  const TWindow windows[] = {{"VPLogicForm", "등락률", 12},
+                             {"StockScoreForm", "점수", 12},
+                             {"TopPicksForm", "손절가", 12},
+                             {"StockCompForm", "등락률", 12},
+                             {"TotalPickupsForm", "세박자", 8}};
   for (const TWindow& w : windows) {
     SCOPED_TRACE(w.Name);
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/") + QString::fromLatin1(w.Name) +

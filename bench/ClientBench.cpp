@@ -128,9 +128,8 @@ void BM_Client(benchmark::State& state) {
         QStringLiteral(VANTORA_DEVSERVER_EXE),
         {"--market-port", QString::number(market), "--account-port", QString::number(account),
          "--web-port", QString::number(web), "--upload-port", QString::number(FreePort()),
-         "--push-port", QString::number(push), "--stocks",
-         QString::number(stocks), "--candles", QString::number(candles), "--ready-file",
-         readyFile});
+         "--push-port", QString::number(push), "--stocks", QString::number(stocks), "--candles",
+         QString::number(candles), "--ready-file", readyFile});
     if (!PumpUntil([&] { return QFile::exists(readyFile); }, 120000)) {
       std::fputs(serverLog.c_str(), stderr);
       state.SkipWithError("devserver did not start");
@@ -195,13 +194,27 @@ void BM_Client(benchmark::State& state) {
         soakEnd = nowS();
       }
     });
-    soak.Process().start(
-        QStringLiteral(VANTORA_DEVSERVER_EXE),
-        {"--no-broker", "--market-port", QString::number(FreePort()), "--account-port",
-         QString::number(FreePort()), "--web-port", QString::number(FreePort()), "--upload-port",
-         QString::number(FreePort()), "--push-port",
-         QString::number(push), "--stocks", QString::number(stocks), "--candles", "1", "--rate",
-         "0", "--soak-rate", QString::number(rate), "--soak-seconds", QString::number(seconds)});
+    soak.Process().start(QStringLiteral(VANTORA_DEVSERVER_EXE), {"--no-broker",
+                                                                 "--market-port",
+                                                                 QString::number(FreePort()),
+                                                                 "--account-port",
+                                                                 QString::number(FreePort()),
+                                                                 "--web-port",
+                                                                 QString::number(FreePort()),
+                                                                 "--upload-port",
+                                                                 QString::number(FreePort()),
+                                                                 "--push-port",
+                                                                 QString::number(push),
+                                                                 "--stocks",
+                                                                 QString::number(stocks),
+                                                                 "--candles",
+                                                                 "1",
+                                                                 "--rate",
+                                                                 "0",
+                                                                 "--soak-rate",
+                                                                 QString::number(rate),
+                                                                 "--soak-seconds",
+                                                                 QString::number(seconds)});
     if (!PumpUntil([&] { return soakEnd >= 0; }, static_cast<int>(seconds * 1000) + 60000)) {
       std::fputs(soakLog.c_str(), stderr);
       state.SkipWithError("the soak did not finish");

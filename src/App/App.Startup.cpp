@@ -187,10 +187,8 @@ void DriveLoginWindowForTest(TLoginFormEx& AForm) {
 // The list windows the end-to-end run opens from the bar and pictures: action, window name.
 const std::vector<std::pair<const char*, const char*>>& E2EListWindows() {
   static const std::vector<std::pair<const char*, const char*>> windows = {
-      {"acShowVPLogicForm", "VPLogicForm"},
-      {"acShowStockScore", "StockScoreForm"},
-      {"acShowExpert", "TopPicksForm"},
-      {"acShowStockComp", "StockCompForm"},
+      {"acShowVPLogicForm", "VPLogicForm"},       {"acShowStockScore", "StockScoreForm"},
+      {"acShowExpert", "TopPicksForm"},           {"acShowStockComp", "StockCompForm"},
       {"acShowTotalPickups", "TotalPickupsForm"},
   };
   return windows;

@@ -351,21 +351,21 @@ void TLivePublisher::PublishListChanges() {
 
 void TLivePublisher::PublishPriceListChanges() {
   for (TSimItemChange& c : FSim.LivePriceListChanges(FLastPriceLists))
-void TLivePublisher::PublishExpertLists() {
-  const int64_t step = FSlowCount / 3;
-  // The compressed lists and the picks on the messenger session's topics: a channel frame
-  // with the data id, the change kind and the item key.
-  for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
-    const bool comp = c.DataId == 220;
-    const std::string topic = comp ? "/scx/" : "/tpx/";
-    const json::array frame{
-        3,        json::value(topic),       comp ? 2142 : 2147,   std::move(c.Item),
-        c.DataId, static_cast<int>(c.Kind), json::value(c.ItemId)};
-    Publish(topic, JsonWrite(frame));
-  }
-  for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))
-    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
-                                                                        std::move(c.Item))));
-}
+    void TLivePublisher::PublishExpertLists() {
+      const int64_t step = FSlowCount / 3;
+      // The compressed lists and the picks on the messenger session's topics: a channel frame
+      // with the data id, the change kind and the item key.
+      for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
+        const bool comp = c.DataId == 220;
+        const std::string topic = comp ? "/scx/" : "/tpx/";
+        const json::array frame{
+            3,        json::value(topic),       comp ? 2142 : 2147,   std::move(c.Item),
+            c.DataId, static_cast<int>(c.Kind), json::value(c.ItemId)};
+        Publish(topic, JsonWrite(frame));
+      }
+      for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))
+        Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
+                          c.DataId, c.ItemId, c.Kind, std::move(c.Item))));
+    }
 
 }  // namespace vantora::devserver

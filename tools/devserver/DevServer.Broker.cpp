@@ -45,10 +45,10 @@ bool TBrokerProcess::Start(std::string& AError) {
   }
   const std::string folder = FFolder->path().toStdString();
   const std::string passwd = folder + "/passwd";
-  const int rc = QProcess::execute(QString::fromStdString(FOptions.MosquittoPasswdPath),
-                                   {"-b", "-c", QString::fromStdString(passwd),
-                                    QString::fromStdString(FOptions.PushUser),
-                                    QString::fromStdString(FOptions.PushPassword)});
+  const int rc = QProcess::execute(
+      QString::fromStdString(FOptions.MosquittoPasswdPath),
+      {"-b", "-c", QString::fromStdString(passwd), QString::fromStdString(FOptions.PushUser),
+       QString::fromStdString(FOptions.PushPassword)});
   if (rc != 0) {
     AError = "mosquitto_passwd failed (" + std::to_string(rc) + ")";
     return false;
@@ -205,24 +205,25 @@ void TLivePublisher::PublishSlow() {
   // One stock's whole record on "CS" and its supply/demand.
   const TSimStock& s = stocks[static_cast<size_t>(FSlowCount * 7919) % stocks.size()];
   Publish("CS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA(
-                    "CS", cmd::StockItemChange, json::array{1, json::value(s.Code), FSim.FullStockJA(s)})));
+                    "CS", cmd::StockItemChange,
+                    json::array{1, json::value(s.Code), FSim.FullStockJA(s)})));
   // Its supply/demand on the simple real-time feed and its score as a value change.
   {
     TSPData sp;
     const json::array simple = FSim.SimpleStockJA(s);
     sp.FromSimpleJA(&simple[2].as_array());
     Publish("smpl/rs", JsonWrite(TMyProtocolsEx::NewCmdChannelStockSPItemUpdate(sp)));
-    Publish("CS", JsonWrite(TMyProtocolsEx::NewCmdChannelValueChange(s.Code, 1, simple[5].as_array())));
+    Publish("CS",
+            JsonWrite(TMyProtocolsEx::NewCmdChannelValueChange(s.Code, 1, simple[5].as_array())));
   }
   // A new high now and then on the simple feed.
   if (FSlowCount % 5 == 0)
-    Publish(kTopicNewHigh, JsonWrite(TMyProtocolsEx::NewCmdChannelNewHighPriceData(
-                               s.Code, [&] {
-                                 TNewHighPriceData d;
-                                 const json::array a = FSim.NewHighJA(s);
-                                 d.FromJA(&a);
-                                 return d;
-                               }())));
+    Publish(kTopicNewHigh, JsonWrite(TMyProtocolsEx::NewCmdChannelNewHighPriceData(s.Code, [&] {
+              TNewHighPriceData d;
+              const json::array a = FSim.NewHighJA(s);
+              d.FromJA(&a);
+              return d;
+            }())));
   // Generic data set changes on "CD".
   int32_t dataId = 0;
   std::string itemId;
@@ -269,7 +270,8 @@ void TLivePublisher::PublishSlow() {
   // Market time on "SYS" and market status on "CS", every ten seconds.
   if (FSlowCount % 10 == 1) {
     json::array t = FSim.MarketTimeJA();
-    Publish("SYS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA("SYS", cmd::ReqMarketTimeType, std::move(t))));
+    Publish("SYS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA("SYS", cmd::ReqMarketTimeType,
+                                                                  std::move(t))));
     Publish("CS", JsonWrite(TMyProtocols::NewCmdChannelPublishJA("CS", cmd::MarketStatusData,
                                                                  FSim.MarketStatusJA())));
   }
@@ -351,21 +353,25 @@ void TLivePublisher::PublishListChanges() {
 
 void TLivePublisher::PublishPriceListChanges() {
   for (TSimItemChange& c : FSim.LivePriceListChanges(FLastPriceLists))
-    void TLivePublisher::PublishExpertLists() {
-      const int64_t step = FSlowCount / 3;
-      // The compressed lists and the picks on the messenger session's topics: a channel frame
-      // with the data id, the change kind and the item key.
-      for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
-        const bool comp = c.DataId == 220;
-        const std::string topic = comp ? "/scx/" : "/tpx/";
-        const json::array frame{
-            3,        json::value(topic),       comp ? 2142 : 2147,   std::move(c.Item),
-            c.DataId, static_cast<int>(c.Kind), json::value(c.ItemId)};
-        Publish(topic, JsonWrite(frame));
-      }
-      for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))
-        Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
-                          c.DataId, c.ItemId, c.Kind, std::move(c.Item))));
-    }
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
+                                                                        std::move(c.Item))));
+}
+
+void TLivePublisher::PublishExpertLists() {
+  const int64_t step = FSlowCount / 3;
+  // The compressed lists and the picks on the messenger session's topics: a channel frame
+  // with the data id, the change kind and the item key.
+  for (TSimItemChange& c : FSim.LiveExpertListChanges(step)) {
+    const bool comp = c.DataId == 220;
+    const std::string topic = comp ? "/scx/" : "/tpx/";
+    const json::array frame{
+        3,        json::value(topic),       comp ? 2142 : 2147,   std::move(c.Item),
+        c.DataId, static_cast<int>(c.Kind), json::value(c.ItemId)};
+    Publish(topic, JsonWrite(frame));
+  }
+  for (TSimItemChange& c : FSim.LiveTotalPickUpChanges(step))
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
+                                                                        std::move(c.Item))));
+}
 
 }  // namespace vantora::devserver

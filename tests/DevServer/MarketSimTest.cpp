@@ -221,7 +221,7 @@ TEST_F(DevServerSimListsTest, NewHighAndMarketCapListsMoveWithThePrices) {
   std::map<TItemChangeType, int> kinds;
   for (int round = 0; round < 30; ++round) {
     for (int i = 0; i < 400; ++i) sim.Step();
-    for (const TSimItemChange& c : sim.LivePriceListChanges(last)) {
+    for (const devserver::TSimItemChange& c : sim.LivePriceListChanges(last)) {
       ++kinds[c.Kind];
       if (c.DataId < 160)
         list(c.DataId)->ProcessItemChange(c.Kind, c.Item, c.ItemId);

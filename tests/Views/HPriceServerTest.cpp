@@ -1,0 +1,93 @@
+// The new-high window against the local server: the first show asks for the six lists, the
+// answers fill the three tabs, and the lists keep moving with the prices.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include "Client.Core.h"
+#include "Client.Forms.HPrice.h"
+#include "Client.MySettings.h"
+#include "DevServerProcess.h"
+#include "JO.Client.Core.h"
+#include "Protocols.Client.h"
+#include "TestLoginWindow.h"
+#include "TestServers.h"
+#include "ViewsTestSupport.h"
+
+namespace vantora::test {
+namespace {
+
+class HPriceServerTest : public TViewsTest {
+ protected:
+  void SetUp() override {
+    TViewsTest::SetUp();
+    Clock.reset();  // real time: the transports run their own timers
+    if (!TMosquittoBroker::Available()) GTEST_SKIP() << "no mosquitto";
+    Dialogs = std::make_shared<TRecordingDialogService>();
+    SetDialogService(Dialogs);
+    TClientCore::ApplicationTerminate() = [] {};
+    ASSERT_TRUE(FServer.Start({"--rate", "200"}, true)) << FServer.Output();
+    auto& s = TMySettings::Instance();
+    s.SetMarketPort(FServer.MarketPort());
+    s.SetMarketPath(TDevServerProcess::MarketPath);
+    s.SetPushPort(FServer.PushPort());
+    s.SetPushUser(TDevServerProcess::PushUser);
+    s.SetPushPassword(TDevServerProcess::PushPassword);
+    s.SetAccountPort(FServer.AccountPort());
+    s.SetAccountPath(TDevServerProcess::AccountPath);
+    s.SetWebPort(FServer.WebPort());
+    s.SetYuantaUserId("demo");
+  }
+  void TearDown() override {
+    QApplication::closeAllWindows();
+    PumpFor(10);
+    TSingletonRegistry::DestroyAll();
+    SetDialogService(nullptr);
+    if (FServer.Running()) EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+    TViewsTest::TearDown();
+  }
+
+  TDevServerProcess FServer;
+  std::shared_ptr<TRecordingDialogService> Dialogs;
+};
+
+TEST_F(HPriceServerTest, ListsArriveOnFirstShowAndMove) {
+  auto& core = TClientCore::Instance();
+  auto& jo = TJOClientCore::Instance();
+  core.SetActive(true);
+  jo.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return TProtoClient::Instance().IsConnected() && jo.IsConnected(); }))
+      << FServer.Output();
+  TLoginWindow login;
+  login.Login("demo", "demo1234");
+  ASSERT_TRUE(PumpUntil([&] { return core.UserId() == "demo" && jo.UserId() == "demo"; }, 15000))
+      << FServer.Output();
+  ASSERT_TRUE(PumpUntil([] { return TStockItems::Instance().Count() > 100; }, 15000));
+
+  THPriceForm* f = THPriceForm::ShowForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  auto& lists = THPriceItemsCore::Instance();
+  ASSERT_TRUE(PumpUntil(
+      [&] { return lists.Items(115)->Count() > 0 && lists.Items(117)->Count() > 0; }, 10000))
+      << FServer.Output();
+  for (THPriceVST* v : {f->HPrice260VST(), f->HPrice52VST(), f->HPrice26VST()})
+    EXPECT_GT(v->NormalVisibleCount(), 0);
+  // Stocks join and leave the lists as the prices move.
+  int joins = 0, leaves = 0;
+  TMessageSubscription s = SubscribeScoped<TMsgCustomItemChange>(
+      TMessageManager::DefaultManager(), [&](const TMsgCustomItemChange& M) {
+        if (M.DataId < 110 || M.DataId > 117) return;
+        (M.ChangeType == TItemChangeType::icRemove ? leaves : joins) += 1;
+      });
+  EXPECT_TRUE(PumpUntil([&] { return joins > 0 && leaves > 0; }, 20000))
+      << "joins " << joins << " leaves " << leaves;
+  f->PageControl()->setCurrentIndex(1);
+  PumpFor(600);
+  SaveScreenshot(f, QStringLiteral("hprice_form_live.png"));
+}
+
+}  // namespace
+}  // namespace vantora::test

@@ -343,7 +343,9 @@ TEST_F(HPriceTest, Window) {
   form->ShowNextChart();
   EXPECT_EQ(charts, (std::vector<std::string>{"005930", "035720"}));
   EXPECT_EQ(form->HPrice52VST()->FocusedNode()->Key, "1|");
-  form->SetChartCycling(false);
+  // A tab change stops it.
+  form->PageControl()->setCurrentIndex(2);
+  EXPECT_FALSE(form->IsChartCycling());
   form->acToggleVSTHeaderExecute();
   EXPECT_EQ(form->maximumWidth(), QWIDGETSIZE_MAX);
   form->acToggleVSTHeaderExecute();

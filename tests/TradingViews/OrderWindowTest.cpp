@@ -636,11 +636,16 @@ TEST_F(OrderWindowTest, SideBarGridsPickTheStock) {
   TStockScoreTotalData score;
   score.StockCode = "000660";
   TStockScoreTotalItems::Instance().AddOrUpdate(score);
+  TWatchStockItemsCore::Instance().Items(5100)->InsertEx(WatchRow(0, "000660"));
   TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
   const struct {
     const char* Name;
     int Tab;
-  } grids[] = {{"SPLogicVST", 1}, {"VPLogicVST", 2}, {"PFVST", 3}, {"StockSocreTotalVST", 4}};
+  } grids[] = {{"WatchStockVST", 0},
+               {"SPLogicVST", 1},
+               {"VPLogicVST", 2},
+               {"PFVST", 3},
+               {"StockSocreTotalVST", 4}};
   for (const auto& g : grids) {
     SCOPED_TRACE(g.Name);
     TKeyedListVST* model = f->SideGrid(g.Name);
@@ -664,6 +669,9 @@ TEST_F(OrderWindowTest, SideBarGridsPickTheStock) {
     EXPECT_EQ(f->SideGrid(g.Name)->FilterText(), "삼성") << g.Name;
     EXPECT_EQ(f->SideGrid(g.Name)->NormalVisibleCount(), 0) << g.Name;
   }
+  // The company grids take the text too (their rows show no stock, so none is hidden).
+  for (const char* name : {"CorpPerfVST", "MajorStockHoldersVST", "ExecutivesVST"})
+    EXPECT_EQ(f->SideGrid(name)->FilterText(), "삼성") << name;
 }
 
 TEST_F(OrderWindowTest, WatchTabShowsTheUsersListAndPicksTheStock) {

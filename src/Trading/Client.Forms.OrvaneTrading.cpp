@@ -977,6 +977,10 @@ void TOrvaneTradingForm::ApplySimpleLayout() {
                                        FTopRightButton, FInfoTabPanel, FSiseTabPanel})
     w->hide();
   FacShowChart->setVisible(true);
+  // Only the quote summary of the first page shows: the page area is no taller than it (the
+  // hidden information page would otherwise claim its height and push the order part out).
+  FMainPageControl->setFixedHeight(FSiseTitlePanel->height() + FSiseSubPanel->height() +
+                                   FMainPageControl->widget(0)->layout()->spacing());
   const int h = FTradeMainPanel->height() + FTopHeaderPanel->height() + FSiseTitlePanel->height() +
                 FSiseSubPanel->height() + 8 + 16;
   const QSize size(LeftWidth, h);

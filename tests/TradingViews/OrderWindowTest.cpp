@@ -387,6 +387,12 @@ TEST_F(OrderWindowTest, TwoInstancesFollowEachOther) {
   simple->SelectTradeInfoTab(TTradeInfoTabType::tiTodayTrade);
   EXPECT_FALSE(Core->MicheTabActive);
   EXPECT_TRUE(Core->TodayOrderTabActive);
+  // The whole order part fits the fixed compact size, down to the message line.
+  for (const char* name : {"TradeMainPanel", "TradeMsgLabel", "ClearLogButton"}) {
+    auto* w = simple->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_TRUE(simple->rect().contains(QRect(w->mapTo(simple, QPoint(0, 0)), w->size()))) << name;
+  }
   SaveShot(simple, "order_window_simple.png");
   // Closing and opening again: a new instance, the password edit empty until restored.
   const QPoint at = simple->pos();

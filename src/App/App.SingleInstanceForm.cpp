@@ -5,15 +5,6 @@
 
 namespace vantora {
 
-void ShowOrRaiseForm(QWidget* AForm, bool AExisted) {
-  if (AExisted && AForm->isVisible()) {
-    AForm->raise();
-    AForm->activateWindow();
-  } else {
-    AForm->show();
-  }
-}
-
 bool CloseOnEscape(QWidget* AForm, QKeyEvent* AEvent) {
   if (AEvent->key() != Qt::Key_Escape) return false;
   AEvent->accept();

@@ -8,14 +8,13 @@
 
 #include "App.ViewRegistry.h"
 #include "Platform.Singletons.h"
+#include "Utils.SysUtilsUi.h"
 
 class QKeyEvent;
 class QWidget;
 
 namespace vantora {
 
-// Shows AForm, or raises and activates it when it already existed and is showing.
-void ShowOrRaiseForm(QWidget* AForm, bool AExisted);
 // Escape closes the window: true when AEvent was Escape and the window was asked to close.
 bool CloseOnEscape(QWidget* AForm, QKeyEvent* AEvent);
 

@@ -41,6 +41,7 @@
 #include "Utils.MessageDlg.h"
 #include "Utils.MessageDlgUi.h"
 #include "Utils.MyDebug.h"
+#include "Utils.SysUtilsUi.h"
 
 namespace vantora {
 
@@ -315,9 +316,7 @@ void TCompIndexChartForm2::SetStockInfoVisible(bool AVisible) {
 
 void TCompIndexChartForm2::ShowForm(TMarketType AMarketType) {
   if (isVisible()) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    RaiseForm(this, /*ARestoreMinimized=*/true);
     return;
   }
   FMarketType = AMarketType;

@@ -24,6 +24,7 @@
 #include "Shared.Data.Items.h"
 #include "Shared.Data.Types.h"
 #include "Utils.FormSizePosUi.h"
+#include "Utils.SysUtilsUi.h"
 
 namespace vantora {
 
@@ -211,13 +212,7 @@ TIndexMChartForm::~TIndexMChartForm() {
 }
 
 void TIndexMChartForm::ShowForm() {
-  if (isVisible()) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-  } else {
-    show();
-  }
+  ShowOrRaiseForm(this, /*AExisted=*/true, /*ARestoreMinimized=*/true);
 }
 
 void TIndexMChartForm::showEvent(QShowEvent* AEvent) {

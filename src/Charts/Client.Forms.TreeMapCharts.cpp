@@ -26,6 +26,7 @@
 #include "Protocols.Messages.h"
 #include "Utils.FormSizePosUi.h"
 #include "Utils.MyDebug.h"
+#include "Utils.SysUtilsUi.h"
 
 namespace vantora {
 
@@ -283,13 +284,7 @@ void TTreeMapChartsForm::AddChartForm(int AIndex, TTreeMapChartType AChartType,
 }
 
 void TTreeMapChartsForm::ShowForm() {
-  if (isVisible()) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-  } else {
-    show();
-  }
+  ShowOrRaiseForm(this, /*AExisted=*/true, /*ARestoreMinimized=*/true);
 }
 
 void TTreeMapChartsForm::showEvent(QShowEvent* AEvent) {

@@ -42,4 +42,17 @@ bool ForceForegroundWindow(QWidget* AWindow) {
   return AWindow->isActiveWindow();
 }
 
+void RaiseForm(QWidget* AForm, bool ARestoreMinimized) {
+  if (ARestoreMinimized && AForm->isMinimized()) AForm->showNormal();
+  AForm->raise();
+  AForm->activateWindow();
+}
+
+void ShowOrRaiseForm(QWidget* AForm, bool AExisted, bool ARestoreMinimized) {
+  if (AExisted && AForm->isVisible())
+    RaiseForm(AForm, ARestoreMinimized);
+  else
+    AForm->show();
+}
+
 }  // namespace vantora

@@ -3,16 +3,10 @@
 #include <QHeaderView>
 #include <QTabWidget>
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Data.Items.Market.h"
-#include "Protocols.Client.h"
 #include "Utils.MyDebug.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TRankLogicForm>;
 
 namespace {
 
@@ -21,7 +15,7 @@ const char* const DebugTag = "디버그_01";
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TRankLogicForm::FormName);
-  s.Caption = QStringLiteral("TOP 100");
+  s.Caption = QString::fromUtf8(TRankLogicForm::Caption);
   s.PlacementKey = TRankLogicForm::FormName;
   s.Size = QSize(588, 861);
   s.MaxWidth = 606;
@@ -51,23 +45,7 @@ void LogItems(TItems& AItems, const TVST* AVST, TCode ACodeOf) {
 
 }  // namespace
 
-TRankLogicForm* TRankLogicForm::Instance() {
-  return TSingle::Instance([] {
-    TMySettings::Instance();
-    TProtoClient::Instance();
-    return new TRankLogicForm();
-  });
-}
-
-bool TRankLogicForm::Assigned() { return TSingle::Assigned(); }
-
-TRankLogicForm* TRankLogicForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TRankLogicForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "TOP 100");
-}
-
-TRankLogicForm::TRankLogicForm() : TListFormBase(WindowSpec()) {
+TRankLogicForm::TRankLogicForm() : TSingleBase(WindowSpec()) {
   FCRVST = new TCRRankLogicVST(this);
   FVolVST = new TVolRankLogicVST(this);
   FTopDeclineStockVST = new TCustomStockVST(140, rankcol::ChangeRate, TSortDirection::sdAscending,
@@ -97,26 +75,12 @@ TRankLogicForm::TRankLogicForm() : TListFormBase(WindowSpec()) {
   AddStandardActions(actions);
 }
 
-TRankLogicForm::~TRankLogicForm() {
-  SaveBounds();
-  FCRVST = nullptr;
-  FVolVST = nullptr;
-  FTopDeclineStockVST = nullptr;
-  FTopBizProfitsVST = nullptr;
-  TSingle::Forget();
-}
-
 void TRankLogicForm::acToggleVSTHeaderExecute() {
-  for (TKeyedListVST* v : std::initializer_list<TKeyedListVST*>{
-           FCRVST, FVolVST, FTopDeclineStockVST, FTopBizProfitsVST})
-    if (v) v->ToggleDebugHeaderVisible();
-  setMaximumWidth(QWIDGETSIZE_MAX);
+  ToggleDebugHeaders({FCRVST, FVolVST, FTopDeclineStockVST, FTopBizProfitsVST});
 }
 
 void TRankLogicForm::acToggleFilteredNodesExecute() {
-  for (TKeyedListVST* v : std::initializer_list<TKeyedListVST*>{
-           FCRVST, FVolVST, FTopDeclineStockVST, FTopBizProfitsVST})
-    if (v) v->ToggleShowFilteredNodes();
+  ToggleFilteredNodes({FCRVST, FVolVST, FTopDeclineStockVST, FTopBizProfitsVST});
 }
 
 void TRankLogicForm::acSaveDebugExecute() {

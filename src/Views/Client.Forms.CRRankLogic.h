@@ -10,22 +10,12 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TRankLogicForm : public TListFormBase {
+class TRankLogicForm : public TSingleListForm<TRankLogicForm, /*AShowOnCreate=*/false> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "RankLogicForm";
-
-  // The one window, created on first use.
-  static TRankLogicForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TRankLogicForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TRankLogicForm() override;
+  static constexpr const char* Caption = "TOP 100";
 
   // Tabs: 0 rise rate, 1 volume, 2 decline rate, 3 operating-profit ratio.
   TCRRankLogicVST* CRVST() const { return FCRVST; }
@@ -38,6 +28,7 @@ class TRankLogicForm : public TListFormBase {
   void acSaveDebugExecute();
 
  private:
+  friend TSingleBase;
   TRankLogicForm();
 
   TCRRankLogicVST* FCRVST = nullptr;

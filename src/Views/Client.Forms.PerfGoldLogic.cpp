@@ -1,25 +1,17 @@
 #include "Client.Forms.PerfGoldLogic.h"
 
-#include <QEvent>
 #include <QTabWidget>
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Module.ListDebug.h"
-#include "Platform.Guard.h"
-#include "Protocols.Client.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TPerfGoldLogicForm>;
 
 namespace {
 
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TPerfGoldLogicForm::FormName);
-  s.Caption = QString::fromUtf8("실적포착");
+  s.Caption = QString::fromUtf8(TPerfGoldLogicForm::Caption);
   s.PlacementKey = TPerfGoldLogicForm::FormName;
   s.Size = QSize(582, 661);
   s.MaxWidth = 600;
@@ -35,25 +27,7 @@ struct TRowsNotLogged {
 
 }  // namespace
 
-TPerfGoldLogicForm* TPerfGoldLogicForm::Instance() {
-  return TSingle::Instance(
-      [] {
-        TMySettings::Instance();
-        TProtoClient::Instance();
-        return new TPerfGoldLogicForm();
-      },
-      true);
-}
-
-bool TPerfGoldLogicForm::Assigned() { return TSingle::Assigned(); }
-
-TPerfGoldLogicForm* TPerfGoldLogicForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TPerfGoldLogicForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "실적포착");
-}
-
-TPerfGoldLogicForm::TPerfGoldLogicForm() : TListFormBase(WindowSpec()) {
+TPerfGoldLogicForm::TPerfGoldLogicForm() : TSingleBase(WindowSpec()) {
   FPFVST = new TPerfGoldLogicVST(this);
   FPFTAVST = new TPFTurnAroundLogicVST(this);
   // The count label shows the collection's size, not the rows.
@@ -70,32 +44,17 @@ TPerfGoldLogicForm::TPerfGoldLogicForm() : TListFormBase(WindowSpec()) {
   actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
   actions.SaveDebug = [this] { acSaveDebugExecute(); };
   AddStandardActions(actions);
-  TopBar()->installEventFilter(this);
-}
-
-TPerfGoldLogicForm::~TPerfGoldLogicForm() {
-  SaveBounds();
-  FPFVST = nullptr;
-  FPFTAVST = nullptr;
-  TSingle::Forget();
-}
-
-bool TPerfGoldLogicForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   // A click on the top bar re-sorts the performance capture list.
-  if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease && FPFVST) {
-    Guarded("TPerfGoldLogicForm.RzPanel1Click", [&] { FPFVST->SortVST(false); });
-    return false;
-  }
-  return TListFormBase::eventFilter(AWatched, AEvent);
+  SortOnTopBarClick({FPFVST});
 }
 
 void TPerfGoldLogicForm::acTestExecute() { FeedTestTick("005930"); }
 
 void TPerfGoldLogicForm::acToggleVSTHeaderExecute() {
-  TKeyedListVST* v = PageControl()->currentIndex() == 1 ? static_cast<TKeyedListVST*>(FPFTAVST)
-                                                        : static_cast<TKeyedListVST*>(FPFVST);
-  if (v) v->ToggleDebugHeaderVisible();
-  setMaximumWidth(QWIDGETSIZE_MAX);
+  if (PageControl()->currentIndex() == 1)
+    ToggleDebugHeaders({FPFTAVST});
+  else
+    ToggleDebugHeaders({FPFVST});
 }
 
 void TPerfGoldLogicForm::acSaveDebugExecute() {

@@ -8,22 +8,12 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TPerfGoldLogicForm : public TListFormBase {
+class TPerfGoldLogicForm : public TSingleListForm<TPerfGoldLogicForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "PerfGoldLogicForm";
-
-  // The one window, created (and shown) on first use.
-  static TPerfGoldLogicForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TPerfGoldLogicForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TPerfGoldLogicForm() override;
+  static constexpr const char* Caption = "실적포착";
 
   // Tabs: 0 performance capture, 1 turnaround.
   TPerfGoldLogicVST* PFVST() const { return FPFVST; }
@@ -33,10 +23,8 @@ class TPerfGoldLogicForm : public TListFormBase {
   void acToggleVSTHeaderExecute();
   void acSaveDebugExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TPerfGoldLogicForm();
 
   TPerfGoldLogicVST* FPFVST = nullptr;

@@ -7,32 +7,20 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TRealtimeVIForm : public TListFormBase {
+class TRealtimeVIForm : public TSingleListForm<TRealtimeVIForm, /*AShowOnCreate=*/false> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "RealtimeVIForm";
-
-  static TRealtimeVIForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TRealtimeVIForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TRealtimeVIForm() override;
+  static constexpr const char* Caption = "실시간 VI";
 
   TRealtimeVIVST* VST() const { return FVST; }
 
   void acToggleVSTHeaderExecute();
-  void acToggleFilteredNodesExecute();
   void acSaveDebugExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TRealtimeVIForm();
 
   TRealtimeVIVST* FVST = nullptr;

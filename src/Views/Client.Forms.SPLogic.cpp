@@ -1,21 +1,8 @@
 #include "Client.Forms.SPLogic.h"
 
-#include <QMouseEvent>
-#include <QPointer>
-#include <QVBoxLayout>
-
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Module.ListDebug.h"
-#include "Platform.Guard.h"
-#include "Platform.Singletons.h"
-#include "Protocols.Client.h"
-#include "Utils.MyDebug.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TSPLogicForm>;
 
 namespace {
 
@@ -24,7 +11,7 @@ const char* const DebugTag = "디버그_01";
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TSPLogicForm::FormName);
-  s.Caption = QString::fromUtf8("수급포착");
+  s.Caption = QString::fromUtf8(TSPLogicForm::Caption);
   s.PlacementKey = std::string(TSPLogicForm::FormName) + "_02";
   s.Size = QSize(602, 661);
   s.MaxWidth = 620;
@@ -36,27 +23,7 @@ TListWindowSpec WindowSpec() {
 
 }  // namespace
 
-TSPLogicForm* TSPLogicForm::Instance() {
-  return TSingle::Instance(
-      [] {
-        // The services the window saves into in its destructor exist before it, so the
-        // singleton teardown frees the window first.
-        TMySettings::Instance();
-        TProtoClient::Instance();
-        return new TSPLogicForm();
-      },
-      true);
-}
-
-bool TSPLogicForm::Assigned() { return TSingle::Assigned(); }
-
-TSPLogicForm* TSPLogicForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TSPLogicForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "수급포착");
-}
-
-TSPLogicForm::TSPLogicForm() : TListFormBase(WindowSpec()) {
+TSPLogicForm::TSPLogicForm() : TSingleBase(WindowSpec()) {
   FVST = new TSPLogicVST(this);
   FTopSPFKVST = new TTopSPVST(TTopSPType::tsFK, this);
   FTopSPFVST = new TTopSPVST(TTopSPType::tsF, this);
@@ -81,14 +48,8 @@ TSPLogicForm::TSPLogicForm() : TListFormBase(WindowSpec()) {
   actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
   actions.SaveDebug = [this] { acSaveDebugExecute(); };
   AddStandardActions(actions);
-  TopBar()->installEventFilter(this);
-}
-
-TSPLogicForm::~TSPLogicForm() {
-  SaveBounds();
-  FVST = nullptr;
-  FTopSPFKVST = FTopSPFVST = FTopSPKVST = nullptr;
-  TSingle::Forget();
+  // A click on the top bar re-sorts the capture list.
+  SortOnTopBarClick({FVST});
 }
 
 TTopSPVST* TSPLogicForm::TopSPVST(TTopSPType AType) const {
@@ -102,21 +63,11 @@ TTopSPVST* TSPLogicForm::TopSPVST(TTopSPType AType) const {
   }
 }
 
-bool TSPLogicForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  // A click on the top bar re-sorts the capture list.
-  if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease && FVST) {
-    Guarded("TSPLogicForm.TopBarMouseUp", [&] { FVST->SortVST(false); });
-    return false;
-  }
-  return TListFormBase::eventFilter(AWatched, AEvent);
-}
-
 void TSPLogicForm::acTestExecute() { FeedTestTick("005930"); }
 
 void TSPLogicForm::acToggleVSTHeaderExecute() {
-  if (!FVST) return;
-  FVST->ToggleDebugHeaderVisible();
-  setMaximumWidth(QWIDGETSIZE_MAX);
+  // The capture list's debug columns, whichever tab shows.
+  if (FVST) ToggleDebugHeaders({FVST});
 }
 
 void TSPLogicForm::acSaveDebugExecute() {

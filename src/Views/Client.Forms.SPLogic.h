@@ -12,22 +12,12 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TSPLogicForm : public TListFormBase {
+class TSPLogicForm : public TSingleListForm<TSPLogicForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "SPLogicForm";
-
-  // The one window, created (and shown) on first use.
-  static TSPLogicForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TSPLogicForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TSPLogicForm() override;
+  static constexpr const char* Caption = "수급포착";
 
   TSPLogicVST* SPLogicVST() const { return FVST; }
   TTopSPVST* TopSPVST(TTopSPType AType) const;
@@ -38,10 +28,8 @@ class TSPLogicForm : public TListFormBase {
   void acToggleVSTHeaderExecute();
   void acSaveDebugExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TSPLogicForm();
 
   TSPLogicVST* FVST = nullptr;

@@ -1,17 +1,10 @@
 #include "Client.Forms.StockScore.h"
 
-#include <QEvent>
 #include <QTabWidget>
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Platform.Guard.h"
-#include "Protocols.Client.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TStockScoreForm>;
 
 namespace {
 
@@ -31,7 +24,7 @@ constexpr TTab kTabs[] = {
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TStockScoreForm::FormName);
-  s.Caption = QString::fromUtf8("종목점수");
+  s.Caption = QString::fromUtf8(TStockScoreForm::Caption);
   s.PlacementKey = TStockScoreForm::FormName;
   s.Size = QSize(574, 661);
   s.CountIntervalMs = 1000;
@@ -43,27 +36,7 @@ TListWindowSpec WindowSpec() {
 
 }  // namespace
 
-TStockScoreForm* TStockScoreForm::Instance() {
-  return TSingle::Instance(
-      [] {
-        // The services the window saves into in its destructor exist before it, so the
-        // singleton teardown frees the window first.
-        TMySettings::Instance();
-        TProtoClient::Instance();
-        return new TStockScoreForm();
-      },
-      true);
-}
-
-bool TStockScoreForm::Assigned() { return TSingle::Assigned(); }
-
-TStockScoreForm* TStockScoreForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TStockScoreForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "종목점수");
-}
-
-TStockScoreForm::TStockScoreForm() : TListFormBase(WindowSpec()) {
+TStockScoreForm::TStockScoreForm() : TSingleBase(WindowSpec()) {
   for (size_t i = 0; i < std::size(kTabs); ++i) {
     FVSTs[i] = TStockScoreVST::Create(kTabs[i].Type).release();
     // The rows count, not the collection (the pattern's other windows count that).
@@ -83,13 +56,8 @@ TStockScoreForm::TStockScoreForm() : TListFormBase(WindowSpec()) {
   actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
   actions.ToggleFilteredNodes = [this] { acToggleFilteredNodesExecute(); };
   AddStandardActions(actions);
-  TopBar()->installEventFilter(this);
-}
-
-TStockScoreForm::~TStockScoreForm() {
-  SaveBounds();
-  for (auto& v : FVSTs) v = nullptr;
-  TSingle::Forget();
+  // A click on the top bar re-sorts all four lists.
+  SortOnTopBarClick({FVSTs[0], FVSTs[1], FVSTs[2], FVSTs[3]});
 }
 
 TStockScoreVST* TStockScoreForm::ScoreVST(TStockScoreType AType) const {
@@ -98,27 +66,12 @@ TStockScoreVST* TStockScoreForm::ScoreVST(TStockScoreType AType) const {
   return nullptr;
 }
 
-bool TStockScoreForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  // A click on the top bar re-sorts all four lists.
-  if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease) {
-    Guarded("TStockScoreForm.TopBarMouseUp", [&] {
-      for (auto& v : FVSTs)
-        if (v) v->SortVST(false);
-    });
-    return false;
-  }
-  return TListFormBase::eventFilter(AWatched, AEvent);
-}
-
 void TStockScoreForm::acToggleVSTHeaderExecute() {
-  for (auto& v : FVSTs)
-    if (v) v->ToggleDebugHeaderVisible();
-  setMaximumWidth(QWIDGETSIZE_MAX);
+  ToggleDebugHeaders({FVSTs[0], FVSTs[1], FVSTs[2], FVSTs[3]});
 }
 
 void TStockScoreForm::acToggleFilteredNodesExecute() {
-  for (auto& v : FVSTs)
-    if (v) v->ToggleShowFilteredNodes();
+  ToggleFilteredNodes({FVSTs[0], FVSTs[1], FVSTs[2], FVSTs[3]});
 }
 
 }  // namespace vantora

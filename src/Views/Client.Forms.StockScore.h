@@ -9,22 +9,12 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TStockScoreForm : public TListFormBase {
+class TStockScoreForm : public TSingleListForm<TStockScoreForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "StockScoreForm";
-
-  // The one window, created (and shown) on first use.
-  static TStockScoreForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TStockScoreForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TStockScoreForm() override;
+  static constexpr const char* Caption = "종목점수";
 
   // The list of a type (its tab: 0 total, 1 sharp rise, 2 supply/demand, 3 chart).
   TStockScoreVST* ScoreVST(TStockScoreType AType) const;
@@ -32,10 +22,8 @@ class TStockScoreForm : public TListFormBase {
   void acToggleVSTHeaderExecute();
   void acToggleFilteredNodesExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TStockScoreForm();
 
   // In tab order; the window frees them after their views.

@@ -1,25 +1,17 @@
 #include "Client.Forms.TopMarketCap.h"
 
-#include <QEvent>
 #include <QTabWidget>
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Module.ListDebug.h"
-#include "Platform.Guard.h"
-#include "Protocols.Client.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TTopMarketCapForm>;
 
 namespace {
 
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TTopMarketCapForm::FormName);
-  s.Caption = QString::fromUtf8("시가총액 상위");
+  s.Caption = QString::fromUtf8(TTopMarketCapForm::Caption);
   s.PlacementKey = TTopMarketCapForm::FormName;
   s.Size = QSize(702, 661);
   s.MaxWidth = 720;
@@ -28,25 +20,7 @@ TListWindowSpec WindowSpec() {
 
 }  // namespace
 
-TTopMarketCapForm* TTopMarketCapForm::Instance() {
-  return TSingle::Instance(
-      [] {
-        TMySettings::Instance();
-        TProtoClient::Instance();
-        return new TTopMarketCapForm();
-      },
-      true);
-}
-
-bool TTopMarketCapForm::Assigned() { return TSingle::Assigned(); }
-
-TTopMarketCapForm* TTopMarketCapForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TTopMarketCapForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "시가총액 상위");
-}
-
-TTopMarketCapForm::TTopMarketCapForm() : TListFormBase(WindowSpec()) {
+TTopMarketCapForm::TTopMarketCapForm() : TSingleBase(WindowSpec()) {
   struct TTab {
     const char* Caption;
     const char* Tree;
@@ -73,13 +47,8 @@ TTopMarketCapForm::TTopMarketCapForm() : TListFormBase(WindowSpec()) {
   actions.Test = [this] { acTestExecute(); };
   actions.ToggleHeader = [this] { acToggleVSTHeaderExecute(); };
   AddStandardActions(actions);
-  TopBar()->installEventFilter(this);
-}
-
-TTopMarketCapForm::~TTopMarketCapForm() {
-  SaveBounds();
-  FTopMarketCapAllVST = FTopMarketCapKospiVST = FTopMarketCapKosdaqVST = nullptr;
-  TSingle::Forget();
+  // A click on the top bar re-sorts the KOSPI list.
+  SortOnTopBarClick({FTopMarketCapKospiVST});
 }
 
 TTopMarketCapVST* TTopMarketCapForm::ActiveVST() const {
@@ -93,21 +62,8 @@ TTopMarketCapVST* TTopMarketCapForm::ActiveVST() const {
   }
 }
 
-bool TTopMarketCapForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  // A click on the top bar re-sorts the KOSPI list.
-  if (AWatched == TopBar() && AEvent->type() == QEvent::MouseButtonRelease &&
-      FTopMarketCapKospiVST) {
-    Guarded("TTopMarketCapForm.RzPanel1Click", [&] { FTopMarketCapKospiVST->SortVST(false); });
-    return false;
-  }
-  return TListFormBase::eventFilter(AWatched, AEvent);
-}
-
 void TTopMarketCapForm::acTestExecute() { FeedTestTick("005930"); }
 
-void TTopMarketCapForm::acToggleVSTHeaderExecute() {
-  if (TTopMarketCapVST* v = ActiveVST()) v->ToggleDebugHeaderVisible();
-  setMaximumWidth(QWIDGETSIZE_MAX);
-}
+void TTopMarketCapForm::acToggleVSTHeaderExecute() { ToggleDebugHeaders({ActiveVST()}); }
 
 }  // namespace vantora

@@ -7,22 +7,12 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TTopMarketCapForm : public TListFormBase {
+class TTopMarketCapForm : public TSingleListForm<TTopMarketCapForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "TopMarketCapForm";
-
-  // The one window, created (and shown) on first use.
-  static TTopMarketCapForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TTopMarketCapForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TTopMarketCapForm() override;
+  static constexpr const char* Caption = "시가총액 상위";
 
   // Tabs: 0 all markets, 1 KOSPI, 2 KOSDAQ.
   TTopMarketCapVST* AllVST() const { return FTopMarketCapAllVST; }
@@ -32,10 +22,8 @@ class TTopMarketCapForm : public TListFormBase {
   void acTestExecute();
   void acToggleVSTHeaderExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TTopMarketCapForm();
   TTopMarketCapVST* ActiveVST() const;
 

@@ -1,21 +1,15 @@
 #include "Client.Forms.TopPicks.h"
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Data.Extra.h"
-#include "Protocols.Client.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TTopPicksForm>;
 
 namespace {
 
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TTopPicksForm::FormName);
-  s.Caption = QString::fromUtf8("TOP공략주");
+  s.Caption = QString::fromUtf8(TTopPicksForm::Caption);
   s.PlacementKey = TTopPicksForm::FormName;
   s.Size = QSize(632, 661);
   s.CountIntervalMs = 1000;
@@ -25,23 +19,7 @@ TListWindowSpec WindowSpec() {
 
 }  // namespace
 
-TTopPicksForm* TTopPicksForm::Instance() {
-  return TSingle::Instance([] {
-    TMySettings::Instance();
-    TProtoClient::Instance();
-    return new TTopPicksForm();
-  });
-}
-
-bool TTopPicksForm::Assigned() { return TSingle::Assigned(); }
-
-TTopPicksForm* TTopPicksForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TTopPicksForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "TOP공략주");
-}
-
-TTopPicksForm::TTopPicksForm() : TListFormBase(WindowSpec()) {
+TTopPicksForm::TTopPicksForm() : TSingleBase(WindowSpec()) {
   FTopPickVST = new TTopPicksVST(this);
   // The count label shows the rows the search leaves visible.
   AddGrid(QString(), QStringLiteral("TopPicksVST"), FTopPickVST,
@@ -56,10 +34,7 @@ TTopPicksForm::TTopPicksForm() : TListFormBase(WindowSpec()) {
   AddStandardActions({});
 }
 
-TTopPicksForm::~TTopPicksForm() {
-  SaveBounds();
-  FTopPickVST = nullptr;
-  TSingle::Forget();
-}
+// The count label asks for the list, which the base frees after this.
+TTopPicksForm::~TTopPicksForm() { FTopPickVST = nullptr; }
 
 }  // namespace vantora

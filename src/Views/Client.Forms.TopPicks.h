@@ -7,26 +7,19 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TTopPicksForm : public TListFormBase {
+class TTopPicksForm : public TSingleListForm<TTopPicksForm, /*AShowOnCreate=*/false> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "TopPicksForm";
-
-  // The one window, created on first use (ShowForm shows it).
-  static TTopPicksForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TTopPicksForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
+  static constexpr const char* Caption = "TOP공략주";
 
   ~TTopPicksForm() override;
 
   TTopPicksVST* TopPickVST() const { return FTopPickVST; }
 
  private:
+  friend TSingleBase;
   TTopPicksForm();
 
   TTopPicksVST* FTopPickVST = nullptr;

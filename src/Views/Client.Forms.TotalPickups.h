@@ -6,32 +6,20 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TTotalPickupsForm : public TListFormBase {
+class TTotalPickupsForm : public TSingleListForm<TTotalPickupsForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "TotalPickupsForm";
-
-  // The one window, created (and shown) on first use.
-  static TTotalPickupsForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TTotalPickupsForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TTotalPickupsForm() override;
+  static constexpr const char* Caption = "세박자";
 
   TTotalPickUpVST* VST() const { return FVST; }
 
   void acTestExecute();
   void acToggleVSTHeaderExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TTotalPickupsForm();
 
   TTotalPickUpVST* FVST = nullptr;

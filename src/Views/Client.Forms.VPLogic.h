@@ -7,23 +7,13 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TVPLogicForm : public TListFormBase {
+class TVPLogicForm : public TSingleListForm<TVPLogicForm> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "VPLogicForm";
+  static constexpr const char* Caption = "차트포착";
   static constexpr int TreeMaxWidth = 590;
-
-  // The one window, created (and shown) on first use.
-  static TVPLogicForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TVPLogicForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
-
-  ~TVPLogicForm() override;
 
   TVPLogicVST* VPLogicVST() const { return FVST; }
 
@@ -31,10 +21,8 @@ class TVPLogicForm : public TListFormBase {
   void acToggleFilteredNodesExecute();
   void acSaveDebugExecute();
 
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
  private:
+  friend TSingleBase;
   TVPLogicForm();
 
   TVPLogicVST* FVST = nullptr;

@@ -158,6 +158,7 @@ TListFormBase::~TListFormBase() {
 }
 
 void TListFormBase::DestroyGrids() {
+  FTopBarSorts.clear();
   // The grid views go before their models, the models before their trees.
   for (TGrid& g : FGrids) {
     delete g.View;
@@ -269,6 +270,28 @@ void TListFormBase::AddStandardActions(const TListWindowActions& AActions) {
   AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F12), AActions.SaveDebug);
 }
 
+void TListFormBase::ToggleDebugHeaders(std::initializer_list<TKeyedListVST*> AModels) {
+  for (TKeyedListVST* m : AModels)
+    if (m) m->ToggleDebugHeaderVisible();
+  // Once widened for the debug columns the window stays free to be wide.
+  setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void TListFormBase::ToggleFilteredNodes(std::initializer_list<TKeyedListVST*> AModels) {
+  for (TKeyedListVST* m : AModels)
+    if (m) m->ToggleShowFilteredNodes();
+}
+
+void TListFormBase::SortOnTopBarClick(std::vector<TKeyedListVST*> AModels) {
+  FTopBarSorts = std::move(AModels);
+  FTopBar->installEventFilter(this);
+}
+
+void TListFormBase::TouchSavedServices() {
+  TMySettings::Instance();
+  TProtoClient::Instance();
+}
+
 void TListFormBase::SetStatusNote(const QString& AText, int AWidth) {
   auto* note = new QLabel(AText, FStatusBar);
   // As wide as given, but cut by a narrower window rather than widening it.
@@ -313,6 +336,14 @@ void TListFormBase::showEvent(QShowEvent* AEvent) {
 }
 
 bool TListFormBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FTopBar && AEvent->type() == QEvent::MouseButtonRelease &&
+      !FTopBarSorts.empty()) {
+    Guarded("TListFormBase.TopBarMouseUp", [&] {
+      for (TKeyedListVST* m : FTopBarSorts)
+        if (m) m->SortVST(false);
+    });
+    return false;
+  }
   if (AWatched == FSearchBox && AEvent->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -6,7 +6,8 @@
 // caption, placement key, size, status note), the standard actions it handles, and one
 // AddGrid call per grid (tab caption, tree name, model, what the count label counts); the
 // base makes the tree, the tab and the view, wires clicks to the chart and the cycling, and
-// frees views before their models when the window goes.
+// frees views before their models when the window goes. A window that exists once derives
+// from TSingleListForm (below), which adds the statics every such window has.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "App.SingleInstanceForm.h"
 #include "Data.StockItems.h"
 #include "Module.VST.View.h"
 #include "Platform.MessageManager.h"
@@ -135,6 +137,14 @@ class TListFormBase : public QWidget {
   // Adds the standard actions with the given handlers.
   void AddStandardActions(const TListWindowActions& AActions);
 
+  // --- what the standard handlers do, over the models a window names (null ones skipped)
+  // Ctrl+F2: shows or hides the debug columns; the window keeps no width limit after it.
+  void ToggleDebugHeaders(std::initializer_list<TKeyedListVST*> AModels);
+  // Ctrl+F10: shows or hides the filtered rows.
+  void ToggleFilteredNodes(std::initializer_list<TKeyedListVST*> AModels);
+  // A click on the top bar re-sorts these grids' models at once (models of AddGrid).
+  void SortOnTopBarClick(std::vector<TKeyedListVST*> AModels);
+
   // --- what the windows may change; by default from the grids AddGrid made
   virtual std::vector<TVSTView*> SearchTargets() const;
   virtual TVSTView* ActiveView() const;
@@ -149,6 +159,9 @@ class TListFormBase : public QWidget {
   // Restores the stored bounds; call once the window's layout is complete.
   void RestoreBounds();
   void SaveBounds();
+  // Creates the settings and the market-data client, which a window saves into or reads
+  // when it goes, before the window, so the singleton teardown frees the window first.
+  static void TouchSavedServices();
 
   void showEvent(QShowEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -164,6 +177,7 @@ class TListFormBase : public QWidget {
     TVSTView* View = nullptr;
   };
   std::vector<TGrid> FGrids;
+  std::vector<TKeyedListVST*> FTopBarSorts;
   QTabWidget* FPageControl = nullptr;
   QVBoxLayout* FGridLayout = nullptr;
   int FMinGridHeight = 200;
@@ -182,6 +196,51 @@ class TListFormBase : public QWidget {
   QTimer* FChartTimer = nullptr;
   TMessageSubscription FConnectedSubscription;
   bool FBoundsSaved = false;
+};
+
+// A list window that exists once (TSingleInstanceForm): created on first use (and shown then
+// when AShowOnCreate), afterwards only shown and raised; it frees itself when closed. Use:
+//
+//   class TMyForm : public TSingleListForm<TMyForm> {
+//     Q_OBJECT
+//    public:
+//     static constexpr const char* FormName = "MyForm";   // object name and view id
+//     static constexpr const char* Caption = "내 목록";    // caption in the view registry
+//    private:
+//     friend TSingleBase;
+//     TMyForm();                                          // : TSingleBase(WindowSpec())
+//   };
+//
+// The base gives the window Instance(), Assigned(), ShowForm() and Register(), and on its
+// destruction saves its bounds and drops its singleton entry.
+template <class TForm, bool AShowOnCreate = true>
+class TSingleListForm : public TListFormBase {
+ public:
+  using TSingleBase = TSingleListForm;
+
+  static TForm* Instance() {
+    return TSingle::Instance(
+        [] {
+          TouchSavedServices();
+          return new TForm();
+        },
+        AShowOnCreate);
+  }
+  static bool Assigned() { return TSingle::Assigned(); }
+  // Shows the window, or brings it to the front when it is showing.
+  static TForm* ShowForm() { return TSingle::ShowForm(); }
+  static void Register(TViewRegistry& ARegistry) {
+    TSingle::Register(ARegistry, TForm::FormName, TForm::Caption);
+  }
+
+ protected:
+  using TSingle = TSingleInstanceForm<TForm>;
+
+  explicit TSingleListForm(const TListWindowSpec& ASpec) : TListFormBase(ASpec) {}
+  ~TSingleListForm() override {
+    SaveBounds();
+    TSingle::Forget();
+  }
 };
 
 // The count label's text: grouped digits, no decimals.

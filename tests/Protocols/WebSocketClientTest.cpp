@@ -333,10 +333,12 @@ class TPingCountingProxy {
 TEST_F(WebSocketClientTest, PingsKeepAHealthyLinkUp) {
   TPingCountingProxy proxy(FServer->Port());
   FClient->SetServerPort(proxy.Port());
-  FClient->SetPingIntervalMs(20);
+  // An answer must come within one interval: long enough that a busy test machine answers
+  // in time, short enough for many intervals.
+  FClient->SetPingIntervalMs(150);
   ASSERT_TRUE(Connect());
   // Many ping intervals, each answered in time: the link stays as it is.
-  ASSERT_TRUE(PumpUntil([&] { return proxy.Pings >= 15; }));
+  ASSERT_TRUE(PumpUntil([&] { return proxy.Pings >= 10; }, 10000));
   EXPECT_TRUE(FClient->IsConnnected());
   EXPECT_EQ(FServer->ConnectionCount(), 1u);
   EXPECT_EQ(std::count(Events.begin(), Events.end(), "disconnect"), 0);

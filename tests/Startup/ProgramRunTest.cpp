@@ -45,8 +45,23 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QStringLiteral(VANTORA_EXE), {});
-  ASSERT_TRUE(PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 90000))
-      << program.readAll().toStdString();
+  if (!PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 90000)) {
+    // Where it hangs: the threads' stacks (when gdb is there) and the end of its log.
+    std::string stacks;
+    if (QFile::exists(QStringLiteral("/usr/bin/gdb"))) {
+      QProcess gdb;
+      gdb.setProcessChannelMode(QProcess::MergedChannels);
+      gdb.start(QStringLiteral("/usr/bin/gdb"), {"-p", QString::number(program.processId()),
+                                                 "-batch", "-ex", "thread apply all bt 25"});
+      gdb.waitForFinished(60000);
+      stacks = gdb.readAll().toStdString();
+    }
+    const std::string log = ReadText(home / "logs" / "vantora.00..log");
+    FAIL() << "the program did not end\n"
+           << program.readAll().toStdString() << "\n--- stacks\n"
+           << stacks << "\n--- log tail\n"
+           << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+  }
   const std::string output = program.readAll().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(program.exitCode(), 0) << output;

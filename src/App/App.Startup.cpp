@@ -157,31 +157,37 @@ void TypeLoginForTest(TLoginFormEx& AForm) {
   AForm.UserIdLoginButton->click();
 }
 
-void DriveLoginWindowForTest(TLoginFormEx& AForm) {
-  if (!E2EDir().isEmpty()) {
-    QTimer::singleShot(1500, &AForm, [&AForm] {
-      Guarded("Vantora.E2E", [&] {
-        SaveLoginWindowForTest(AForm);
-        TypeLoginForTest(AForm);
-      });
-    });
-    return;
-  }
-  // For the probe: as soon as both services are connected, as a quick user would.
+// Types the login as soon as both services are connected, as a quick user would (after
+// ALimitMs it types all the same, and the window tells what is wrong).
+void TypeLoginWhenConnected(TLoginFormEx& AForm, int ALimitMs) {
   auto* wait = new QTimer(&AForm);
   auto since = std::make_shared<QElapsedTimer>();
   since->start();
   wait->start(10);
-  QObject::connect(wait, &QTimer::timeout, &AForm, [&AForm, wait, since] {
+  QObject::connect(wait, &QTimer::timeout, &AForm, [&AForm, wait, since, ALimitMs] {
     Guarded("Vantora.E2E", [&] {
       const bool up =
           TJOClientCore::Instance().IsConnected() && TProtoClient::Instance().IsConnected();
-      if (!up && since->elapsed() < 10000) return;
+      if (!up && since->elapsed() < ALimitMs) return;
       wait->stop();
       wait->deleteLater();
       TypeLoginForTest(AForm);
     });
   });
+}
+
+void DriveLoginWindowForTest(TLoginFormEx& AForm) {
+  if (!E2EDir().isEmpty()) {
+    // The window is pictured first; on a busy machine the services may still be connecting.
+    QTimer::singleShot(1500, &AForm, [&AForm] {
+      Guarded("Vantora.E2E", [&] {
+        SaveLoginWindowForTest(AForm);
+        TypeLoginWhenConnected(AForm, 30000);
+      });
+    });
+    return;
+  }
+  TypeLoginWhenConnected(AForm, 10000);
 }
 
 // The list windows the end-to-end run opens from the bar and pictures: action, window name.

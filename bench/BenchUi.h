@@ -1,14 +1,19 @@
 #pragma once
 // What the benchmarks of live windows share: the main thread's CPU clock, a paint counter
-// for a grid's viewport, and a main() that runs the benchmarks inside a QApplication
-// (offscreen unless QT_QPA_PLATFORM says otherwise).
+// for a grid's viewport, a timed feed on the main thread, and a main() that runs the
+// benchmarks inside a QApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
 
 #include "Platform.Singletons.h"
 
@@ -30,6 +35,33 @@ class TPaintCounter : public QObject {
     return QObject::eventFilter(AWatched, AEvent);
   }
 };
+
+// Wall and main-thread CPU time of a feed.
+struct TFeedTimes {
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
+};
+
+// Runs the event loop for ARunMs while a 10 ms timer on the main thread catches the feed up:
+// ACatchUp gets how many changes are due by now at APerSecond and makes the missing ones.
+// The wall and CPU time of the run go to ATimes.
+inline void RunFeed(int ARunMs, int64_t APerSecond, TFeedTimes& ATimes,
+                    const std::function<void(int64_t ADue)>& ACatchUp) {
+  QElapsedTimer wall;
+  QTimer feed;
+  feed.setTimerType(Qt::PreciseTimer);
+  feed.setInterval(10);
+  QObject::connect(&feed, &QTimer::timeout, [&] { ACatchUp(wall.elapsed() * APerSecond / 1000); });
+  QEventLoop loop;
+  QTimer::singleShot(ARunMs, &loop, &QEventLoop::quit);
+  const double cpu0 = ThreadCpuSeconds();
+  wall.start();
+  feed.start();
+  loop.exec();
+  feed.stop();
+  ATimes.WallSeconds = wall.elapsed() / 1000.0;
+  ATimes.CpuSeconds = ThreadCpuSeconds() - cpu0;
+}
 
 inline int RunUiBenchmarks(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeView>
 #include <boost/json.hpp>
 #include <cstdio>
@@ -39,7 +38,8 @@
 #include "Platform.Singletons.h"
 
 using namespace vantora;
-using vantora::bench::ThreadCpuSeconds;
+using vantora::bench::RunFeed;
+using vantora::bench::TFeedTimes;
 using vantora::bench::TPaintCounter;
 namespace json = boost::json;
 
@@ -113,9 +113,19 @@ void VPLogicChange(const std::string& ACode, std::mt19937& ARnd) {
   items.AddOrUpdate(d);
 }
 
-struct TRunResult {
-  double WallSeconds = 0;
-  double CpuSeconds = 0;
+// One execution tick of a stock: its last price moves by at most one won, volume grows.
+void TickStock(TStockItems& AMaster, const std::string& ACode, std::mt19937& ARnd) {
+  const auto stock = AMaster.Find(ACode);
+  TNetCheData che;
+  che.SC = ACode;
+  che.Candle = stock->Candle();
+  che.Candle.T = Now();
+  che.Candle.C += static_cast<int32_t>(ARnd() % 3) - 1;
+  che.Candle.V += 1 + ARnd() % 100;
+  AMaster.UpdateCheData(che);
+}
+
+struct TRunResult : TFeedTimes {
   int64_t Changes = 0;
   int Ticks = 0;
   int64_t Signals = 0;
@@ -143,39 +153,16 @@ TRunResult Drive(TKeyedListVST* AModel, TItemChange AItemChange) {
     });
   }
   auto& master = TStockItems::Instance();
-  QElapsedTimer wall;
-  QTimer feed;
-  feed.setTimerType(Qt::PreciseTimer);
-  feed.setInterval(10);
-  QObject::connect(&feed, &QTimer::timeout, [&] {
-    const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
-    while (r.Changes < due) {
-      const int row = static_cast<int>(rnd() % kRows);
-      const std::string code = Code(row);
-      if (r.Changes % 2 == 0) {
-        const auto stock = master.Find(code);
-        TNetCheData che;
-        che.SC = code;
-        che.Candle = stock->Candle();
-        che.Candle.T = Now();
-        che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
-        che.Candle.V += 1 + rnd() % 100;
-        master.UpdateCheData(che);
-      } else {
+  RunFeed(kRunMs, kChangesPerSecond, r, [&](int64_t ADue) {
+    while (r.Changes < ADue) {
+      const std::string code = Code(static_cast<int>(rnd() % kRows));
+      if (r.Changes % 2 == 0)
+        TickStock(master, code, rnd);
+      else
         AItemChange(code, rnd);
-      }
       ++r.Changes;
     }
   });
-  QEventLoop loop;
-  QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-  const double cpu0 = ThreadCpuSeconds();
-  wall.start();
-  feed.start();
-  loop.exec();
-  feed.stop();
-  r.WallSeconds = wall.elapsed() / 1000.0;
-  r.CpuSeconds = ThreadCpuSeconds() - cpu0;
   QObject::disconnect(c1);
   QObject::disconnect(c2);
   return r;
@@ -326,34 +313,10 @@ void MeasureLiveTree(benchmark::State& AState, TKeyedListVST& AModel,
   TPaintCounter paints;
   tree.viewport()->installEventFilter(&paints);
   auto& master = TStockItems::Instance();
-  QElapsedTimer wall;
-  QTimer feed;
-  feed.setTimerType(Qt::PreciseTimer);
-  feed.setInterval(10);
-  QObject::connect(&feed, &QTimer::timeout, [&] {
-    const int64_t due = wall.elapsed() * kChangesPerSecond / 1000;
-    while (r.Changes < due) {
-      const std::string code = Code(static_cast<int>(rnd() % kTreeStocks));
-      const auto stock = master.Find(code);
-      TNetCheData che;
-      che.SC = code;
-      che.Candle = stock->Candle();
-      che.Candle.T = Now();
-      che.Candle.C += static_cast<int32_t>(rnd() % 3) - 1;
-      che.Candle.V += 1 + rnd() % 100;
-      master.UpdateCheData(che);
-      ++r.Changes;
-    }
+  RunFeed(kRunMs, kChangesPerSecond, r, [&](int64_t ADue) {
+    for (; r.Changes < ADue; ++r.Changes)
+      TickStock(master, Code(static_cast<int>(rnd() % kTreeStocks)), rnd);
   });
-  QEventLoop loop;
-  QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-  const double cpu0 = ThreadCpuSeconds();
-  wall.start();
-  feed.start();
-  loop.exec();
-  feed.stop();
-  r.WallSeconds = wall.elapsed() / 1000.0;
-  r.CpuSeconds = ThreadCpuSeconds() - cpu0;
   QObject::disconnect(c1);
   QObject::disconnect(c2);
   tree.viewport()->removeEventFilter(&paints);

@@ -6,8 +6,6 @@
 // for the book writes alone (no ladder), and the rows the refresh repainted per tick.
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeView>
 #include <memory>
 #include <random>
@@ -21,7 +19,8 @@
 #include "Platform.Singletons.h"
 
 using namespace vantora;
-using vantora::bench::ThreadCpuSeconds;
+using vantora::bench::RunFeed;
+using vantora::bench::TFeedTimes;
 using vantora::bench::TPaintCounter;
 using namespace vantora::oa;
 
@@ -46,9 +45,7 @@ std::shared_ptr<TStandInOpenApiCore> MakeCore() {
   return core;
 }
 
-struct TRunResult {
-  double WallSeconds = 0;
-  double CpuSeconds = 0;
+struct TRunResult : TFeedTimes {
   int64_t Books = 0;
 };
 
@@ -60,13 +57,8 @@ TRunResult Drive(TStandInOpenApiCore& ACore) {
     book.Sells.push_back({70100 + i * 100, 0, 1000 + i * 100, 0});
     book.Buys.push_back({70000 - i * 100, 0, 1000 + i * 100, 0});
   }
-  QElapsedTimer wall;
-  QTimer feed;
-  feed.setTimerType(Qt::PreciseTimer);
-  feed.setInterval(10);
-  QObject::connect(&feed, &QTimer::timeout, [&] {
-    const int64_t due = wall.elapsed() * kBooksPerSecond / 1000;
-    while (r.Books < due) {
+  RunFeed(kRunMs, kBooksPerSecond, r, [&](int64_t ADue) {
+    while (r.Books < ADue) {
       // A few levels move, as in a live feed; now and then the price steps by a tick.
       for (int k = 0; k < 3; ++k) {
         auto& side = rnd() % 2 ? book.Sells : book.Buys;
@@ -85,15 +77,6 @@ TRunResult Drive(TStandInOpenApiCore& ACore) {
       ++r.Books;
     }
   });
-  QEventLoop loop;
-  QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-  const double cpu0 = ThreadCpuSeconds();
-  wall.start();
-  feed.start();
-  loop.exec();
-  feed.stop();
-  r.WallSeconds = wall.elapsed() / 1000.0;
-  r.CpuSeconds = ThreadCpuSeconds() - cpu0;
   return r;
 }
 

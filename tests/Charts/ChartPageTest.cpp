@@ -27,43 +27,26 @@
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
+#include "DevServerPageTest.h"
 #include "Module.ChartCore.h"
 #include "Module.PageHost.h"
+#include "PageEval.h"
 #include "Platform.JsonRead.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
 
 namespace json = boost::json;
 
-// How many glyphs of AText the font (with its fallbacks) draws as the missing glyph.
-int MissingGlyphs(const QString& AText, const QFont& AFont) {
-  QTextLayout layout(AText, AFont);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  int missing = 0;
-  for (const QGlyphRun& run : layout.glyphRuns())
-    for (quint32 g : run.glyphIndexes())
-      if (g == 0) ++missing;
-  return missing;
-}
-
-class ChartPageTest : public TVantoraTest {
+class ChartPageTest : public TDevServerPageTest {
  protected:
   void SetUp() override {
-    TVantoraTest::SetUp();
+    TDevServerPageTest::SetUp();
     devserver::TMarketSim::TOptions o;
     o.StockCount = 20;
     o.CandleCount = 1300;
-    Sim = std::make_unique<devserver::TMarketSim>(o);
-    Options.WebPort = 0;
-    Http = std::make_unique<devserver::THttpServer>(Options, *Sim);
-    std::string err;
-    ASSERT_TRUE(Http->Listen(err)) << err;
-    auto& s = TMySettings::Instance();
-    s.SetWebHost("127.0.0.1");
-    s.SetWebPort(Http->Port());
+    ASSERT_NO_FATAL_FAILURE(StartDevServer(o));
     TChartCoreSenders senders;
     senders.ReqDayCandles = [this](const std::string& c) { Requested.push_back(c); };
     senders.ReqDataItem = [](int32_t, const std::string&, int32_t) {};
@@ -81,22 +64,8 @@ class ChartPageTest : public TVantoraTest {
   void TearDown() override {
     TSingleton<TChartCore>::FreeInstance();
     TChartCore::SetSenders({});
-    Http.reset();
-    TVantoraTest::TearDown();
+    TDevServerPageTest::TearDown();
   }
-  static QVariant Eval(TPageHost& AHost, const std::string& AScript) {
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    AHost.Page()->runJavaScript(QString::fromStdString(AScript), [state](const QVariant& V) {
-      state->second = V;
-      state->first = true;
-    });
-    PumpUntil([&] { return state->first; }, 5000);
-    return state->second;
-  }
-
-  devserver::TDevServerOptions Options;
-  std::unique_ptr<devserver::TMarketSim> Sim;
-  std::unique_ptr<devserver::THttpServer> Http;
   const devserver::TSimStock* Stock = nullptr;
   std::vector<std::string> Requested;
 };
@@ -111,11 +80,11 @@ TEST_F(ChartPageTest, CandlesDrawnOnceAndTheSettingsSaved) {
   ASSERT_EQ(candles.size(), 1300u);
   form.UpdateChartJA(Stock->Code, Stock->Name, &candles);
   TPageHost& page = *form.PageHost();
-  ASSERT_TRUE(PumpUntil([&] { return Eval(page, "window.__drawn || 0").toInt() > 0; }, 20000))
+  ASSERT_TRUE(PumpUntil([&] { return EvalPage(page, "window.__drawn || 0").toInt() > 0; }, 20000))
       << "the page never drew (is lightweight-charts installed? scripts/install-deps)";
   PumpFor(500);
   // 232 exactly once after the load, then 228 and 260.
-  EXPECT_EQ(Eval(page, "JSON.stringify(window.__cmds)").toString(),
+  EXPECT_EQ(EvalPage(page, "JSON.stringify(window.__cmds)").toString(),
             QStringLiteral("[232,228,260]"));
   // The page had no settings to go by, so it posts its own: they are saved as the file.
   ASSERT_TRUE(PumpUntil([&] { return !ReadText(ChartSettingsFileName()).empty(); }));
@@ -124,11 +93,7 @@ TEST_F(ChartPageTest, CandlesDrawnOnceAndTheSettingsSaved) {
   EXPECT_EQ(ReadObject(ui.as_array()[0]).at("ma"), (json::array{5, 20, 60, 120}));
 
   PumpFor(500);
-  const QPixmap shot = form.grab();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/chart_window.png");
-  ASSERT_TRUE(shot.save(file, "PNG"));
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
+  SaveScreenshot(form.grab(), QStringLiteral("chart_window.png"));
   // Candles are drawn in the rise and fall colours somewhere in the chart area.
   const QImage img = form.PageHost()->grab().toImage();
   int rise = 0, fall = 0;
@@ -216,10 +181,9 @@ TEST_F(ChartPageTest, DetailPanesShowTheServersDataSets) {
   form.ShowSPDetailPanel(true);
   form.SelectStockInfoTab(1);
   TPageHost& page = *form.PageHost();
-  ASSERT_TRUE(PumpUntil([&] { return Eval(page, "window.__drawn || 0").toInt() > 0; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return EvalPage(page, "window.__drawn || 0").toInt() > 0; }, 20000));
   PumpFor(500);
-  const QString dir = QCoreApplication::applicationDirPath();
-  ASSERT_TRUE(form.grab().save(dir + QStringLiteral("/chart_window_panes.png"), "PNG"));
+  SaveScreenshot(form.grab(), QStringLiteral("chart_window_panes.png"));
   // The four grids of the left pane side by side.
   QImage pages(4 * 400, 420, QImage::Format_RGB32);
   pages.fill(Qt::white);
@@ -231,9 +195,7 @@ TEST_F(ChartPageTest, DetailPanesShowTheServersDataSets) {
       p.drawPixmap((tag - 1) * 400, 0, form.StockInfoPageControl()->currentWidget()->grab());
     }
   }
-  ASSERT_TRUE(pages.save(dir + QStringLiteral("/chart_detail_pages.png"), "PNG"));
-  std::fprintf(stderr, "screenshots (%s): %s/chart_window_panes.png, chart_detail_pages.png\n",
-               qPrintable(QGuiApplication::platformName()), qPrintable(dir));
+  SaveScreenshot(QPixmap::fromImage(pages), QStringLiteral("chart_detail_pages.png"));
 
   // The detail pane's columns fill it; every Hangul caption and cell has its glyphs.
   auto* detail = form.findChild<QTreeView*>(QStringLiteral("SPDetailVST"));

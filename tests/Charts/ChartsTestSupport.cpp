@@ -5,6 +5,7 @@
 #include "Client.MySettings.h"
 #include "Client.WebLinks.h"
 #include "Module.PageHost.h"
+#include "PageEval.h"
 
 namespace vantora::test {
 
@@ -53,14 +54,7 @@ std::string TChartsTest::Origin() const {
 }
 
 QVariant TChartsTest::Eval(TPageHost& AHost, const std::string& AScript, int ATimeoutMs) {
-  // Shared with the callback, which may come after a time-out.
-  auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-  AHost.Page()->runJavaScript(QString::fromStdString(AScript), [state](const QVariant& AValue) {
-    state->second = AValue;
-    state->first = true;
-  });
-  PumpUntil([&] { return state->first; }, ATimeoutMs);
-  return state->second;
+  return EvalPage(AHost, AScript, ATimeoutMs);
 }
 
 bool TChartsTest::WaitLoaded(TPageHost& AHost, int ATimeoutMs) {

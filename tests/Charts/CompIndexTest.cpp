@@ -30,6 +30,7 @@
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
 #include "Module.PageHost.h"
+#include "PageEval.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
@@ -37,6 +38,7 @@
 #include "Shared.Data.Items.h"
 #include "TestSupport.h"
 #include "Utils.JsonHelper.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -234,17 +236,8 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   EXPECT_EQ(kospi->UpjongNameLabel()->text(), QString::fromUtf8("종합(KOSPI)"));
   EXPECT_EQ(kospi->RecentSectors().Codes(), (std::vector<std::string>{"01"}));
   ASSERT_TRUE(PumpUntil([&] { return kospi->EdgeBrowser()->PageLoaded(); }, 15000));
-  auto eval = [](TPageHost& AHost, const char* AScript) {
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    AHost.Page()->runJavaScript(QString::fromUtf8(AScript), [state](const QVariant& V) {
-      state->second = V;
-      state->first = true;
-    });
-    PumpUntil([&] { return state->first; }, 5000);
-    return state->second;
-  };
   ASSERT_TRUE(PumpUntil(
-      [&] { return eval(*kospi->EdgeBrowser(), "window.__drawn || 0").toInt() > 0; }, 20000))
+      [&] { return EvalPage(*kospi->EdgeBrowser(), "window.__drawn || 0").toInt() > 0; }, 20000))
       << "the page never drew (is lightweight-charts installed? scripts/install-deps)";
   // The page posts its settings under "UIJISU": saved as the file of that name.
   ASSERT_TRUE(PumpUntil([&] { return !ReadText(UiSettingsFileName()).empty(); }, 5000));
@@ -274,17 +267,8 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
   ASSERT_TRUE(PumpUntil([&] { return kospi->ChartForm()->WebView2PageLoaded(); }, 15000));
   kospi->ChartForm()->LoadChartData();
   PumpFor(800);
-  const QPixmap shot = kospi->grab();
-  const QString file =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kospi.png");
-  ASSERT_TRUE(shot.save(file, "PNG"));
-  EXPECT_GT(QFileInfo(file).size(), 3000);
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
-  const QPixmap shot2 = kosdaq->grab();
-  const QString file2 =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/compindex_kosdaq.png");
-  ASSERT_TRUE(shot2.save(file2, "PNG"));
+  SaveScreenshot(kospi->grab(), QStringLiteral("compindex_kospi.png"), 3000);
+  SaveScreenshot(kosdaq->grab(), QStringLiteral("compindex_kosdaq.png"));
 
   kospi->close();
   ASSERT_TRUE(PumpUntil(

@@ -23,6 +23,7 @@
 #include "Platform.DateTime.h"
 #include "Protocols.Messages.h"
 #include "TestSupport.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -320,13 +321,7 @@ TEST_F(IndexGridsTest, SearchDialogsOnePerMarketKeptForReuse) {
   EXPECT_EQ(kospi->result(), QDialog::Accepted);
   // Hidden, not freed: the next open reuses it.
   EXPECT_EQ(core.ShowForm(TMarketType::mtKOSPI, pick, &parent), kospi);
-  const QPixmap shot = kospi->grab();
-  const QString file =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/search_upjong.png");
-  ASSERT_TRUE(shot.save(file, "PNG"));
-  EXPECT_GT(QFileInfo(file).size(), 1000);
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
+  SaveScreenshot(kospi->grab(), QStringLiteral("search_upjong.png"), 1000);
   kospi->acCancel()->trigger();
   EXPECT_EQ(kospi->result(), QDialog::Rejected);
 }

@@ -27,6 +27,7 @@
 #include "Module.PageHost.h"
 #include "Protocols.Messages.h"
 #include "Shared.Data.Items.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -241,12 +242,7 @@ TEST_F(IndexMChartTest, LocalServerPagePictured) {
       << "the page drew nothing (is lightweight-charts installed? scripts/install-deps)";
   EXPECT_EQ(form.SummaryVST()->CellText(0, 0), "코스피");
   PumpFor(700);
-  const QPixmap shot = form.grab();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/index_mchart.png");
-  ASSERT_TRUE(shot.save(file, "PNG"));
-  EXPECT_GT(QFileInfo(file).size(), 3000);
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
+  SaveScreenshot(form.grab(), QStringLiteral("index_mchart.png"), 3000);
 }
 
 }  // namespace

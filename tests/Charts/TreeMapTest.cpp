@@ -33,10 +33,13 @@
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
+#include "DevServerPageTest.h"
 #include "Module.PageHost.h"
+#include "PageEval.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 #include "Shared.Data.Items.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -355,20 +358,13 @@ TEST_F(TreeMapTest, CountdownPhasesTicksAndDebounce) {
 
 // ---- the local server's treemap page ----
 
-class TreeMapPageTest : public TVantoraTest {
+class TreeMapPageTest : public TDevServerPageTest {
  protected:
   void SetUp() override {
-    TVantoraTest::SetUp();
+    TDevServerPageTest::SetUp();
     devserver::TMarketSim::TOptions o;
     o.StockCount = 20;
-    Sim = std::make_unique<devserver::TMarketSim>(o);
-    Options.WebPort = 0;
-    Http = std::make_unique<devserver::THttpServer>(Options, *Sim);
-    std::string err;
-    ASSERT_TRUE(Http->Listen(err)) << err;
-    auto& s = TMySettings::Instance();
-    s.SetWebHost("127.0.0.1");
-    s.SetWebPort(Http->Port());
+    ASSERT_NO_FATAL_FAILURE(StartDevServer(o));
   }
   void TearDown() override {
     QApplication::closeAllWindows();
@@ -379,30 +375,8 @@ class TreeMapPageTest : public TVantoraTest {
         },
         3000);
     PumpFor(50);
-    Http.reset();
-    TVantoraTest::TearDown();
+    TDevServerPageTest::TearDown();
   }
-  static QVariant Eval(TPageHost& AHost, const std::string& AScript) {
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    AHost.Page()->runJavaScript(QString::fromStdString(AScript), [state](const QVariant& V) {
-      state->second = V;
-      state->first = true;
-    });
-    PumpUntil([&] { return state->first; }, 5000);
-    return state->second;
-  }
-  static void Shot(QWidget& AWidget, const char* AName) {
-    const QPixmap shot = AWidget.grab();
-    const QString file =
-        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(AName);
-    ASSERT_TRUE(shot.save(file, "PNG"));
-    EXPECT_GT(QFileInfo(file).size(), 3000);
-    std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-                 qPrintable(file));
-  }
-  devserver::TDevServerOptions Options;
-  std::unique_ptr<devserver::TMarketSim> Sim;
-  std::unique_ptr<devserver::THttpServer> Http;
 };
 
 TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
@@ -430,10 +404,10 @@ TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   ASSERT_TRUE(PumpUntil([&] { return form->WebView2PageLoaded(); }, 15000));
   ASSERT_TRUE(PumpUntil(
-      [&] { return Eval(*form->EdgeBrowser(), "window.__loads || 0").toInt() > 0; }, 15000))
+      [&] { return EvalPage(*form->EdgeBrowser(), "window.__loads || 0").toInt() > 0; }, 15000))
       << "no tree drawn (is d3-hierarchy installed? scripts/install-deps)";
   // Every name drawn as the text it is; none of them ran.
-  const QString drawn = Eval(*form->EdgeBrowser(), "JSON.stringify(window.__names)").toString();
+  const QString drawn = EvalPage(*form->EdgeBrowser(), "JSON.stringify(window.__names)").toString();
   json::array expected;
   for (const char* n : HostileNames) expected.push_back(json::value(n));
   const json::value got = ParseJson(drawn.toStdString());
@@ -444,21 +418,22 @@ TEST_F(TreeMapPageTest, HostileNamesDrawnAsTextAndATileOpensItsTheme) {
     for (const auto& v : got.as_array()) found = found || v.as_string() == n;
     EXPECT_TRUE(found) << n;
   }
-  EXPECT_EQ(Eval(*form->EdgeBrowser(), "String(window.pwned)").toString(),
+  EXPECT_EQ(EvalPage(*form->EdgeBrowser(), "String(window.pwned)").toString(),
             QStringLiteral("undefined"));
-  EXPECT_EQ(Eval(*form->EdgeBrowser(), "document.querySelectorAll('#map img, #map script').length")
-                .toInt(),
-            0);
+  EXPECT_EQ(
+      EvalPage(*form->EdgeBrowser(), "document.querySelectorAll('#map img, #map script').length")
+          .toInt(),
+      0);
   ASSERT_TRUE(PumpUntil([&] { return !form->CoverShown(); }, 3000));
   PumpFor(300);
-  Shot(host, "treemap_hostile.png");
+  SaveScreenshot(host.grab(), QStringLiteral("treemap_hostile.png"), 3000);
 
   // A click on a tile opens its theme window; a click on the header reaches the title event.
-  Eval(*form->EdgeBrowser(),
-       "Array.prototype.find.call(document.querySelectorAll('.tile'), function (t) {"
-       " return t.textContent.indexOf('역슬래시') >= 0; }).click()");
+  EvalPage(*form->EdgeBrowser(),
+           "Array.prototype.find.call(document.querySelectorAll('.tile'), function (t) {"
+           " return t.textContent.indexOf('역슬래시') >= 0; }).click()");
   ASSERT_TRUE(PumpUntil([] { return TStockThemeFormCore::Instance().Form("theme1") != nullptr; }));
-  Eval(*form->EdgeBrowser(), "document.getElementById('head').click()");
+  EvalPage(*form->EdgeBrowser(), "document.getElementById('head').click()");
   ASSERT_TRUE(PumpUntil([&] { return !titles.empty(); }));
   EXPECT_EQ(titles.front(), "실적테마");
 }
@@ -513,8 +488,8 @@ TEST_F(TreeMapPageTest, BoardsOpenWithEightChartsEach) {
           << static_cast<int>(f->EdgeBrowser()->State());
     board->LoadAllCharts();
     PumpFor(800);
-    EXPECT_GT(Eval(*board->FormList()[2]->EdgeBrowser(), "window.__names.length").toInt(), 0);
-    Shot(*board, b ? "board_b.png" : "board_a.png");
+    EXPECT_GT(EvalPage(*board->FormList()[2]->EdgeBrowser(), "window.__names.length").toInt(), 0);
+    SaveScreenshot(board->grab(), QString::fromLatin1(b ? "board_b.png" : "board_a.png"), 3000);
 
     // The header of a chart enlarges it; its header again closes it.
     board->ShowPopupChart(board->FormList()[3]->Params().ChartTitle);

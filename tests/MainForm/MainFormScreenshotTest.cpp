@@ -14,6 +14,7 @@
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
 #include "Protocols.Messages.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -22,19 +23,6 @@ bool HasHangul(const QString& AText) {
   for (QChar c : AText)
     if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
   return false;
-}
-
-// How many glyphs of AText the font (with its fallbacks) draws as the missing glyph.
-int MissingGlyphs(const QString& AText, const QFont& AFont) {
-  QTextLayout layout(AText, AFont);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  int missing = 0;
-  for (const QGlyphRun& run : layout.glyphRuns())
-    for (quint32 g : run.glyphIndexes())
-      if (g == 0) ++missing;
-  return missing;
 }
 
 class MainFormScreenshotTest : public TMainFormTest {};
@@ -58,11 +46,7 @@ TEST_F(MainFormScreenshotTest, BarPictureAndHangulCoverage) {
   const QPixmap shot = f->grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.height(), TMainForm::DesignHeight);
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/mainform_bar.png");
-  ASSERT_TRUE(shot.save(file, "PNG"));
-  EXPECT_GT(QFileInfo(file).size(), 1000);
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
+  SaveScreenshot(shot, QStringLiteral("mainform_bar.png"), 1000);
 
   int hangulCaptions = 0;
   for (QToolButton* b : f->findChildren<QToolButton*>()) {

@@ -34,12 +34,14 @@
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
 #include "Module.PageHost.h"
+#include "PageEval.h"
 #include "Platform.BaseFolder.h"
 #include "Shared.Messenger.Messages.h"
 #include "TestHttpServer.h"
 #include "TestServers.h"
 #include "TestSupport.h"
 #include "Utils.Http.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -95,18 +97,9 @@ class ChatFormTest : public TVantoraTest {
     ASSERT_TRUE(PumpUntil([&] { return TMessengerMQTTClient::Instance().IsConnected(); }, 10000));
     PumpFor(300);  // the topics' subscriptions reach the broker
   }
-  static QVariant Eval(TPageHost& AHost, const std::string& AScript) {
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    AHost.Page()->runJavaScript(QString::fromStdString(AScript), [state](const QVariant& V) {
-      state->second = V;
-      state->first = true;
-    });
-    PumpUntil([&] { return state->first; }, 5000);
-    return state->second;
-  }
   // The page's posts as [[msgId, body text, has image], ...].
   static std::string Shown(TMsgForm& AForm) {
-    return Eval(*AForm.Browser(), "JSON.stringify(window.__shown())").toString().toStdString();
+    return EvalPage(*AForm.Browser(), "JSON.stringify(window.__shown())").toString().toStdString();
   }
 
   // Once the picture preview runs modally, hands it to AAct (once).
@@ -142,13 +135,6 @@ class ChatFormTest : public TVantoraTest {
     const fs::path file = Base() / AName;
     EXPECT_TRUE(img.save(QString::fromStdString(file.string())));
     return file;
-  }
-  static void SaveShot(const QPixmap& AShot, const char* AName) {
-    const QString file =
-        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(AName);
-    ASSERT_TRUE(AShot.save(file, "PNG"));
-    std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-                 qPrintable(file));
   }
   std::vector<std::string> DialogTexts() const {
     std::vector<std::string> texts;
@@ -189,14 +175,11 @@ TEST_F(ChatFormTest, PostsComeBackThroughTheBrokerAndAreShownAsText) {
   const std::string shown = Shown(*form);
   EXPECT_NE(shown.find("<script>window.hacked=1</script> 첫 줄<b>둘째</b> 줄"), std::string::npos)
       << shown;
-  EXPECT_FALSE(Eval(*form->Browser(), "window.hacked === 1").toBool());
+  EXPECT_FALSE(EvalPage(*form->Browser(), "window.hacked === 1").toBool());
   EXPECT_EQ(TMessengerMsgItemsCore::Instance().GetMsgArray("CP001", "", true).size(), 2u);
 
   PumpFor(300);
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/chat_window.png");
-  ASSERT_TRUE(form->grab().save(file, "PNG"));
-  std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
-               qPrintable(file));
+  SaveScreenshot(form->grab(), QStringLiteral("chat_window.png"));
 
   // Deleting the last post asks first, then the server's notice removes it from the page.
   Dialogs->Answer = mrYes;
@@ -287,7 +270,7 @@ TEST_F(ChatFormTest, LateHistoryShownOnceThePageLoadsAndLivePostsFiltered) {
   ASSERT_TRUE(PumpUntil([&] { return Shown(*form).find("live9") != std::string::npos; }));
   PumpFor(100);
   EXPECT_EQ(Shown(*form), R"([[7,"전날 글",false],[9,"live9",false]])");
-  const QString calls = Eval(*form->Browser(), "window.__calls.join(',')").toString();
+  const QString calls = EvalPage(*form->Browser(), "window.__calls.join(',')").toString();
   EXPECT_TRUE(calls.startsWith(QStringLiteral("clear,beginUpdate,addMsg:7:1,endUpdate,scrollDown")))
       << calls.toStdString();
 }
@@ -311,7 +294,7 @@ TEST_F(ChatFormTest, PictureSentFromAFileComesBackOnThePage) {
     PumpFor(100);
     QPixmap shot = form->grab();
     QPainter(&shot).drawPixmap(P.geometry().topLeft() - form->geometry().topLeft(), P.grab());
-    SaveShot(shot, "chat_window_image_preview.png");
+    SaveScreenshot(shot, QStringLiteral("chat_window_image_preview.png"));
     P.SendButton()->click();
   });
   form->PreviewAndSendImage(file.string());
@@ -337,16 +320,16 @@ TEST_F(ChatFormTest, PictureSentFromAFileComesBackOnThePage) {
   HTTPGetStream(post.ImageData.ImageUrl, &bytes, "");
   const QImage served = QImage::fromData(QByteArray::fromStdString(bytes));
   EXPECT_EQ(served.size(), QSize(4096, 2457));
-  Eval(*form->Browser(),
-       "Promise.all(Array.from(document.querySelectorAll('img.img'))"
-       ".map(i => i.decode())).then(() => window.__decoded = "
-       "Array.from(document.querySelectorAll('img.img')).every("
-       "i => i.naturalWidth === 4096))");
+  EvalPage(*form->Browser(),
+           "Promise.all(Array.from(document.querySelectorAll('img.img'))"
+           ".map(i => i.decode())).then(() => window.__decoded = "
+           "Array.from(document.querySelectorAll('img.img')).every("
+           "i => i.naturalWidth === 4096))");
   ASSERT_TRUE(PumpUntil(
-      [&] { return Eval(*form->Browser(), "window.__decoded === true").toBool(); }, 10000));
+      [&] { return EvalPage(*form->Browser(), "window.__decoded === true").toBool(); }, 10000));
   EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("DimPanel")));
   PumpFor(1000);
-  SaveShot(form->grab(), "chat_window_image.png");
+  SaveScreenshot(form->grab(), QStringLiteral("chat_window_image.png"));
 }
 
 TEST_F(ChatFormTest, PicturesThatCannotBeSentAreToldAndLeaveNothing) {

@@ -1,21 +1,15 @@
 #include "Client.Forms.StockComp.h"
 
-#include "App.SingleInstanceForm.h"
-#include "App.ViewRegistry.h"
-#include "Client.MySettings.h"
 #include "Data.Extra.h"
-#include "Protocols.Client.h"
 
 namespace vantora {
-
-using TSingle = TSingleInstanceForm<TStockCompForm>;
 
 namespace {
 
 TListWindowSpec WindowSpec() {
   TListWindowSpec s;
   s.Name = QString::fromLatin1(TStockCompForm::FormName);
-  s.Caption = QString::fromUtf8("종목압축");
+  s.Caption = QString::fromUtf8(TStockCompForm::Caption);
   s.PlacementKey = TStockCompForm::FormName;
   s.Size = QSize(632, 661);
   s.MaxWidth = 632;
@@ -28,23 +22,7 @@ TListWindowSpec WindowSpec() {
 
 }  // namespace
 
-TStockCompForm* TStockCompForm::Instance() {
-  return TSingle::Instance([] {
-    TMySettings::Instance();
-    TProtoClient::Instance();
-    return new TStockCompForm();
-  });
-}
-
-bool TStockCompForm::Assigned() { return TSingle::Assigned(); }
-
-TStockCompForm* TStockCompForm::ShowForm() { return TSingle::ShowForm(); }
-
-void TStockCompForm::Register(TViewRegistry& ARegistry) {
-  TSingle::Register(ARegistry, FormName, "종목압축");
-}
-
-TStockCompForm::TStockCompForm() : TListFormBase(WindowSpec()) {
+TStockCompForm::TStockCompForm() : TSingleBase(WindowSpec()) {
   FStockCompVST = new TStockCompVST(this);
   // The count shows every stock row of every day, whatever the search hides.
   AddGrid(QString(), QStringLiteral("StockCompVST"), FStockCompVST,
@@ -59,10 +37,7 @@ TStockCompForm::TStockCompForm() : TListFormBase(WindowSpec()) {
   AddStandardActions({});
 }
 
-TStockCompForm::~TStockCompForm() {
-  SaveBounds();
-  FStockCompVST = nullptr;
-  TSingle::Forget();
-}
+// The count label asks for the list, which the base frees after this.
+TStockCompForm::~TStockCompForm() { FStockCompVST = nullptr; }
 
 }  // namespace vantora

@@ -7,26 +7,19 @@
 
 namespace vantora {
 
-class TViewRegistry;
-
-class TStockCompForm : public TListFormBase {
+class TStockCompForm : public TSingleListForm<TStockCompForm, /*AShowOnCreate=*/false> {
   Q_OBJECT
 
  public:
   static constexpr const char* FormName = "StockCompForm";
-
-  // The one window, created on first use (ShowForm shows it).
-  static TStockCompForm* Instance();
-  static bool Assigned();
-  // Shows the window, or brings it to the front when it is showing.
-  static TStockCompForm* ShowForm();
-  static void Register(TViewRegistry& ARegistry);
+  static constexpr const char* Caption = "종목압축";
 
   ~TStockCompForm() override;
 
   TStockCompVST* StockCompVST() const { return FStockCompVST; }
 
  private:
+  friend TSingleBase;
   TStockCompForm();
 
   TStockCompVST* FStockCompVST = nullptr;

@@ -15,43 +15,15 @@
 #include "Protocols.Client.h"
 #include "TestLoginWindow.h"
 #include "TestServers.h"
+#include "ViewsServerTest.h"
 #include "ViewsTestSupport.h"
 
 namespace vantora::test {
 namespace {
 
-class HPriceServerTest : public TViewsTest {
+class HPriceServerTest : public TViewsServerTest {
  protected:
-  void SetUp() override {
-    TViewsTest::SetUp();
-    Clock.reset();  // real time: the transports run their own timers
-    if (!TMosquittoBroker::Available()) GTEST_SKIP() << "no mosquitto";
-    Dialogs = std::make_shared<TRecordingDialogService>();
-    SetDialogService(Dialogs);
-    TClientCore::ApplicationTerminate() = [] {};
-    ASSERT_TRUE(FServer.Start({"--rate", "200"}, true)) << FServer.Output();
-    auto& s = TMySettings::Instance();
-    s.SetMarketPort(FServer.MarketPort());
-    s.SetMarketPath(TDevServerProcess::MarketPath);
-    s.SetPushPort(FServer.PushPort());
-    s.SetPushUser(TDevServerProcess::PushUser);
-    s.SetPushPassword(TDevServerProcess::PushPassword);
-    s.SetAccountPort(FServer.AccountPort());
-    s.SetAccountPath(TDevServerProcess::AccountPath);
-    s.SetWebPort(FServer.WebPort());
-    s.SetYuantaUserId("demo");
-  }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TSingletonRegistry::DestroyAll();
-    SetDialogService(nullptr);
-    if (FServer.Running()) EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
-    TViewsTest::TearDown();
-  }
-
-  TDevServerProcess FServer;
-  std::shared_ptr<TRecordingDialogService> Dialogs;
+  int Rate() const override { return 200; }
 };
 
 TEST_F(HPriceServerTest, ListsArriveOnFirstShowAndMove) {

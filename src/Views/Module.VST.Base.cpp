@@ -1,5 +1,6 @@
 #include "Module.VST.Base.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -531,6 +532,19 @@ void TVSTBase::SetDefaultSortKey(std::function<QVariant(const TVSTRow&)> AKey) {
   FNaturalOrder = [Key = std::move(AKey)](const TVSTRow& A, const TVSTRow& B) {
     return CompareKeys(MakeSortKey(Key(A)), MakeSortKey(Key(B)));
   };
+}
+
+void TVSTBase::SortSoon() {
+  if (FUpdateCount > 0) {
+    FSortPending = true;
+    return;
+  }
+  if (FSortSoonPosted) return;
+  FSortSoonPosted = true;
+  QTimer::singleShot(0, this, [this] {
+    FSortSoonPosted = false;
+    SortVST(false);
+  });
 }
 
 void TVSTBase::SortVST(bool) {

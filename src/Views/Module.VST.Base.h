@@ -390,6 +390,9 @@ class TVSTBase : public QAbstractItemModel {
   }
   // Re-sorts by the sort column and direction; errors are logged, never raised.
   void SortVST(bool AForce = false);
+  // Re-sorts once the event loop has finished what it is doing: a burst of new rows (a
+  // server's list changes in one read) costs one sort instead of one per row.
+  void SortSoon();
   // The order of the rows while no column sorts them (unset: the order they came in).
   void SetNaturalOrder(std::function<int(const TVSTRow&, const TVSTRow&)> AOrder) {
     FNaturalOrder = std::move(AOrder);
@@ -581,6 +584,7 @@ class TVSTBase : public QAbstractItemModel {
   std::vector<bool> FColumnChecked;
   int FUpdateCount = 0;
   bool FSortPending = false;
+  bool FSortSoonPosted = false;
   int FSortColumn = -1;
   TSortDirection FSortDirection = TSortDirection::sdAscending;
   bool FAutoRefreshEnabled = false;

@@ -121,7 +121,7 @@ TStockRow* TKeyedListVST::AddOrUpdateNode(TVSTRow* ATitle, const std::string& AK
   // Shown until the filter reaches it: counted as shown now, so the counts stay exact.
   Recount(*raw);
   FilterDelayed();
-  SortVST(false);
+  SortSoon();
   return raw;
 }
 

@@ -240,6 +240,21 @@ TEST_F(SPLogicVSTTest, BatchBracketDefersSortingToItsEnd) {
   EXPECT_FALSE(v->IsUpdating());
 }
 
+TEST_F(SPLogicVSTTest, ABurstOfNewRowsIsSortedOnceWhenTheLoopTurns) {
+  // New rows from one read of the server (no bracket around them) cost one sort, not one
+  // each: a burst of hundreds would otherwise hold the window for a long time.
+  auto v = MakeView();
+  QSignalSpy layouts(v.get(), &QAbstractItemModel::layoutChanged);
+  for (const char* code : {"000660", "035720", "005930", "068270"})
+    Items().AddOrUpdate(SPLogic(code));
+  EXPECT_EQ(v->NodeCount(), 4);
+  EXPECT_EQ(layouts.count(), 0);
+  PumpFor(1);
+  EXPECT_EQ(layouts.count(), 1);
+  EXPECT_EQ(ColumnTexts(*v, 0),
+            (std::vector<std::string>{"삼성전자", "셀트리온", "카카오", "SK하이닉스"}));
+}
+
 TEST_F(SPLogicVSTTest, ClearDataEmptiesAndDestroyedViewIgnoresMessages) {
   for (const char* code : {"005930", "000660"}) Items().AddOrUpdate(SPLogic(code));
   auto v = MakeView();

@@ -115,6 +115,7 @@ TEST_F(RankViewsTest, ChangeRateListFollowsItsCollection) {
 
   // A new stock enters in its sorted place with a fading red name cell.
   items.AddOrUpdate(TCRRankLogicData{"035720"});
+  PumpFor(1);  // new rows are sorted when the loop turns
   EXPECT_EQ(Codes(cr), (std::vector<std::string>{"005930", "035720", "000660"}));
   const QModelIndex name = cr.index(cr.RowOf("035720"), 0);
   EXPECT_EQ(name.data(TVSTRole::TextColor).toUInt(), clWhite);

@@ -105,6 +105,7 @@ TEST_F(SearchStockKeywordTest, HistoryNewestFirstOnlyWithResults) {
   items.AddOrUpdate(History("반도체", "demo", 2, {}));  // no results: no row
   items.AddOrUpdate(History("배터리", "other", 3, {"373220", "005930"}));
   items.AddOrUpdate(History("원통형 배터리", "demo", 4, {"373220"}));
+  PumpFor(1);  // new rows are sorted when the loop turns
   EXPECT_EQ(ColumnTexts(view, 1), (std::vector<std::string>{"원통형 배터리", "배터리", "배터리"}));
   EXPECT_EQ(ColumnTexts(view, 2), (std::vector<std::string>{"1", "2", "1"}));
   // The header does not reorder it.

@@ -274,6 +274,7 @@ TEST_F(StockDetailTest, DailyGridFollowsItsItemOfTheBoundStock) {
   TSPSimple noDate = Day(3, 5);
   noDate.T = 0;
   PutDaily(Samsung, {Day(2, 50), noDate});
+  PumpFor(1);  // new rows are sorted when the loop turns
   EXPECT_EQ(v.NodeCount(), 3);
   EXPECT_EQ(ColumnTexts(v, 0).front(), "12.09.");
   // Another stock's item changes nothing; a whole-list load sweeps.

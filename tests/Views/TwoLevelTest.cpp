@@ -118,6 +118,7 @@ TEST_F(TwoLevelTest, TitlesKeepTheirOrderWhileChildrenSortInside) {
   Items->AddOrUpdate(Entry("E1", "2026-12-10", "005930", 4));
   Items->AddOrUpdate(Entry("E2", "2026-12-11", "005935", 5));  // another expert's
   Items->AddOrUpdate(Entry("E1", "2026-12-11", "999999", 6));  // no stock: no title either
+  PumpFor(1);  // new rows are sorted when the loop turns
   ASSERT_EQ(v.NodeCount(), 2);
   EXPECT_EQ(v.TotalNodeCount(), 6);
   EXPECT_TRUE(v.IsTitleRow(*v.RowAt(0)));

@@ -155,6 +155,7 @@ TEST_F(IndexGridsTest, DailyFlowsFollowTheirSectorOnly) {
   // A change of ours adds today's row on top.
   kospi.FDataArray.push_back(Day(Date(), 2, 2, 2));
   TDailyJisuSPItems::Instance().AddOrUpdate(kospi);
+  PumpFor(1);  // new rows are sorted when the loop turns
   ASSERT_EQ(vst.NodeCount(), 2);
   EXPECT_EQ(vst.DataAt(0)->T, Date());
 
@@ -209,6 +210,7 @@ TEST_F(IndexGridsTest, IndicatorsSkipRowsWithoutDepositsAndKeepTheirMarket) {
 
   // A live row goes on top; KOSDAQ changes do not reach the KOSPI grid.
   kospi.AddOrUpdate(Indicator(TMarketType::mtKOSPI, "2026/12/11", 530000));
+  PumpFor(1);  // new rows are sorted when the loop turns
   EXPECT_EQ(vst.CellText(0, 0), "12.11.");
   kosdaq.AddOrUpdate(Indicator(TMarketType::mtKOSDAQ, "2026/12/11", 90000));
   EXPECT_EQ(vst.NodeCount(), 3);

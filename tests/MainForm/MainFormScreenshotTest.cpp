@@ -57,9 +57,11 @@ TEST_F(MainFormScreenshotTest, BarPictureAndHangulCoverage) {
   }
   // SP, VP, performance, score, the four drop-downs, watch list, combined pick-ups, my menu.
   EXPECT_GE(hangulCaptions, 10);
-  for (QAction* a : f->Actions())
-    if (HasHangul(a->text()))
+  for (QAction* a : f->Actions()) {
+    if (HasHangul(a->text())) {
       EXPECT_TRUE(MissingGlyphs(a->text(), f->font()) == 0) << a->text().toStdString();
+    }
+  }
   // The history's top code is in the box.
   EXPECT_EQ(f->StockComboBox()->currentText().toStdString(), "005930");
 }

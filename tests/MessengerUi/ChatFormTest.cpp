@@ -82,7 +82,9 @@ class ChatFormTest : public TVantoraTest {
     PumpFor(20);
     TSingletonRegistry::DestroyAll();
     SetDialogService(nullptr);
-    if (Server.Running()) EXPECT_EQ(Server.Stop(), 0) << Server.Output();
+    if (Server.Running()) {
+      EXPECT_EQ(Server.Stop(), 0) << Server.Output();
+    }
     TVantoraTest::TearDown();
   }
   // The messenger logged in as the demo user, its live session up.

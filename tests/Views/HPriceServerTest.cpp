@@ -27,16 +27,7 @@ class HPriceServerTest : public TViewsServerTest {
 };
 
 TEST_F(HPriceServerTest, ListsArriveOnFirstShowAndMove) {
-  auto& core = TClientCore::Instance();
-  auto& jo = TJOClientCore::Instance();
-  core.SetActive(true);
-  jo.SetActive(true);
-  ASSERT_TRUE(PumpUntil([&] { return TProtoClient::Instance().IsConnected() && jo.IsConnected(); }))
-      << FServer.Output();
-  TLoginWindow login;
-  login.Login("demo", "demo1234");
-  ASSERT_TRUE(PumpUntil([&] { return core.UserId() == "demo" && jo.UserId() == "demo"; }, 15000))
-      << FServer.Output();
+  ASSERT_NO_FATAL_FAILURE(LogInDemo());
   ASSERT_TRUE(PumpUntil([] { return TStockItems::Instance().Count() > 100; }, 15000));
 
   THPriceForm* f = THPriceForm::ShowForm();

@@ -12,6 +12,9 @@
 #include "Client.Core.h"
 #include "Client.MySettings.h"
 #include "DevServerProcess.h"
+#include "JO.Client.Core.h"
+#include "Protocols.Client.h"
+#include "TestLoginWindow.h"
 #include "TestServers.h"
 #include "ViewsTestSupport.h"
 
@@ -42,16 +45,38 @@ class TViewsServerTest : public TViewsTest {
     s.SetYuantaUserId("demo");
   }
   void TearDown() override {
+    FLogin.reset();
     QApplication::closeAllWindows();
     PumpFor(10);
     TSingletonRegistry::DestroyAll();
     SetDialogService(nullptr);
-    if (FServer.Running()) EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+    if (FServer.Running()) {
+      EXPECT_EQ(FServer.Stop(), 0) << FServer.Output();
+    }
     TViewsTest::TearDown();
+  }
+
+  // Both services connected and the demo user logged in through the login window's steps.
+  // Call it inside ASSERT_NO_FATAL_FAILURE.
+  void LogInDemo() {
+    auto& core = TClientCore::Instance();
+    auto& jo = TJOClientCore::Instance();
+    core.SetActive(true);
+    jo.SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] {
+      return TProtoClient::Instance().IsConnected() && jo.IsConnected();
+    })) << FServer.Output();
+    // The login window goes on with the requests that follow the login: it stays until the
+    // test ends.
+    FLogin = std::make_unique<TLoginWindow>();
+    FLogin->Login("demo", "demo1234");
+    ASSERT_TRUE(PumpUntil([&] { return core.UserId() == "demo" && jo.UserId() == "demo"; }, 15000))
+        << FServer.Output();
   }
 
   TDevServerProcess FServer;
   std::shared_ptr<TRecordingDialogService> Dialogs;
+  std::unique_ptr<TLoginWindow> FLogin;
 };
 
 }  // namespace vantora::test

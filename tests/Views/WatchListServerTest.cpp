@@ -36,16 +36,7 @@ class WatchListServerTest : public TViewsServerTest {
 };
 
 TEST_F(WatchListServerTest, EditsAndADragRoundTripThroughTheAccountService) {
-  auto& core = TClientCore::Instance();
-  auto& jo = TJOClientCore::Instance();
-  core.SetActive(true);
-  jo.SetActive(true);
-  ASSERT_TRUE(PumpUntil([&] { return TProtoClient::Instance().IsConnected() && jo.IsConnected(); }))
-      << FServer.Output();
-  TLoginWindow login;
-  login.Login("demo", "demo1234");
-  ASSERT_TRUE(PumpUntil([&] { return core.UserId() == "demo" && jo.UserId() == "demo"; }, 15000))
-      << FServer.Output();
+  ASSERT_NO_FATAL_FAILURE(LogInDemo());
 
   TWatchStocksForm* f = TWatchStocksForm::ShowForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f));

@@ -22,7 +22,9 @@ inline void SaveScreenshot(const QPixmap& AShot, const QString& AFileName, qint6
   ASSERT_FALSE(AShot.isNull());
   const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + AFileName;
   ASSERT_TRUE(AShot.save(file, "PNG")) << file.toStdString();
-  if (AMinBytes > 0) EXPECT_GT(QFileInfo(file).size(), AMinBytes);
+  if (AMinBytes > 0) {
+    EXPECT_GT(QFileInfo(file).size(), AMinBytes);
+  }
   std::fprintf(stderr, "screenshot (%s): %s\n", qPrintable(QGuiApplication::platformName()),
                qPrintable(file));
 }

@@ -217,11 +217,19 @@ void TPageHost::LoadWebPage(const std::string& AUrl) {
     return;
   }
   FView->setVisible(true);
+  // The same page still loading is not asked for again: a second navigation to it can
+  // replace the document after its load was reported, taking what was pushed into it.
+  if (FState == TPageState::psLoading && AUrl == FLoadingUrl) return;
+  // The page shown is on its way out: nothing is pushed into it until the new one has loaded.
+  if (WebViewEnabled()) FState = TPageState::psLoading;
+  FLoadingUrl = AUrl;
   FView->load(url);
 }
 
 void TPageHost::LoadHtml(const std::string& AHtml, const std::string& ABaseUrl) {
   static_cast<TLockedPage*>(FView->page())->AllowNextDataLoad();
+  if (WebViewEnabled()) FState = TPageState::psLoading;
+  FLoadingUrl.clear();
   FView->setHtml(QString::fromUtf8(AHtml), QUrl(QString::fromStdString(ABaseUrl)));
 }
 
@@ -293,20 +301,20 @@ void TPageHost::OnLoadingChanged(const QWebEngineLoadingInfo& AInfo) {
       page->ForgetRefused(AInfo.url());
     return;
   }
-  switch (AInfo.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-      FState = TPageState::psLoading;
-      return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-      FState = IsAboutBlank(AInfo.url()) ? TPageState::psLoading : TPageState::psLoaded;
-      if (FOnLoadFinished) FOnLoadFinished(true);
-      if (PageLoaded()) RequestPush();
-      return;
-    default:  // stopped or failed: not loaded until the next navigation succeeds
-      FState = TPageState::psLoading;
-      if (FOnLoadFinished) FOnLoadFinished(false);
-      return;
+  if (AInfo.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    FState = TPageState::psLoading;
+    return;
   }
+  FLoadingUrl.clear();
+  if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    FState = IsAboutBlank(AInfo.url()) ? TPageState::psLoading : TPageState::psLoaded;
+    if (FOnLoadFinished) FOnLoadFinished(true);
+    if (PageLoaded()) RequestPush();
+    return;
+  }
+  // Stopped or failed: not loaded until the next navigation succeeds.
+  FState = TPageState::psLoading;
+  if (FOnLoadFinished) FOnLoadFinished(false);
 }
 
 }  // namespace vantora

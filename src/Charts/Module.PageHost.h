@@ -109,6 +109,7 @@ class TPageHost : public QWidget {
 
   TPageHostOptions FOptions;
   std::string FAllowedOrigin;
+  std::string FLoadingUrl;  // asked for and not yet finished
   TPageState FState = TPageState::psNoBrowser;
   QWebEngineView* FView = nullptr;
   QWebChannel* FChannel = nullptr;

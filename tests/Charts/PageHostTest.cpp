@@ -126,6 +126,25 @@ TEST_F(PageHostTest, DocumentKeptBeforeLoadArrivesOnceAfterIt) {
   EXPECT_FALSE(Eval(host, "window.hacked === 1").toBool());
 }
 
+TEST_F(PageHostTest, AskingAgainForAPageStillLoadingKeepsWhatIsPushed) {
+  ServePage("/p.html", RecordingPageHtml());
+  TPageHost host;
+  host.SetAllowedOrigin(Origin());
+  host.SetPushHandler([&] { host.App2Web(232, json::object{{"#", "005930"}}); });
+  host.LoadWebPage(PageUrl("/p.html"));
+  ASSERT_TRUE(WaitLoaded(host));
+  // A window shown twice in a row: the page it shows is not taken for loaded meanwhile,
+  // and the second show does not navigate again over the push of the first load.
+  for (int i = 0; i < 3; ++i) {
+    host.LoadWebPage(PageUrl("/p.html"));
+    EXPECT_FALSE(host.PageLoaded());
+    host.LoadWebPage(PageUrl("/p.html"));
+    ASSERT_TRUE(WaitLoaded(host));
+    PumpFor(300);
+    EXPECT_EQ(Eval(host, "window.received.length").toInt(), 1) << i;
+  }
+}
+
 TEST_F(PageHostTest, PostedMessagesFromTheAllowedOriginOnly) {
   ServePage("/p.html", RecordingPageHtml());
   TPageHost host;

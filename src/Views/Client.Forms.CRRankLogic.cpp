@@ -22,6 +22,7 @@ TListWindowSpec WindowSpec() {
   s.StatusNote = QString::fromUtf8("※거래량, 하락률은 동전주 제외");
   s.StatusNoteWidth = 250;
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   return s;
 }
 

@@ -14,6 +14,7 @@ TListWindowSpec WindowSpec() {
   s.Size = QSize(680, 661);
   s.MaxWidth = 698;  // the design width
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   s.Tabs = false;
   return s;
 }

@@ -58,6 +58,7 @@ TListWindowSpec WindowSpec(const QString& AName) {
   s.Size = QSize(822, 661);
   s.MaxWidth = 840;
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   s.Tabs = false;
   return s;
 }

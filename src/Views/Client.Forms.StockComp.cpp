@@ -16,6 +16,7 @@ TListWindowSpec WindowSpec() {
   s.StatusNote = QString::fromUtf8("3주가 지난 목록은 삭제됩니다.");
   s.StatusNoteWidth = 999;
   s.CountIntervalMs = 1000;
+  s.ChartIntervalMax = 1800;
   s.Tabs = false;
   return s;
 }
@@ -27,7 +28,6 @@ TStockCompForm::TStockCompForm() : TSingleBase(WindowSpec()) {
   // The count shows every stock row of every day, whatever the search hides.
   AddGrid(QString(), QStringLiteral("StockCompVST"), FStockCompVST,
           [this] { return FStockCompVST ? int64_t{FStockCompVST->StockCount()} : 0; });
-  IntervalEdit()->setRange(1, 1800);
   const TUserInfoData& user = TExtraDataCore::Instance().UserInfoData();
   setWindowTitle(QString::fromUtf8("%1-%2 전문가")
                      .arg(QString::fromUtf8("상위1%"), QString::fromStdString(user.ExpName)));

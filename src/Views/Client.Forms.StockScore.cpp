@@ -28,6 +28,7 @@ TListWindowSpec WindowSpec() {
   s.PlacementKey = TStockScoreForm::FormName;
   s.Size = QSize(574, 661);
   s.CountIntervalMs = 1000;
+  s.ChartIntervalMax = 1800;
   s.FontName = QString::fromUtf8("굴림체");
   s.TabWidth = 80;
   s.TabHeight = 24;

@@ -25,6 +25,7 @@ TListWindowSpec WindowSpec(const std::string& AStockThemesId) {
   s.Size = QSize(572, 661);
   s.MaxWidth = 590;
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   s.FontName = QString::fromUtf8("굴림체");
   s.Tabs = false;
   return s;

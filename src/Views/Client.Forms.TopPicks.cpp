@@ -13,6 +13,7 @@ TListWindowSpec WindowSpec() {
   s.PlacementKey = TTopPicksForm::FormName;
   s.Size = QSize(632, 661);
   s.CountIntervalMs = 1000;
+  s.ChartIntervalMax = 1800;
   s.Tabs = false;
   return s;
 }
@@ -24,7 +25,6 @@ TTopPicksForm::TTopPicksForm() : TSingleBase(WindowSpec()) {
   // The count label shows the rows the search leaves visible.
   AddGrid(QString(), QStringLiteral("TopPicksVST"), FTopPickVST,
           [this] { return FTopPickVST ? int64_t{FTopPickVST->NormalVisibleCount()} : 0; });
-  IntervalEdit()->setRange(1, 1800);
   const TUserInfoData& user = TExtraDataCore::Instance().UserInfoData();
   setWindowTitle(
       QString::fromUtf8("TOP공략주-%1 전문가").arg(QString::fromStdString(user.ExpName)));

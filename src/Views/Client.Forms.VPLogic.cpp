@@ -16,6 +16,7 @@ TListWindowSpec WindowSpec() {
   s.Size = QSize(572, 661);
   s.MaxWidth = 590;
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   s.Tabs = false;
   return s;
 }

@@ -33,6 +33,7 @@ TListWindowSpec WindowSpec() {
   s.Size = QSize(765, 661);
   s.MaxWidth = 783;
   s.CountIntervalMs = 500;
+  s.ChartIntervalMax = 1800;
   s.FontName = QString::fromUtf8("굴림체");
   s.FontPixelSize = 13;
   s.Tabs = false;

@@ -109,6 +109,8 @@ double VIChangeRate(int64_t AVIPrice, int64_t AStdPrice) {
   return static_cast<double>(AVIPrice - AStdPrice) / static_cast<double>(AStdPrice) * 100.0;
 }
 
-TRealtimeVIVST::TRealtimeVIVST(QObject* AParent) : TCollectionListVST(ListSpec(), AParent) {}
+TRealtimeVIVST::TRealtimeVIVST(QObject* AParent) : TCollectionListVST(ListSpec(), AParent) {
+  SetSortGlyphs(false);
+}
 
 }  // namespace vantora

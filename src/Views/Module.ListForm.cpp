@@ -42,6 +42,7 @@ TListFormBase::TListFormBase(const TListWindowSpec& ASpec, QWidget* AParent)
   f.setPixelSize(ASpec.FontPixelSize);
   setFont(f);
   BuildShape(ASpec.CountIntervalMs);
+  FIntervalEdit->setMaximum(ASpec.ChartIntervalMax);
   if (ASpec.Size.isValid()) resize(ASpec.Size);
   if (ASpec.MaxWidth > 0) setMaximumWidth(ASpec.MaxWidth);
   if (ASpec.MaximizeButton) setWindowFlag(Qt::WindowMaximizeButtonHint, true);

@@ -48,6 +48,7 @@ struct TListWindowSpec {
   int FontPixelSize = 12;
   bool MaximizeButton = true;
   bool ChartCycling = true;
+  int ChartIntervalMax = 100;  // seconds: the interval box's upper bound
   // Grids on tabs of one page control (tab size in pixels); else one grid fills the panel.
   bool Tabs = true;
   int TabWidth = 100;

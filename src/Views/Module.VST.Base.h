@@ -370,6 +370,9 @@ class TVSTBase : public QAbstractItemModel {
   // The change flash of price and volume cells (on by default).
   bool ChangeFlash() const { return FChangeFlash; }
   void SetChangeFlash(bool AValue) { FChangeFlash = AValue; }
+  // The sort glyph in the header (on by default); the sort itself is the same either way.
+  bool SortGlyphs() const { return FSortGlyphs; }
+  void SetSortGlyphs(bool AValue) { FSortGlyphs = AValue; }
   // The row's highlight level now (0 when none or faded).
   int HighlightLevel(int ARow) const;
 
@@ -580,6 +583,7 @@ class TVSTBase : public QAbstractItemModel {
   std::unordered_map<std::string, std::vector<TVSTRow*>> FStockIndex;
   bool FRowBands = true;
   bool FChangeFlash = true;
+  bool FSortGlyphs = true;
   std::string FFocusedKey;
   std::vector<bool> FColumnChecked;
   int FUpdateCount = 0;

@@ -139,6 +139,11 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
                        "border: none; border-right: 1px solid %3; padding-left: 3px; }")
             .arg(fill.name(), text, fill.darker(130).name()));
   }
+  // The header keeps its sort state (the window settings read it) but draws no glyph.
+  if (!AModel->SortGlyphs())
+    h->setStyleSheet(h->styleSheet() +
+                     QStringLiteral(" QHeaderView::up-arrow, QHeaderView::down-arrow "
+                                    "{ image: none; width: 0px; height: 0px; }"));
   FDefaultFontSize = t->font().pixelSize() > 0 ? t->font().pixelSize() : t->font().pointSize();
   if (!AModel->property("NodeHeight").isValid()) AModel->setProperty("NodeHeight", 20);
   ApplyColumnDefaults();

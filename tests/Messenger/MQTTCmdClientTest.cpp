@@ -182,8 +182,14 @@ class CmdClientBroker : public test::TMessengerTest {
     };
     Sender->SetActive(true);
     Receiver->SetActive(true);
-    return PumpUntil([&] { return Sender->IsConnected() && Receiver->IsConnected(); }) &&
-           PumpUntil([&] { return Receiver->IsSubscribed("#"); });
+    if (!PumpUntil([&] { return Sender->IsConnected() && Receiver->IsConnected(); }) ||
+        !PumpUntil([&] { return Receiver->IsSubscribed("#"); }))
+      return false;
+    // The subscription was sent, not yet taken by the broker: a marker that comes through
+    // shows that it is in place (a failure here fails the test).
+    Settle();
+    Wire.clear();
+    return true;
   }
   // Sends a marker behind whatever was sent and waits until it has arrived.
   void Settle() {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QTest>
 
 #include "App.ViewRegistry.h"
@@ -199,6 +200,27 @@ TEST_F(GridWindowTest, CaptureWindowOpensThroughTheViewRegistry) {
   EXPECT_EQ(shown, 35);
   EXPECT_EQ(tree->header()->visualIndex(26), 7);  // 검출 필터 right after 일봉
   EXPECT_EQ(form->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+TEST_F(GridWindowTest, ChartIntervalBoxBoundsPerWindow) {
+  RegisterClientViews();
+  const struct {
+    const char* View;
+    int Max;
+  } windows[] = {
+      {"SPLogicForm", 100},     {"PerfGoldLogicForm", 100},  {"TopMarketCapForm", 100},
+      {"TotalPickupsForm", 100}, {"VPLogicForm", 1800},       {"StockScoreForm", 1800},
+      {"RankLogicForm", 1800},  {"WatchStocksForm", 1800},   {"RealtimeVIForm", 1800},
+      {"TopPicksForm", 1800},   {"StockCompForm", 1800},     {"SearchStockKeywordForm", 1800},
+  };
+  for (const auto& w : windows) {
+    auto* form = qobject_cast<TListFormBase*>(TViewRegistry::Instance().Open(w.View));
+    ASSERT_NE(form, nullptr) << w.View;
+    EXPECT_EQ(form->IntervalEdit()->minimum(), 1) << w.View;
+    EXPECT_EQ(form->IntervalEdit()->maximum(), w.Max) << w.View;
+    EXPECT_EQ(form->IntervalEdit()->value(), 3) << w.View;
+    form->close();
+  }
 }
 
 TEST_F(GridWindowTest, ChartCyclingWalksTheVisibleRowsAndStopsOnAManualClick) {

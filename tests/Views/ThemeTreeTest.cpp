@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 
@@ -203,6 +204,7 @@ TEST_F(ThemeTreeTest, ThemeWindowsAndRegistry) {
   EXPECT_EQ(form->objectName(), QStringLiteral("StockThemeForm_theme1"));
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("테마"));
   EXPECT_EQ(form->VST()->NodeCount(), 0);
+  EXPECT_EQ(form->IntervalEdit()->maximum(), 1800);
   LoadThemes();
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("실적테마"));
   EXPECT_EQ(form->VST()->NodeCount(), 5);

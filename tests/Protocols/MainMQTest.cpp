@@ -69,14 +69,18 @@ class MainMQTest : public test::TVantoraTest {
       FPub->SetActive(true);
       ASSERT_TRUE(PumpUntil([&] { return FPub->IsConnected(); }));
     }
-    FPub->Publish(ATopic, APayload);
-    bool got = false;
-    for (int i = 0; i < 50 && !got; ++i) {
-      FPub->Publish(ATopic, "[99,[]]");
-      got = PumpUntil([&] { return !Events.empty() && Events.back() == "cmd 99 []"; }, 100);
+    // A subscription sent may not be in place at the broker yet: a marker that comes through
+    // before the payload shows it is; one behind the payload shows the payload was handled.
+    for (const bool payload : {false, true}) {
+      if (payload) FPub->Publish(ATopic, APayload);
+      bool got = false;
+      for (int i = 0; i < 50 && !got; ++i) {
+        FPub->Publish(ATopic, "[99,[]]");
+        got = PumpUntil([&] { return !Events.empty() && Events.back() == "cmd 99 []"; }, 100);
+      }
+      ASSERT_TRUE(got);
+      while (!Events.empty() && Events.back() == "cmd 99 []") Events.pop_back();
     }
-    ASSERT_TRUE(got);
-    while (!Events.empty() && Events.back() == "cmd 99 []") Events.pop_back();
   }
 
   std::unique_ptr<test::TMosquittoBroker> FBroker;

@@ -178,7 +178,9 @@ TEST_F(YuantaCoreRequestsTest, HtsSendResultsAndTheirTexts) {
     EXPECT_EQ(Calls, c.Expected[0] ? std::vector<std::string>{c.Expected}
                                    : std::vector<std::string>{})
         << c.DSOId << " " << c.Answer;
-    if (c.LogLine[0]) EXPECT_NE(Log().find(c.LogLine), std::string::npos) << c.LogLine << "\n" << Log();
+    if (c.LogLine[0]) {
+      EXPECT_NE(Log().find(c.LogLine), std::string::npos) << c.LogLine << "\n" << Log();
+    }
   }
   EXPECT_EQ(Occurrences(Log(), "[TYuantaLib.SendRequest] [300001] 주식현재가"), 1u);  // ok query: silent
 

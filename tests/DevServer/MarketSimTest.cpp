@@ -148,7 +148,9 @@ TEST_F(DevServerSimListsTest, ChartCaptureChangesMoveTheListWithoutGrowingIt) {
       ++joins;
     }
     list.AddOrUpdate(data);
-    if (c % 6 == 5) EXPECT_EQ(list.Count(), start);
+    if (c % 6 == 5) {
+      EXPECT_EQ(list.Count(), start);
+    }
   }
   EXPECT_GT(updates, 20);
   EXPECT_EQ(joins, 10);
@@ -270,10 +272,12 @@ TEST_F(DevServerSimListsTest, StockDataSetsArePlausible) {
       const TFinanceDataDetail& d = f.Values[i];
       EXPECT_TRUE(d.IsValid()) << d.DateText;
       EXPECT_GT(d.SalesAmt, 0);
-      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit < 0 && d.BizProfit > 0)
+      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit < 0 && d.BizProfit > 0) {
         EXPECT_EQ(d.BizProfitCR, 999999);
-      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit > 0 && d.BizProfit < 0)
+      }
+      if (i + 1 < c.Periods && f.Values[i + 1].BizProfit > 0 && d.BizProfit < 0) {
         EXPECT_EQ(d.BizProfitCR, 999998);
+      }
     }
   }
   ASSERT_TRUE(sim.DataItemJA(16, s.Code, 20, item));

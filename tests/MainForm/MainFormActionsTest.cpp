@@ -89,7 +89,9 @@ TEST_F(MainFormActionsTest, ActionTableWithNothingButTheBuiltViewsRegistered) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text().toStdString(), c.Caption);
     EXPECT_EQ(a->shortcut().toString().toStdString(), c.Shortcut);
-    if (*c.Shortcut) EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut);
+    if (*c.Shortcut) {
+      EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut);
+    }
     EXPECT_EQ(a->property("category").toString().toStdString(), c.Category);
     // Enabled exactly when what it opens is there; commands and menus always.
     const std::string opens = c.Opens;
@@ -103,8 +105,9 @@ TEST_F(MainFormActionsTest, ActionTableWithNothingButTheBuiltViewsRegistered) {
     else if (!opens.empty())
       expect = reg.HasView(opens);
     EXPECT_EQ(a->isEnabled(), expect);
-    if (!expect && std::string_view(c.Name) != "acShowBusinessCategory")
+    if (!expect && std::string_view(c.Name) != "acShowBusinessCategory") {
       EXPECT_EQ(a->toolTip().toStdString(), TMainForm::NotAvailableText());
+    }
   }
   // The windows this build has are reachable.
   EXPECT_TRUE(f->Action("acShowSPLogicForm")->isEnabled());

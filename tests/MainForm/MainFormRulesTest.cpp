@@ -191,8 +191,9 @@ TEST(OpenFormEntryTest, EncodeTableAndRoundTrip) {
     const std::string e = EncodeOpenFormEntry(c.FormName);
     EXPECT_EQ(e, c.Entry);
     // Charts are saved but only the first one's name is known to the restore (as skipped).
-    if (!e.empty() && !e.starts_with("ChartForm_"))
+    if (!e.empty() && !e.starts_with("ChartForm_")) {
       EXPECT_NE(DecodeOpenFormEntry(e).Kind, TOpenFormKind::None);
+    }
   }
 }
 
@@ -235,7 +236,9 @@ TEST(MainActionDefsTest, NamesAreUniqueAndMenusNameKnownActions) {
   EXPECT_EQ(names.size(), 41u);
   for (const TMainMenuDef& m : MainMenuDefs())
     for (const char* e : m.Entries)
-      if (std::string_view(e) != "-") EXPECT_NE(FindMainAction(e), nullptr) << e;
+      if (std::string_view(e) != "-") {
+        EXPECT_NE(FindMainAction(e), nullptr) << e;
+      }
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ TEST_F(MainFormStockBoxTest, HistoryFileLoadsWhenTheStockListArrives) {
     if (c.File) {
       EXPECT_EQ(HistoryFile(), *c.File);
     }
-    if (!c.Expected.empty())
+    if (!c.Expected.empty()) {
       EXPECT_EQ(f->StockComboBox()->currentText().toStdString(), c.Expected[0]);
+    }
     DestroyMainForm();
   }
   FlushLogs();

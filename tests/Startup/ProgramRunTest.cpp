@@ -99,7 +99,9 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid()) << line;
     for (const char32_t c : text.toUcs4())
-      if (c >= 0x1100) EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+      if (c >= 0x1100) {
+        EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+      }
     ++count;
   }
   EXPECT_GE(count, 8);  // id, password, save box, login, live, sign-up, centre, caption
@@ -115,7 +117,9 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
     const QRawFont raw = QRawFont::fromFont(QFont(QString::fromStdString(line.substr(0, tab))));
     ASSERT_TRUE(raw.isValid()) << line;
     for (const char32_t c : QString::fromStdString(line.substr(tab + 1)).toUcs4())
-      if (c >= 0x1100 && c != 0x25BC) EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+      if (c >= 0x1100 && c != 0x25BC) {
+        EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+      }
     ++barCount;
   }
   EXPECT_GE(barCount, 10);  // the capture, score, list and menu buttons of the bar
@@ -146,8 +150,9 @@ TEST_F(ProgramRunTest, FromMainThroughUpdateCheckAndLoginToTheMainWindow) {
       ASSERT_TRUE(raw.isValid()) << line;
       for (const char32_t c : QString::fromStdString(line.substr(tab + 1)).toUcs4())
         if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
-            (c >= 0xAC00 && c <= 0xD7A3))
+            (c >= 0xAC00 && c <= 0xD7A3)) {
           EXPECT_TRUE(raw.supportsCharacter(c)) << line;
+        }
       shown = shown || line.substr(tab + 1) == w.MustShow;
       ++lines;
     }

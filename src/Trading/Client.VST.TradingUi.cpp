@@ -152,8 +152,8 @@ TTradingVSTView::~TTradingVSTView() {
   EmptyText = nullptr;
   if (FModel) disconnect(FModel, nullptr, this, nullptr);
   // Without its viewport the tree is itself being torn down (this binder may be one of its
-  // children): nothing of it may be touched then.
-  if (FVST && FViewport) {
+  // children): nothing of it may be touched then, not even its pointer read as a tree view.
+  if (FViewport && FVST) {
     FViewport->removeEventFilter(this);
     disconnect(FVST, nullptr, this, nullptr);
     disconnect(FVST->header(), nullptr, this, nullptr);

@@ -32,11 +32,6 @@ class ChartCaptureTest : public TViewsTest {
     AddStock({"000660", "SK하이닉스", 9800, 10000, TMarketType::mtKOSPI, -20, 5, 60});
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ, 40, 0, -10});
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static void Capture(const std::string& ACode, TFilterTypes AFilters = {}) {
     TVPLogicData d;
     d.FStockCode = ACode;

@@ -32,11 +32,6 @@ class ExpertListsTest : public TViewsTest {
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ, 100, 0, 80});
     AddStock({"068270", "셀트리온", 10300, 10000, TMarketType::mtKOSDAQ, -50, 0, 0});
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static void Pick(const std::string& AExp, const std::string& ACode, int32_t AStopLoss) {
     TTopPicksExItems::Instance().AddOrUpdate(
         TTopPicksExData::Create(AExp, ACode, "", AStopLoss, 0));

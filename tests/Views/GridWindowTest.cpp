@@ -31,12 +31,6 @@ class GridWindowTest : public TViewsTest {
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ, 40, 0, -10});
     AddStock({"068270", "셀트리온", 10300, 10000, TMarketType::mtKOSDAQ, 7, 7, 7});
   }
-  void TearDown() override {
-    // Windows go before the stores they show (the singleton teardown frees the rest).
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static void AddCapture(std::initializer_list<const char*> ACodes) {
     for (const char* c : ACodes) {
       TSPLogicData d;

@@ -36,11 +36,6 @@ class HPriceTest : public TViewsTest {
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ});
     AddStock({"068270", "셀트리온", 10300, 10000, TMarketType::mtKOSDAQ});
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   // A server item change of a new-high list, as the market-data core hands it on.
   static void Change(int32_t ADataId, const std::string& ACode,
                      TItemChangeType AKind = TItemChangeType::icAdd) {

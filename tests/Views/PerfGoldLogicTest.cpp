@@ -32,11 +32,6 @@ class PerfGoldLogicTest : public TViewsTest {
     AddStock({"000660", "SK하이닉스", 9800, 10000});
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ});
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static void AddTurn(const std::string& ACode, T AType, int32_t ALogicIdx) {
     TPFTurnAroundLogicItems::Instance().AddOrUpdate(
         TPFTurnAroundLogicData::Create(ACode, AType, ALogicIdx));

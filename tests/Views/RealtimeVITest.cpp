@@ -31,11 +31,6 @@ class RealtimeVITest : public TViewsTest {
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ});
     AddStock({"068270", "셀트리온", 10200, 0});  // no base price
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static TRealtimeVIData VI(const char* ACode, VT AType, int64_t APrice, double ADisp,
                             const char* AStart, const char* ARelease = "") {
     TRealtimeVIData d;

@@ -37,8 +37,6 @@ class StockCompTest : public TViewsTest {
   }
   void TearDown() override {
     TMyDebug::Instance().OnLog = nullptr;
-    QApplication::closeAllWindows();
-    PumpFor(10);
     TViewsTest::TearDown();
   }
   static TStockCompExData Entry(const std::string& AExp, const char* ADay, const std::string& ACode,

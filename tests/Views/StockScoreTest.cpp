@@ -35,11 +35,6 @@ class StockScoreTest : public TViewsTest {
     Add({"000660", "SK하이닉스", 9800, 10000, TMarketType::mtKOSPI, -20, 0, 60}, 80, 60, -1);
     Add({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ, 40, 0, -10}, 70, 90, 5.5);
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   void Add(const TStockSpec& ASpec, double AChart, double ASP, double AChange) {
     auto stock = AddStock(ASpec);
     TStockScoreData& s = stock->StockScoreData();

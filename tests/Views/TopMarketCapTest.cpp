@@ -28,11 +28,6 @@ class TopMarketCapTest : public TViewsTest {
     AddStock({"035720", "카카오", 10100, 10000, TMarketType::mtKOSDAQ});
     AddStock({"068270", "셀트리온", 10300, 10000, TMarketType::mtKOSDAQ});
   }
-  void TearDown() override {
-    QApplication::closeAllWindows();
-    PumpFor(10);
-    TViewsTest::TearDown();
-  }
   static void Put(M AType, const std::string& ACode, uint64_t ACap, int32_t ANo) {
     TTopMarketCapData d;
     d.StockCode = ACode;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,6 +24,11 @@ void TViewsTest::SetUp() {
 }
 
 void TViewsTest::TearDown() {
+  // Windows go before the stores they show (the singleton teardown frees the rest).
+  if (!QApplication::topLevelWidgets().isEmpty()) {
+    QApplication::closeAllWindows();
+    PumpFor(10);
+  }
   Testers.clear();
   Clock.reset();
   TVantoraTest::TearDown();

@@ -44,8 +44,6 @@ class WatchStockTest : public TViewsTest {
   }
   void TearDown() override {
     if (TSingleton<TMyDebug>::Assigned()) TMyDebug::Instance().OnLog = nullptr;
-    QApplication::closeAllWindows();
-    PumpFor(10);
     TViewsTest::TearDown();
   }
   static TWatchStockItems& List() { return *TWatchStockItemsCore::Instance().Items(5100); }

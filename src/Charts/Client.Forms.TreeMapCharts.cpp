@@ -319,10 +319,14 @@ void TTreeMapChartsForm::DimGrid(bool ADim) {
   if (ADim) {
     FGridDimmer->setGeometry(FChartFormGridPanel->geometry());
     FGridDimmer->show();
-    FGridDimmer->raise();
   } else if (!FPopupBasePanel->isVisible() && !FCountDownPanel->isVisible()) {
     FGridDimmer->hide();
   }
+  // Whatever dims or undims the grid, the overlays stay over the dimmer: grid, dimmer,
+  // enlarged chart, countdown.
+  FGridDimmer->raise();
+  FPopupBasePanel->raise();
+  FCountDownPanel->raise();
 }
 
 void TTreeMapChartsForm::ShowPopupChart(const std::string& AChartTitle) {
@@ -343,8 +347,6 @@ void TTreeMapChartsForm::ShowPopupChart(const std::string& AChartTitle) {
   FPopupChartForm->LoadChartData();
   FPopupBasePanel->show();
   DimGrid(true);
-  FPopupBasePanel->raise();
-  if (FCountDownPanel->isVisible()) FCountDownPanel->raise();
   if (!FHookInstalled) {
     qApp->installEventFilter(this);
     FHookInstalled = true;
@@ -437,7 +439,6 @@ void TTreeMapChartsForm::StartCountdown(const std::string& AMessage, uint32_t AS
   FCountDownTimer->start();
   FCountDownPanel->show();
   DimGrid(true);
-  FCountDownPanel->raise();
   CountDownTimerTimer();
 }
 

@@ -38,6 +38,7 @@
 #include "PageEval.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Protocols.Messages.h"
 #include "Shared.Data.Items.h"
 #include "WindowShots.h"
 
@@ -521,6 +522,58 @@ TEST_F(TreeMapPageTest, BoardsOpenWithEightChartsEach) {
     EXPECT_FALSE(TMySettings::Instance().IsTreemapChartFormFulllscreen());
   }
   EXPECT_NE(&TTreeMapChartsForm::InstanceA(), &TTreeMapChartsForm::InstanceB());
+}
+
+TEST_F(TreeMapPageTest, EnlargedChartStaysInFrontOfTheDimmedBoard) {
+  auto& r = TViewRegistry::Instance();
+  TTreeMapChartsForm::Register(r);
+  auto* board = static_cast<TTreeMapChartsForm*>(r.Open("TreeMapChartsForm_A"));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
+  // What a click at APoint of the board lands on.
+  auto inFront = [&](QWidget* AOverlay, QPoint APoint) {
+    QWidget* w = board->childAt(APoint);
+    return w && (w == AOverlay || AOverlay->isAncestorOf(w));
+  };
+  QWidget* popup = board->PopupBasePanel();
+  QWidget* countdown = board->CountDownPanel();
+  board->ShowPopupChart(board->FormList()[2]->Params().ChartTitle);
+  ASSERT_NE(board->PopupChartForm(), nullptr);
+  const QPoint inPopup = popup->geometry().topLeft() + QPoint(20, 20);  // beside the countdown
+  ASSERT_FALSE(countdown->geometry().contains(inPopup));
+  ASSERT_TRUE(inFront(popup, inPopup));
+
+  // The market phase arrives every few seconds, a countdown starts and ends: the enlarged
+  // chart stays over the dimmed grid through all of it, the countdown over both.
+  const TMarketTimeData times{};
+  const std::function<void()> steps[] = {
+      [&] {
+        TMessageManager::DefaultManager().SendMessage(
+            TMsgMarketTimeType(TMarketTimeType::mtOpen, Now(), times));
+      },
+      [&] { board->StartCountdown("개장 전입니다.", 75); },
+      [&] {
+        TMessageManager::DefaultManager().SendMessage(
+            TMsgMarketTimeType(TMarketTimeType::mtClose, Now(), times));
+      },
+      [&] { board->StartCountdown("장 시작 준비", 30); },
+      [&] { board->HideCountDown(); },
+  };
+  int step = 0;
+  for (const auto& run : steps) {
+    run();
+    PumpFor(50);
+    EXPECT_TRUE(inFront(popup, inPopup)) << step;
+    if (countdown->isVisible()) {
+      EXPECT_TRUE(inFront(countdown, countdown->geometry().center())) << step;
+    }
+    EXPECT_FALSE(board->ChartFormGridPanel()->isEnabled()) << step;
+    ++step;
+  }
+  // Closing the enlarged chart: the grid is in front again.
+  board->ClosePopupChart();
+  EXPECT_TRUE(board->ChartFormGridPanel()->isEnabled());
+  EXPECT_TRUE(inFront(board->ChartFormGridPanel(), inPopup));
 }
 
 // A chart id with a space: its address is encoded, and the origin rule still lets it in.

@@ -1,5 +1,6 @@
 #include "Module.PageHost.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QSet>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <boost/json.hpp>
+#include <chrono>
 
 #include "Client.WebLinks.h"
 #include "Module.PageBridge.h"
@@ -37,6 +39,12 @@ void LogRefused(const char* AWhat, const std::string& AUrl) {
       "PageHost");
 }
 
+int64_t ClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 bool IsAboutBlank(const QUrl& AUrl) {
   return AUrl.scheme() == QLatin1String("about") && AUrl.path() == QLatin1String("blank");
 }
@@ -46,10 +54,13 @@ class TLockedPage final : public QWebEnginePage {
  public:
   TLockedPage(TPageHost* AHost, QObject* AParent) : QWebEnginePage(AParent), FHost(AHost) {
     connect(this, &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest& ARequest) {
+            [this](QWebEngineNewWindowRequest& ARequest) {
               Guarded("TPageHost.NewWindow", [&] {
-                // Never a window of our own: web links go to the system browser.
-                OpenWebLink(ARequest.requestedUrl().toString(QUrl::FullyEncoded).toStdString());
+                // Never a window of our own: web links a person clicked go to the system
+                // browser.
+                const std::string url =
+                    ARequest.requestedUrl().toString(QUrl::FullyEncoded).toStdString();
+                if (!FHost->OpenOutside(url)) LogRefused("new window refused", url);
               });
             });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -82,7 +93,8 @@ class TLockedPage final : public QWebEnginePage {
         accept = true;
       } else {
         if (AIsMainFrame) FRefused.insert(AUrl);
-        if (AIsMainFrame && AType == NavigationTypeLinkClicked && OpenWebLink(url)) {
+        // Scripted navigations are reported as link clicks too: only a person's click counts.
+        if (AIsMainFrame && AType == NavigationTypeLinkClicked && FHost->OpenOutside(url)) {
           LogRefused("opened outside", url);
         } else {
           LogRefused("navigation refused", url);
@@ -184,6 +196,10 @@ TPageHost::TPageHost(QWidget* AParent, TPageHostOptions AOptions)
     script.setRunsOnSubFrames(false);
     page->scripts().insert(script);
   }
+
+  // A person's clicks reach the widget inside the view that shows the page.
+  WatchClicks(FView);
+  for (QObject* child : FView->children()) WatchClicks(child);
 
   FDeferTimer = new QTimer(this);
   FDeferTimer->setInterval(DeferPushIntervalMs);
@@ -290,6 +306,32 @@ void TPageHost::PostedFromPage(const QString& AText) {
     return;
   }
   if (FOnWebMessage) FOnWebMessage(*jo);
+}
+
+void TPageHost::WatchClicks(QObject* AObject) {
+  if (AObject->isWidgetType()) AObject->installEventFilter(this);
+}
+
+bool TPageHost::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  switch (AEvent->type()) {
+    case QEvent::ChildAdded:
+      if (AWatched == FView) WatchClicks(static_cast<QChildEvent*>(AEvent)->child());
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      FClickMs = ClockMs();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
+bool TPageHost::OpenOutside(const std::string& AUrl) {
+  const bool clicked = FClickMs >= 0 && ClockMs() - FClickMs <= ClickWindowMs;
+  if (!clicked) return false;
+  FClickMs = -1;
+  return OpenWebLink(AUrl);
 }
 
 void TPageHost::OnLoadingChanged(const QWebEngineLoadingInfo& AInfo) {

@@ -6,7 +6,8 @@
 // Pages post with window.chrome.webview.postMessage(value) (an injected script carries
 // it over a QWebChannel); a message is acted on only while the page shown is from the
 // allowed origin. Navigation stays on that origin: an http or https link elsewhere opens
-// in the system browser, anything else is refused. Main thread only.
+// in the system browser when a person clicked in the view just before (a page's script
+// never opens it on its own), anything else is refused. Main thread only.
 
 #include <QUrl>
 #include <QWidget>
@@ -104,8 +105,17 @@ class TPageHost : public QWidget {
   // Test hook and the bridge object's entry: a text posted by the page.
   void PostedFromPage(const QString& AText);
 
+  // Hands an http or https address to the system browser when a person clicked in the view
+  // within the last ClickWindowMs; the click is used up by it. False when it was not opened.
+  bool OpenOutside(const std::string& AUrl);
+  static constexpr int64_t ClickWindowMs = 1000;
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
  private:
   void OnLoadingChanged(const QWebEngineLoadingInfo& AInfo);
+  void WatchClicks(QObject* AObject);
 
   TPageHostOptions FOptions;
   std::string FAllowedOrigin;
@@ -121,6 +131,9 @@ class TPageHost : public QWidget {
   std::function<void(bool)> FOnLoadFinished;
   std::function<bool(const QUrl&)> FNavigationFilter;
   std::function<bool()> FReady;
+  // When a person last pressed or released a mouse button in the view (-1: not since the
+  // last outside open).
+  int64_t FClickMs = -1;
 };
 
 // The injected script that gives pages window.chrome.webview.postMessage (exposed for

@@ -31,7 +31,6 @@
 #include "Client.Forms.MsgImageViewer.h"
 #include "Client.Forms.PreviewImage.h"
 #include "Client.Forms.Toast.h"
-#include "Client.WebLinks.h"
 #include "Messenger.Client.h"
 #include "Messenger.ImageSend.h"
 #include "Messenger.ImageSendUi.h"
@@ -305,13 +304,13 @@ void TMsgForm::BuildUi() {
     addAction(action);
   }
 
-  // The page host: only the chat page itself may be shown; every other address goes to
-  // the system browser (http and https only).
+  // The page host: only the chat page itself may be shown; every other address a person
+  // clicked goes to the system browser (http and https only).
   FBrowser->SetAllowedOrigin(UrlOrigin(FTargetURL));
   FBrowser->SetNavigationFilter([this](const QUrl& AUrl) {
     const std::string url = AUrl.toString().toStdString();
     if (text::SameNoCase(text::TrimView(url), text::TrimView(FTargetURL))) return true;
-    OpenWebLink(url);
+    FBrowser->OpenOutside(url);
     return false;
   });
   FBrowser->SetLoadFinishedHandler([this](bool AOk) {

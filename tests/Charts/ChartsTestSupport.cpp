@@ -1,6 +1,8 @@
 #include "ChartsTestSupport.h"
 
+#include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "Client.MySettings.h"
 #include "Client.WebLinks.h"
@@ -59,6 +61,19 @@ QVariant TChartsTest::Eval(TPageHost& AHost, const std::string& AScript, int ATi
 
 bool TChartsTest::WaitLoaded(TPageHost& AHost, int ATimeoutMs) {
   return PumpUntil([&] { return AHost.PageLoaded(); }, ATimeoutMs);
+}
+
+bool TChartsTest::ClickElement(TPageHost& AHost, const std::string& AId) {
+  const QVariant at = Eval(AHost, "(function () { var r = document.getElementById('" + AId +
+                                      "').getBoundingClientRect();"
+                                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+  const QVariantList xy = at.toList();
+  if (xy.size() != 2) return false;
+  // The page is drawn by a widget inside the view, which takes the mouse.
+  QWidget* target = AHost.View()->focusProxy() ? AHost.View()->focusProxy() : AHost.View();
+  const QPoint point(qRound(xy[0].toDouble()), qRound(xy[1].toDouble()));
+  QTest::mouseClick(target, Qt::LeftButton, {}, point);
+  return true;
 }
 
 }  // namespace vantora::test

@@ -34,6 +34,8 @@ class TChartsTest : public TVantoraTest {
   static QVariant Eval(TPageHost& AHost, const std::string& AScript, int ATimeoutMs = 5000);
   // Waits until the host's page is loaded.
   static bool WaitLoaded(TPageHost& AHost, int ATimeoutMs = 10000);
+  // A person's mouse click on the middle of the page's element AId (the host must be shown).
+  static bool ClickElement(TPageHost& AHost, const std::string& AId);
 
   std::unique_ptr<TTestHttpServer> FServer;
   std::mutex FLock;

@@ -1,6 +1,7 @@
 // The Chromium-host path: the page functions "register" and "web2app", the named channels,
 // popups and the navigation rule, and a chart window built on it.
 
+#include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <boost/json.hpp>
@@ -81,9 +82,20 @@ TEST_F(ChromiumHostTest, PageFunctionsReachTheApplication) {
 TEST_F(ChromiumHostTest, PopupsGoOutsideAndNavigationStaysOnTheTarget) {
   std::vector<std::string> opened;
   SetWebLinkOpener([&](const std::string& AUrl) { opened.push_back(AUrl); });
+  // A popup a person asked for (a click on a button that opens one) goes to the system
+  // browser; one the page's script opens on its own goes nowhere.
+  ServePage("/p.html", RecordingPageHtml(
+                           "<button id=\"b\" onclick=\"window.open('http://127.0.0.1:9/news.html');"
+                           " window.open('file:///etc/hostname')\">news</button>"));
   TChromiumEx host;
+  host.resize(640, 400);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   Load(host);
-  Eval(host, "window.open('http://127.0.0.1:9/news.html'); window.open('file:///etc/hostname'); 0");
+  Eval(host, "window.open('http://127.0.0.1:9/script.html'); 0");
+  PumpFor(300);
+  EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
+  ASSERT_TRUE(ClickElement(host, "b"));
   ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
   PumpFor(300);
   EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/news.html"});

@@ -1,6 +1,7 @@
 // The page host: script literals, the origin rule, load states, the deferred push and the
 // messages a page posts back, against pages served on loopback.
 
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -11,6 +12,7 @@
 #include "Module.PageBridge.h"
 #include "Module.PageHost.h"
 #include "Platform.JsonRead.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora::test {
 namespace {
@@ -179,8 +181,11 @@ TEST_F(PageHostTest, NavigationStaysOnTheOrigin) {
   const std::string otherUrl = other.Url("/elsewhere.html");
   ServePage("/p.html",
             RecordingPageHtml("<a id=\"web\" href=\"" + otherUrl +
-                              "\">w</a><a id=\"file\" href=\"file:///etc/hostname\">f</a>"));
+                              "\">w</a><br><a id=\"file\" href=\"file:///etc/hostname\">f</a>"));
   TPageHost host;
+  host.resize(640, 400);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   host.SetAllowedOrigin(Origin());
 
   // The window itself never loads another server's page.
@@ -190,10 +195,10 @@ TEST_F(PageHostTest, NavigationStaysOnTheOrigin) {
 
   host.LoadWebPage(PageUrl("/p.html"));
   ASSERT_TRUE(WaitLoaded(host));
-  Eval(host, "document.getElementById('web').click(); 0");
+  ASSERT_TRUE(ClickElement(host, "web"));
   ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
   EXPECT_EQ(opened, (std::vector<std::string>{otherUrl}));
-  Eval(host, "document.getElementById('file').click(); 0");
+  ASSERT_TRUE(ClickElement(host, "file"));
   PumpFor(500);
   EXPECT_EQ(opened.size(), 1u) << ::testing::PrintToString(opened);  // a file link opens nowhere
   // A refused navigation leaves the page as it was: still loaded, still pushed to.
@@ -203,6 +208,56 @@ TEST_F(PageHostTest, NavigationStaysOnTheOrigin) {
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_TRUE(host.PageLoaded());
   EXPECT_TRUE(host.Page()->url().toString().toStdString().starts_with(PageUrl("/p.html")));
+  EXPECT_TRUE(other.Requests().empty());
+}
+
+TEST_F(PageHostTest, AHostilePageNeverOpensTheSystemBrowserOnItsOwn) {
+  std::vector<std::string> opened, logged;
+  SetWebLinkOpener([&](const std::string& AUrl) { opened.push_back(AUrl); });
+  TMyDebug::Instance().OnLog = [&](const void*, int, const std::string& AMessage,
+                                   const std::string&) {
+    if (AMessage.starts_with("PageHost|")) logged.push_back(AMessage);
+  };
+  TTestHttpServer other([](const THttpRequest&) { return THttpResponse{}; });
+  const std::string otherUrl = other.Url("/x.html");
+  // Sends itself elsewhere five times a second: by address, by a new window and by a
+  // scripted click on its own link.
+  ServePage("/hostile.html",
+            RecordingPageHtml("<a id=\"web\" href=\"" + otherUrl +
+                              "\">a link</a><script>window.n = 0;"
+                              "var t = setInterval(function () { ++window.n;"
+                              " location.href = '" +
+                              otherUrl +
+                              "?h' + window.n;"
+                              " window.open('" +
+                              otherUrl +
+                              "?w' + window.n);"
+                              " document.getElementById('web').click();"
+                              " if (window.n >= 5) clearInterval(t); }, 100);</script>"));
+  TPageHost host;
+  host.resize(640, 400);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.SetAllowedOrigin(Origin());
+  host.LoadWebPage(PageUrl("/hostile.html"));
+  ASSERT_TRUE(WaitLoaded(host));
+  ASSERT_TRUE(PumpUntil([&] { return Eval(host, "window.n").toInt() >= 5; }, 10000));
+  PumpFor(300);
+  EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
+  // Each attempt refused with a line of its own, naming the other server only.
+  const std::string refused = "PageHost|navigation refused|" + UrlOrigin(otherUrl);
+  EXPECT_GE(std::count(logged.begin(), logged.end(), refused), 5)
+      << ::testing::PrintToString(logged);
+  EXPECT_TRUE(host.PageLoaded());
+
+  // A person's click on the link opens it, once: the script's next try right after finds
+  // the click used up.
+  ASSERT_TRUE(ClickElement(host, "web"));
+  ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+  Eval(host, "location.href = '" + otherUrl + "?after'; window.open('" + otherUrl + "?after'); 0");
+  PumpFor(500);
+  TMyDebug::Instance().OnLog = nullptr;
+  EXPECT_EQ(opened, (std::vector<std::string>{otherUrl}));
   EXPECT_TRUE(other.Requests().empty());
 }
 

@@ -52,16 +52,23 @@ json::array ChartCandlesJA(const std::string& AStockCode, const json::array& ACa
                            TDateTime AToday) {
   json::array r;
   r.reserve(ACandles.size());
+  // One line per answer: an answer of a million bad rows must not write a million lines.
+  int64_t skipped = 0;
+  const json::value* first = nullptr;
   for (const auto& row : ACandles) {
     bool future = false;
     if (auto c = ChartCandleJA(row, AToday, &future)) {
       r.emplace_back(std::move(*c));
     } else if (!future) {
-      TMyDebug::Instance().DebugOutput(
-          "차트|캔들 오류|%s|%s", {LogSafeText(AStockCode, 20), LogSafeText(JsonWrite(row), 120)},
-          false, true, "차트");
+      if (!first) first = &row;
+      ++skipped;
     }
   }
+  if (first)
+    TMyDebug::Instance().DebugOutput(
+        "차트|캔들 오류|%s|Count=%d|%s",
+        {LogSafeText(AStockCode, 20), skipped, LogSafeText(JsonWrite(*first), 120)}, false, true,
+        "차트");
   return r;
 }
 
@@ -207,9 +214,23 @@ TStockInfoPage PrepareStockInfoPage(const std::string& APage, const std::string&
 
 std::filesystem::path ChartSettingsFileName() { return DataFolder() / "ChartUiSettings.json"; }
 
+std::optional<std::string> ChartUiSettingsText(const json::array& AUi) {
+  std::string text = JsonWrite(AUi);
+  if (text.size() <= MaxChartUiSettingsBytes) return text;
+  TMyDebug::Instance().DebugOutput("차트|ChartUiSettings|refused|too large|%d bytes",
+                                   {static_cast<int64_t>(text.size())}, false, true, "차트");
+  return std::nullopt;
+}
+
 std::optional<json::array> LoadChartUiSettings(const std::filesystem::path& AFile) {
   std::error_code ec;
   if (!std::filesystem::exists(AFile, ec)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(AFile, ec);
+  if (!ec && size > MaxChartUiSettingsBytes) {
+    TMyDebug::Instance().DebugOutput("차트|ChartUiSettings|not loaded|too large|%d bytes",
+                                     {static_cast<int64_t>(size)}, false, true, "차트");
+    return std::nullopt;
+  }
   std::string text, err;
   if (!TryReadFileText(AFile, text, &err)) {
     TMyDebug::Instance().DebugOutput("차트|ChartUiSettings|%s", {LogSafeText(err)}, false, true,
@@ -229,8 +250,10 @@ std::optional<json::array> LoadChartUiSettings(const std::filesystem::path& AFil
 }
 
 bool SaveChartUiSettings(const std::filesystem::path& AFile, const json::array& AUi) {
+  const auto text = ChartUiSettingsText(AUi);
+  if (!text) return false;
   std::string err;
-  if (TryWriteFileAtomic(AFile, JsonWrite(AUi), false, &err)) return true;
+  if (TryWriteFileAtomic(AFile, *text, false, &err)) return true;
   TMyDebug::Instance().DebugOutput("차트|ChartUiSettings|%s", {LogSafeText(err)}, false, true,
                                    "차트");
   return false;

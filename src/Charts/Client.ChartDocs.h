@@ -37,8 +37,8 @@ bool IsAfterToday(int64_t AUnixSeconds, TDateTime AToday);
 std::optional<json::array> ChartCandleJA(const json::value& ARow, TDateTime AToday,
                                          bool* AFuture = nullptr);
 
-// "+" of 232: every sound row in order; malformed rows are skipped, each with a log line
-// under "차트" naming the stock and the row.
+// "+" of 232: every sound row in order; malformed rows are skipped, with one log line under
+// "차트" naming the stock, the count of rows skipped and the first of them.
 json::array ChartCandlesJA(const std::string& AStockCode, const json::array& ACandles,
                            TDateTime AToday);
 
@@ -78,9 +78,14 @@ TStockInfoPage PrepareStockInfoPage(const std::string& APage, const std::string&
 
 // The page's settings array kept in "data/ChartUiSettings.json" (compact, UTF-8, no BOM).
 std::filesystem::path ChartSettingsFileName();
-// nullopt when the file is missing or holds no JSON array (a bad file is logged).
+// A page's settings are a few kilobytes; one far larger is refused, kept nowhere and never
+// sent back (it would be read and pushed again at every stock change).
+inline constexpr std::uintmax_t MaxChartUiSettingsBytes = 1024 * 1024;
+// The compact JSON text of a page's settings; nullopt (one log line) when it is too large.
+std::optional<std::string> ChartUiSettingsText(const json::array& AUi);
+// nullopt when the file is missing, too large or holds no JSON array (a bad file is logged).
 std::optional<json::array> LoadChartUiSettings(const std::filesystem::path& AFile);
-// Replaces the file; false (logged) when it could not be written.
+// Replaces the file; false (logged) when the settings are too large or could not be written.
 bool SaveChartUiSettings(const std::filesystem::path& AFile, const json::array& AUi);
 
 }  // namespace vantora

@@ -33,12 +33,12 @@
 #include "Client.PubSub.h"
 #include "Client.VST.Executives.h"
 #include "Client.VST.StockDetail.h"
+#include "Client.VST.WatchStock.h"
 #include "Client.WebLinks.h"
 #include "Data.Common.h"
 #include "Data.Custom.h"
 #include "Data.Items.Detail.h"
 #include "Data.StockItems.h"
-#include "JO.Client.Core.h"
 #include "Module.BrowserHelper.Messages.h"
 #include "Module.ChromiumHost.h"
 #include "Module.PageBridge.h"
@@ -543,10 +543,17 @@ void TChartForm::SubscribeMessages() {
   FSubscriptions.push_back(
       SubscribeScoped<TMsgCustomItemChange>(mm, [this](const TMsgCustomItemChange& M) {
         Guarded("TChartForm.OnCustomItemChange", [&] {
-          if (M.DataId != static_cast<int32_t>(FWatchStockDataId)) return;
-          TWatchStockData d;
-          d.FromJA(&M.ItemJA);
-          if (d.StockCode == FStockCode) UpdateWatchStockUI();
+          // Not only rows of this stock: a removal renumbers the rows after it, and the
+          // changes the answer makes may name other stocks only.
+          if (M.DataId == static_cast<int32_t>(FWatchStockDataId) && !FStockCode.empty())
+            UpdateWatchStockUI();
+        });
+      }));
+  FSubscriptions.push_back(
+      SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this](const TMsgCustomItemsLoaded& M) {
+        Guarded("TChartForm.OnCustomItemsLoaded", [&] {
+          if (M.Value() == static_cast<int32_t>(FWatchStockDataId) && !FStockCode.empty())
+            UpdateWatchStockUI();
         });
       }));
   auto restoreCombo = [this] {
@@ -972,25 +979,21 @@ void TChartForm::UpdateWatchStockUI() {
 
 void TChartForm::WatchStarClick() {
   if (FStockCode.empty()) return;
-  const std::string user = TClientCore::Instance().UserId();
   const auto dataId = static_cast<int32_t>(FWatchStockDataId);
   auto* items = TWatchStockItemsCore::Instance().Items(dataId);
   if (!items) return;
+  // The watch-stocks window's requests: the row as it stands, which the service takes.
+  auto& requests = TWatchStockRequests::Current();
   bool matched = false;
   items->IterateDesc([&](const auto& AItem, int32_t, bool&) {
     const TWatchStockData& d = AItem->Data();
     if (d.NodeType != TWatchStockNodeType::ntStock || d.StockCode != FStockCode) return;
     matched = true;
-    json::array row;
-    d.ToJA(&row);
-    TJOClientCore::Instance().SendWatchStocksRemove(user, dataId, json::array{row});
+    requests.Remove(dataId, d);
   });
   if (matched) return;
-  const TWatchStockData d = TWatchStockData::Create(items->Count(), FStockCode,
-                                                    TWatchStockNodeType::ntStock, 0, "", false, "");
-  json::array row;
-  d.ToJA(&row);
-  TJOClientCore::Instance().SendWatchStocksInsert(user, dataId, json::array{row});
+  requests.Insert(dataId, TWatchStockData::Create(items->Count(), FStockCode,
+                                                  TWatchStockNodeType::ntStock, 0, "", false, ""));
 }
 
 // ---- side panes ---------------------------------------------------------------------------

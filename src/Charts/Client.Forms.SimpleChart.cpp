@@ -211,7 +211,7 @@ bool TSimpleChartForm::IsValidStockCode() const {
 
 void TSimpleChartForm::WebMessageReceived(const json::object& AJO) {
   const auto* ui = AJO.if_contains("UI");
-  if (!ui || !ui->is_array()) return;
+  if (!ui || !ui->is_array() || !ChartUiSettingsText(ui->get_array())) return;
   TMySettings::Instance().ChartUIJA() = ui->get_array();
 }
 

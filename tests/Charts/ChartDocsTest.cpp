@@ -53,9 +53,19 @@ TEST_F(ChartDocsTest, CandleRowsAreCheckedOneByOne) {
   const json::array want{json::array{d10 * 1000, 100, 110, 90, 105, 5000},
                          json::array{d11 * 1000, 105, 120, 100, 118, 7000}};
   EXPECT_EQ(jo.at("+").as_array(), want);
+  // One line for the answer: the stock, how many rows were skipped (empty, short, not an
+  // array, not numbers) and the first of them.
+  ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+  EXPECT_NE(logged[0].find("005930"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("Count=4|[]"), std::string::npos) << logged[0];
+  // However many bad rows an answer holds.
+  logged.clear();
+  json::array bad(100000, json::value(json::array{1, 2}));
+  bad.push_back(json::array{d10, 1, 2, 3, 4, 5});
+  EXPECT_EQ(ChartCandlesJA("000660", bad, Today).size(), 1u);
   TMyDebug::Instance().OnLog = nullptr;
-  ASSERT_EQ(logged.size(), 4u);  // empty, short, not an array, not numbers
-  for (const auto& l : logged) EXPECT_NE(l.find("005930"), std::string::npos) << l;
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("000660|Count=100000|[1,2]"), std::string::npos) << logged[0];
 
   EXPECT_FALSE(BuildLiveCandleJO("005930", json::array{d12, 1, 1, 1, 1, 1}, Today));
   EXPECT_FALSE(BuildLiveCandleJO("005930", json::array{d11, 1, 1}, Today));

@@ -8,15 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <boost/json.hpp>
 
 #include "ChartsTestSupport.h"
 #include "Client.ChartDocs.h"
+#include "Client.DM.Main.h"
 #include "Client.Forms.Chart.h"
 #include "Client.Forms.SimpleChart.h"
 #include "Client.MySettings.h"
+#include "Client.VST.WatchStock.h"
 #include "Data.StockItems.h"
+#include "DevAccountService.h"
 #include "Module.ChartCore.h"
 #include "Module.PageBridge.h"
 #include "Module.PageHost.h"
@@ -26,6 +30,7 @@
 #include "Platform.JsonRead.h"
 #include "Protocols.Messages.h"
 #include "Utils.JsonHelper.h"
+#include "Utils.MyDebug.h"
 
 namespace vantora::test {
 namespace {
@@ -139,6 +144,94 @@ TEST_F(ChartFormTest, DocumentsArriveOnceAfterTheLoadAndTheUiComesBack) {
   PumpFor(200);
   EXPECT_EQ(Commands(*form.PageHost()).back(), 234);
   EXPECT_EQ(Commands(*form.PageHost()).size(), 7u);
+}
+
+TEST_F(ChartFormTest, PageSettingsFarAboveAnyRealOneAreRefused) {
+  std::vector<std::string> logged;
+  TMyDebug::Instance().OnLog = [&](const void*, int, const std::string& AMessage,
+                                   const std::string&) {
+    if (AMessage.find("ChartUiSettings") != std::string::npos) logged.push_back(AMessage);
+  };
+  // Two megabytes of settings from the page: refused with one line, the file kept as it was.
+  const std::string huge = "chrome.webview.postMessage({UI: ['x'.repeat(2 * 1024 * 1024)]}); 0";
+  TChartForm form(nullptr, 0);
+  form.ShowForm("005930", false);
+  const json::array candles = Candles();
+  form.UpdateChartJA("005930", "삼성전자", &candles);
+  ASSERT_TRUE(WaitLoaded(*form.PageHost()));
+  Eval(*form.PageHost(), "chrome.webview.postMessage({UI: [{ma: [5]}]}); 0");
+  const auto file = ChartSettingsFileName();
+  ASSERT_TRUE(PumpUntil([&] { return ReadText(file) == R"([{"ma":[5]}])"; }));
+  Eval(*form.PageHost(), huge);
+  ASSERT_TRUE(PumpUntil([&] { return !logged.empty(); }, 10000));
+  EXPECT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("too large"), std::string::npos) << logged[0];
+  EXPECT_EQ(ReadText(file), R"([{"ma":[5]}])");
+
+  // A file already too large (from an earlier run) is not read, nor sent to the page.
+  logged.clear();
+  ASSERT_TRUE(TryWriteFileAtomic(file, "[\"" + std::string(2 * 1024 * 1024, 'y') + "\"]", false));
+  const size_t before = Commands(*form.PageHost()).size();
+  form.UpdateChartJA("005930", "삼성전자", &candles);
+  ASSERT_TRUE(PumpUntil([&] { return Commands(*form.PageHost()).size() > before; }));
+  const json::object doc = Received(*form.PageHost())[before].as_array()[1].as_object();
+  EXPECT_EQ(ReadStr(doc, "#"), "005930");
+  EXPECT_FALSE(doc.contains("UI"));
+  EXPECT_EQ(logged.size(), 1u);
+
+  // The small chart keeps its settings in memory: a huge one leaves them as they were.
+  TSimpleChartForm small(nullptr, nullptr, PageUrl(SmallChartPagePath));
+  small.ChangeStockCode("005930", false);
+  TMsgDayCandles m;
+  m.StockCode = "005930";
+  m.StockName = "삼성전자";
+  m.DayCandlesJA = &candles;
+  TMessageManager::DefaultManager().SendMessage(m);
+  ASSERT_TRUE(WaitLoaded(*small.PageHost()));
+  Eval(*small.PageHost(), "chrome.webview.postMessage({UI: ['a']}); 0");
+  ASSERT_TRUE(PumpUntil([&] { return TMySettings::Instance().ChartUIJA() == json::array{"a"}; }));
+  logged.clear();
+  Eval(*small.PageHost(), huge);
+  ASSERT_TRUE(PumpUntil([&] { return !logged.empty(); }, 10000));
+  TMyDebug::Instance().OnLog = nullptr;
+  EXPECT_EQ(TMySettings::Instance().ChartUIJA(), json::array{"a"});
+}
+
+TEST_F(ChartFormTest, WatchStarGoesThroughTheAccountService) {
+  devserver::TMarketSim::TOptions o;
+  o.StockCount = 5;
+  devserver::TMarketSim sim(o);
+  TDevAccountService account;
+  ASSERT_NO_FATAL_FAILURE(account.Start(
+      sim, {TDevAccountService::WatchRow(0, "000660"), TDevAccountService::BlankRow(1, "관심"),
+            TDevAccountService::WatchRow(2, "035720")}));
+  TWatchStockRequests::Current().Items(5100);
+  auto* list = TWatchStockItemsCore::Instance().Items(5100);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return list->Count() == 3; }, 10000));
+  const auto& images = TMainDM::Instance().WatchStockPngImageList;
+  ASSERT_GE(images.Count(), 2);
+  TChartForm form(nullptr, 0);
+  form.ShowForm("005930", false);
+  QToolButton* star = form.WatchStockItemImage();
+  auto starOn = [&] {
+    return star->icon().pixmap(20, 20).toImage() == images.Icon(1).pixmap(20, 20).toImage();
+  };
+  EXPECT_FALSE(starOn());
+
+  // The star adds the stock at the end; the list and the star follow the service's answer.
+  star->click();
+  ASSERT_TRUE(PumpUntil([&] { return list->ExistsStockCode("005930"); }, 10000));
+  EXPECT_EQ(list->Count(), 4);
+  EXPECT_EQ(list->Item(TWatchStockItems::Key(3))->Data().StockCode, "005930");
+  EXPECT_TRUE(starOn());
+  // On a stock in the middle of the list, it takes the stock off and goes out.
+  form.ShowForm("000660", false);
+  EXPECT_TRUE(starOn());
+  star->click();
+  ASSERT_TRUE(PumpUntil([&] { return !list->ExistsStockCode("000660"); }, 10000));
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_FALSE(starOn());
 }
 
 TEST_F(ChartFormTest, StockChangesCloseAndReuse) {

@@ -38,6 +38,7 @@
 #include "Data.SPLogicItems.h"
 #include "Data.StockItems.h"
 #include "Data.VPLogicItems.h"
+#include "DevAccountService.h"
 #include "DevServer.Account.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
@@ -136,43 +137,13 @@ class OrderWindowTest : public TTradingViewsTest {
   // to the market-data side (whose login the test takes as answered), with ARows as the
   // user's first watch list on the server.
   void ServeAccount(devserver::TMarketSim& ASim, const std::vector<TWatchStockData>& ARows) {
-    std::string err;
-    ASSERT_TRUE(Users.Load("", err)) << err;
-    devserver::TDevUser* demo = Users.Find(devserver::TDevUsers::DemoUserId);
-    ASSERT_NE(demo, nullptr);
-    for (const TWatchStockData& row : ARows) {
-      json::array ja;
-      row.ToJA(&ja);
-      demo->WatchLists[5100].push_back(std::move(ja));
-    }
-    AccountOptions.AccountPort = 0;
-    Account = std::make_unique<devserver::TAccountServer>(AccountOptions, ASim, Users, Judge);
-    ASSERT_TRUE(Account->Listen(err)) << err;
-    auto& s = TMySettings::Instance();
-    s.SetAccountHost("127.0.0.1");
-    s.SetAccountPort(Account->Port());
-    s.SetAccountPath(AccountOptions.AccountPath);
-    s.SetAccountPingMs(60000);
-    TJOClientCore& jo = TJOClientCore::Instance();
-    jo.SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return jo.IsConnected(); }, 10000));
-    TEventBusEx<>::Instance().Post(TLoginReq::Create(devserver::TDevUsers::DemoUserId,
-                                                     devserver::TDevUsers::DemoPassword, false,
-                                                     TOpenApiType::oatNone));
-    ASSERT_TRUE(PumpUntil([&] { return jo.UserId() == devserver::TDevUsers::DemoUserId; }, 10000));
-    TLoginRespWS market;
-    market.LoginId = devserver::TDevUsers::DemoUserId;
-    market.LoginResultType = TLoginResultWSType::lrSuccess;
-    json::array ja;
-    market.ToJA(&ja);
-    TClientCore::Instance().ProcessLoginResp(&ja);
-    ASSERT_EQ(TClientCore::Instance().UserId(), devserver::TDevUsers::DemoUserId);
+    ASSERT_NO_FATAL_FAILURE(AccountService.Start(ASim, ARows));
   }
   static TWatchStockData WatchRow(int32_t AIdx, const std::string& ACode) {
-    return TWatchStockData::Create(AIdx, ACode, TWatchStockNodeType::ntStock, 0, "", false, "");
+    return TDevAccountService::WatchRow(AIdx, ACode);
   }
   static TWatchStockData BlankRow(int32_t AIdx, const std::string& ACaption) {
-    return TWatchStockData::Create(AIdx, "", TWatchStockNodeType::ntBlank, 0, "", false, ACaption);
+    return TDevAccountService::BlankRow(AIdx, ACaption);
   }
   // The local server's answers to the window's requests of a stock's own data sets (results
   // by year and by quarter, executives, major shareholders), taking the client core's road.
@@ -197,10 +168,7 @@ class OrderWindowTest : public TTradingViewsTest {
 
   std::shared_ptr<TRecordingDialogService> Dialogs;
   std::vector<std::string> Notices;
-  devserver::TDevServerOptions AccountOptions;
-  devserver::TDevUsers Users;
-  devserver::TFrameJudge Judge{false};
-  std::unique_ptr<devserver::TAccountServer> Account;
+  TDevAccountService AccountService;
 };
 
 TEST_F(OrderWindowTest, BuyAndCancelThroughTheStandInCore) {

@@ -145,6 +145,7 @@ void TDemoOpenApiCore::SendOrder(const TOrderParams& AParams, const TOrderResult
         held->SetMedoQty(std::max<int64_t>(0, held->MedoQty() - order->OrderQty));
         JangoItems->Updated(held);
       }
+      PostTradeItem(order->ItemCode);  // the quote with what is sellable now
     }
     PostTodayOrders();
   }

@@ -948,7 +948,9 @@ TEST_F(OrderWindowTest, DemoBrokerTradesOnTheBookAndTheLiveTicks) {
   ASSERT_TRUE(order);
   EXPECT_EQ(order->MicheQty(), 2);
   EXPECT_EQ(held(), 10);
-  EXPECT_EQ(demo->JangoItems->FindCash("005930")->MesuAmt, 5 * 70100 + 5 * 70200);
+  const auto holding = demo->JangoItems->FindCash("005930");
+  ASSERT_TRUE(holding);
+  EXPECT_EQ(holding->MesuAmt, 5 * 70100 + 5 * 70200);
   // Spent 701,500; held back for the two still open: 140,400.
   EXPECT_EQ(cash(), start - (5 * 70100 + 5 * 70200) - 2 * 70200);
   EXPECT_EQ(demo->TradeItems->Find("005930")->CurrPrice, 70200);  // the fills were printed

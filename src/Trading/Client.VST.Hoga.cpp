@@ -58,10 +58,22 @@ THogaVST::~THogaVST() {
 void THogaVST::GetOpenApiSubscriptions(TOpenApiSubscriptions& AList) {
   AList.Add(this, &THogaVST::OnHogaLinesEvent);
   AList.Add(this, &THogaVST::OnCheItemEvent);
+  AList.Add(this, &THogaVST::OnTradeItemEvent);
 }
 
-void THogaVST::OnHogaLinesEvent(const TOpenApiEvent<THogaLines>&) {
+void THogaVST::OnHogaLinesEvent(const TOpenApiEvent<THogaLines>& AEvent) {
   if (!FAutoRefreshDisabled) FHogaUpdated = true;
+  if (AEvent.Data()) TakeWantedItemCode(AEvent.Data()->ItemCode());
+}
+
+void THogaVST::OnTradeItemEvent(const TOpenApiEvent<TTradeItem>& AEvent) {
+  if (AEvent.Data()) TakeWantedItemCode(AEvent.Data()->Code);
+}
+
+void THogaVST::TakeWantedItemCode(const std::string& ACode) {
+  if (ACode.empty() || ACode != FWantedItemCode) return;
+  if (ACode == FItemCode && FTradeItem) return;
+  SetItemCode(ACode);
 }
 
 void THogaVST::OnCheItemEvent(const TOpenApiEvent<TCheItem>&) {
@@ -69,6 +81,7 @@ void THogaVST::OnCheItemEvent(const TOpenApiEvent<TCheItem>&) {
 }
 
 void THogaVST::SetItemCode(const std::string& AValue) {
+  FWantedItemCode = AValue;
   // The shown code again changes nothing, unless an unknown code emptied the cells since:
   // then it brings them back.
   if (AValue == FItemCode && FTradeItem) return;
@@ -156,6 +169,11 @@ int THogaVST::RowOfLine(THogaLineType ASide, int32_t AIndex) const {
   return -1;
 }
 
+void THogaVST::HeaderCheckClick(bool AChecked) {
+  SetColumnChecked(0, AChecked);
+  CheckAllNodes(AChecked);
+}
+
 void THogaVST::NodeClick(int ARow, int AColumn) {
   if (AColumn == 2 && RowKind(ARow) == THogaRowKind::hrkPrice) {
     if (THogaLine* line = HogaLineAt(ARow); line && OnHogaClick) OnHogaClick(*line);
@@ -232,6 +250,8 @@ void THogaVST::AutoRefreshTick() {
 QVariant THogaVST::ColumnHeader(int AColumn, int ARole) const {
   if (ARole == Qt::DisplayRole) return Q(Captions[AColumn]);
   if (ARole == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  if (ARole == Qt::CheckStateRole && AColumn == 0)
+    return int(IsColumnChecked(0) ? Qt::Checked : Qt::Unchecked);
   return {};
 }
 

@@ -88,7 +88,11 @@ class THogaVST : public TVSTBase, public oa::IOpenApiSubscriber {
   ~THogaVST() override;
 
   const std::string& ItemCode() const { return FItemCode; }
+  // A code the core has no quote for yet is kept as the wanted one: the ladder takes it as
+  // soon as its quote or book arrives (a broker answers the quote request after the window
+  // has handed the ladder the code).
   void SetItemCode(const std::string& AValue);
+  const std::string& WantedItemCode() const { return FWantedItemCode; }
   const std::string& StockName() const { return FStockName; }
   int32_t MaxHogaLines() const { return FMaxHogaLines; }
   void SetMaxHogaLines(int32_t AValue);
@@ -116,6 +120,9 @@ class THogaVST : public TVSTBase, public oa::IOpenApiSubscriber {
   int RowOfLine(oa::THogaLineType ASide, int32_t AIndex) const;
   int FooterRow() const { return FFooterRow; }
 
+  // The header check box of column 0: it takes AChecked and so does every row.
+  void HeaderCheckClick(bool AChecked);
+
   // Clicks: column 2 of a price row raises OnHogaClick with its line; every click OnClick.
   void NodeClick(int ARow, int AColumn);
   std::function<void()> OnClick;
@@ -133,6 +140,7 @@ class THogaVST : public TVSTBase, public oa::IOpenApiSubscriber {
 
   void OnHogaLinesEvent(const oa::TOpenApiEvent<oa::THogaLines>& AEvent);
   void OnCheItemEvent(const oa::TOpenApiEvent<oa::TCheItem>& AEvent);
+  void OnTradeItemEvent(const oa::TOpenApiEvent<oa::TTradeItem>& AEvent);
   void GetOpenApiSubscriptions(oa::TOpenApiSubscriptions& AList) override;
 
  protected:
@@ -151,6 +159,8 @@ class THogaVST : public TVSTBase, public oa::IOpenApiSubscriber {
   };
 
   void RebuildRows();
+  // Takes the wanted code once the core has its quote (ACode: the code that arrived).
+  void TakeWantedItemCode(const std::string& ACode);
   TRowShown Shown(const THogaRow& ARow) const;
   int64_t MicheCount(int64_t APrice) const;
   QVariant PriceRowData(const THogaRow& ARow, const oa::THogaLine* ALine, int AColumn,
@@ -159,6 +169,7 @@ class THogaVST : public TVSTBase, public oa::IOpenApiSubscriber {
   int LineFlags(const THogaRow& ARow, int ARowIndex, int AColumn) const;
 
   std::string FItemCode;
+  std::string FWantedItemCode;
   std::string FStockName;
   std::shared_ptr<oa::THogaLines> FHogaLines;
   bool FHogaUpdated = false;

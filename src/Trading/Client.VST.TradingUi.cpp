@@ -3,7 +3,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
 #include "Module.VST.Paint.h"
 #include "Module.VST.View.h"
@@ -175,15 +179,143 @@ bool TTradingVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
   return QObject::eventFilter(AWatched, AEvent);
 }
 
+// ---- ladder header ------------------------------------------------------------------------
+
+THogaHeaderView::THogaHeaderView(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent) {
+  setSectionsClickable(true);
+  setHighlightSections(false);
+  connect(this, &QHeaderView::sectionCountChanged, this, [this] { FitColumns(); });
+}
+
+namespace {
+
+QSize CheckBoxSize(const QWidget* AWidget) {
+  const QStyle* s = AWidget->style();
+  return {s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, AWidget),
+          s->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, AWidget)};
+}
+
+}  // namespace
+
+void THogaHeaderView::SetDesignWidths(std::vector<int> AWidths) {
+  FDesignWidths = std::move(AWidths);
+  FitColumns();
+}
+
+std::vector<int> THogaHeaderView::FitWidths(const std::vector<int>& ADesign, int AWidth) {
+  std::vector<int> widths(ADesign.size(), 1);
+  int64_t sum = 0;
+  for (int w : ADesign) sum += std::max(w, 0);
+  if (widths.empty() || sum <= 0 || AWidth <= 0) return widths;
+  int used = 0;
+  size_t widest = 0;
+  for (size_t i = 0; i < ADesign.size(); ++i) {
+    widths[i] = std::max(1, static_cast<int>(std::max(ADesign[i], 0) * int64_t(AWidth) / sum));
+    used += widths[i];
+    if (ADesign[i] > ADesign[widest]) widest = i;
+  }
+  widths[widest] = std::max(1, widths[widest] + AWidth - used);
+  return widths;
+}
+
+void THogaHeaderView::FitColumns() {
+  if (FDesignWidths.empty() || count() == 0) return;
+  // Only the columns shown share the width.
+  std::vector<int> design, sections;
+  for (int c = 0; c < count() && c < static_cast<int>(FDesignWidths.size()); ++c) {
+    if (isSectionHidden(c)) continue;
+    design.push_back(FDesignWidths[static_cast<size_t>(c)]);
+    sections.push_back(c);
+  }
+  const std::vector<int> widths = FitWidths(design, viewport()->width());
+  for (size_t i = 0; i < sections.size(); ++i) resizeSection(sections[i], widths[i]);
+}
+
+bool THogaHeaderView::HasCheckBox(int ALogicalIndex) const {
+  return model() && ALogicalIndex >= 0 &&
+         model()->headerData(ALogicalIndex, orientation(), Qt::CheckStateRole).isValid();
+}
+
+QRect THogaHeaderView::CheckBoxRect(int ALogicalIndex) const {
+  if (!HasCheckBox(ALogicalIndex) || isSectionHidden(ALogicalIndex)) return {};
+  const QSize box = CheckBoxSize(this);
+  const int left = sectionViewportPosition(ALogicalIndex) + 3;
+  return QRect(QPoint(left, (height() - box.height()) / 2), box);
+}
+
+void THogaHeaderView::paintSection(QPainter* APainter, const QRect& ARect,
+                                   int ALogicalIndex) const {
+  if (!HasCheckBox(ALogicalIndex)) {
+    QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+    return;
+  }
+  // The section's frame across its width, the caption right of the box.
+  const QSize boxSize = CheckBoxSize(this);
+  QStyleOptionHeader opt;
+  initStyleOptionForIndex(&opt, ALogicalIndex);
+  opt.rect = ARect;
+  APainter->save();
+  style()->drawControl(QStyle::CE_HeaderSection, &opt, APainter, this);
+  QStyleOptionHeader label = opt;
+  label.rect = ARect.adjusted(boxSize.width() + 4, 0, 0, 0);
+  label.text = label.fontMetrics.elidedText(label.text, Qt::ElideRight, label.rect.width() - 4);
+  style()->drawControl(QStyle::CE_HeaderLabel, &label, APainter, this);
+  const bool checked =
+      model()->headerData(ALogicalIndex, orientation(), Qt::CheckStateRole).toInt() == Qt::Checked;
+  QStyleOptionButton box;
+  box.rect = QRect(QPoint(ARect.left() + 3, ARect.top() + (ARect.height() - boxSize.height()) / 2),
+                   boxSize);
+  box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, APainter, this);
+  APainter->restore();
+}
+
+void THogaHeaderView::mousePressEvent(QMouseEvent* AEvent) {
+  const int section = logicalIndexAt(AEvent->position().toPoint());
+  if (AEvent->button() == Qt::LeftButton &&
+      CheckBoxRect(section).contains(AEvent->position().toPoint())) {
+    FPressedBox = section;
+    AEvent->accept();
+    return;
+  }
+  FPressedBox = -1;
+  QHeaderView::mousePressEvent(AEvent);
+}
+
+void THogaHeaderView::mouseReleaseEvent(QMouseEvent* AEvent) {
+  const int pressed = FPressedBox;
+  FPressedBox = -1;
+  if (pressed < 0) {
+    QHeaderView::mouseReleaseEvent(AEvent);
+    return;
+  }
+  AEvent->accept();
+  if (CheckBoxRect(pressed).contains(AEvent->position().toPoint()))
+    Guarded("THogaHeaderView.CheckBoxClick", [&] {
+      if (OnCheckBoxClick) OnCheckBoxClick(pressed);
+    });
+}
+
+void THogaHeaderView::resizeEvent(QResizeEvent* AEvent) {
+  QHeaderView::resizeEvent(AEvent);
+  FitColumns();
+}
+
 TTradingVSTView* BindHogaVST(QTreeView* AVST, THogaVST* AModel, QObject* AParent) {
+  auto* header = new THogaHeaderView(AVST);
+  AVST->setHeader(header);
   auto* view = new TTradingVSTView(AVST, AModel, new THogaCellDelegate(), AParent);
   AVST->setFocusPolicy(Qt::NoFocus);
   AVST->setSelectionMode(QAbstractItemView::NoSelection);
-  AVST->header()->setSectionsMovable(false);
-  AVST->header()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int c = 0; c < THogaVST::ColumnCountConst; ++c)
-    AVST->header()->resizeSection(c, c == 2 ? 84 : 70);  // room for the high/open/low mark
+  header->setSectionsMovable(false);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setMinimumSectionSize(1);
+  // The proportions of the columns; the price column has room for the high/open/low mark.
+  header->SetDesignWidths({60, 64, 84, 64, 60, 56, 56, 56});
   QPointer<THogaVST> model(AModel);
+  header->OnCheckBoxClick = [model](int ASection) {
+    if (model && ASection == 0) model->HeaderCheckClick(!model->IsColumnChecked(0));
+  };
   view->OnNodeClick = [model](int ARow, int AColumn) {
     if (model) model->NodeClick(ARow, AColumn);
   };

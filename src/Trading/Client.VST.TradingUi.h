@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
+#include <vector>
 
 #include "Client.VST.Hoga.h"
 #include "Client.VST.TradingList.h"
@@ -80,8 +81,42 @@ class TTradingVSTView : public QObject {
   QStyledItemDelegate* FDelegate = nullptr;
 };
 
-// The ladder bound to a tree: rows never take the focus, columns fixed, clicks routed to
-// the model's NodeClick, the Konex message shown on an empty tree.
+// The ladder's header: a check box in every section whose model answers a header check
+// state (column 0 of the ladder), and the columns fitted to the header's width in the
+// proportions of their design widths, so every column shows without scrolling sideways.
+class THogaHeaderView : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  explicit THogaHeaderView(QWidget* AParent = nullptr);
+
+  // The design widths the fitting keeps the proportions of (one per column).
+  void SetDesignWidths(std::vector<int> AWidths);
+  void FitColumns();
+  // The check box of a section in header coordinates (empty when the section has none).
+  QRect CheckBoxRect(int ALogicalIndex) const;
+  // A click on a section's check box (instead of a section click).
+  std::function<void(int ALogicalIndex)> OnCheckBoxClick;
+
+  // ADesign scaled to AWidth, each column at least 1 pixel, the rounding left-over given to
+  // the widest column, so the sum is AWidth exactly.
+  static std::vector<int> FitWidths(const std::vector<int>& ADesign, int AWidth);
+
+ protected:
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+ private:
+  bool HasCheckBox(int ALogicalIndex) const;
+  std::vector<int> FDesignWidths;
+  int FPressedBox = -1;
+};
+
+// The ladder bound to a tree: rows never take the focus, columns fitted to the tree's
+// width, the header check box of column 0 ticking every row, clicks routed to the model's
+// NodeClick, the Konex message shown on an empty tree.
 TTradingVSTView* BindHogaVST(QTreeView* AVST, THogaVST* AModel, QObject* AParent = nullptr);
 
 // The account lists' cells: the grids' shared painting plus the cancel picture.

@@ -300,9 +300,15 @@ void TStandInOpenApiCore::SendOrder(const TOrderParams& AParams,
                                     const TOrderResultProc& AOnResult) {
   Calls.push_back("SendOrder:" + AParams.ItemCode);
   Orders.push_back(AParams);
+  const bool buyOrSell =
+      AParams.OrderType == TOrderType::otBuy || AParams.OrderType == TOrderType::otSell;
+  // A broker takes no order for no shares (a market sell of 0 included).
+  if (SimulateOrders && buyOrSell && AParams.OrderQty <= 0) {
+    Answer(AOnResult, TOrderResult{false, 0, NoQtyText, {}, {}});
+    return;
+  }
   const TOrderResult result = NextResult();
-  if (SimulateOrders && result.Success &&
-      (AParams.OrderType == TOrderType::otBuy || AParams.OrderType == TOrderType::otSell)) {
+  if (SimulateOrders && result.Success && buyOrSell) {
     const auto item = AddMicheItem(AParams.ItemCode, AParams.OrderType, AParams.OrderPrice,
                                    AParams.OrderQty, result.OrderNo);
     if (item) {

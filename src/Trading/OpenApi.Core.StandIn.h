@@ -6,8 +6,9 @@
 //
 // With SimulateOrders set it also plays the broker's side of an order: an accepted buy or
 // sell becomes an open order with its notices, FillOrder executes it, and a cancel removes
-// it. Bad input from the script (a book out of order, a price below zero, an order number
-// it does not hold) is refused with one log line and changes nothing.
+// it; an order for no shares is refused. Bad input from the script (a book out of order, a
+// price below zero, an order number it does not hold) is refused with one log line and
+// changes nothing.
 
 #include <deque>
 #include <map>
@@ -98,6 +99,7 @@ class TStandInOpenApiCore : public TOpenApiCore {
   void ShowAcctPwdDialog() override;
 
   static constexpr const char* NoSuchOrderText = "주문이 없습니다.";
+  static constexpr const char* NoQtyText = "주문 수량이 없습니다.";
 
  protected:
   void DoRequestTimer() override { ++RequestTimerTicks; }

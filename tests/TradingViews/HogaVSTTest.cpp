@@ -278,6 +278,25 @@ TEST_F(HogaVSTTest, StockCodeChanges) {
   EXPECT_EQ(v->EmptyListMessage(), "");
 }
 
+TEST_F(HogaVSTTest, ACodeWhoseQuoteComesLaterIsShownWhenItArrives) {
+  const auto v = Ladder();
+  // The broker answers the quote request after the ladder got the code.
+  v->SetItemCode("000660");
+  EXPECT_EQ(v->ItemCode(), "005930");
+  EXPECT_EQ(Text(*v, 10, 2), "");
+  Core->PostHogaLines("005930");  // another stock's book changes nothing
+  EXPECT_EQ(v->ItemCode(), "005930");
+  Core->AddTradeItem("000660", "SK하이닉스", 121000);
+  TStandInBook b;
+  b.Sells.push_back({121500, 0, 10, 0});
+  b.Buys.push_back({121000, 0, 20, 0});
+  ASSERT_TRUE(Core->WriteBook("000660", b));
+  EXPECT_EQ(v->ItemCode(), "000660");
+  ASSERT_EQ(v->rowCount(), 21);
+  EXPECT_EQ(Text(*v, 10, 2), "121,000");
+  EXPECT_EQ(Text(*v, 9, 1), "10");
+}
+
 TEST_F(HogaVSTTest, ClicksRaiseTheLineOnlyFromThePriceColumn) {
   const auto v = Ladder();
   std::vector<int64_t> prices;

@@ -10,10 +10,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -28,9 +31,13 @@
 #include "Client.Forms.SimpleChart.h"
 #include "Client.MySettings.h"
 #include "Client.Trading.Core.h"
+#include "Client.VST.Chekyeol.h"
 #include "Client.VST.Executives.h"
+#include "Client.VST.Hoga.h"
+#include "Client.VST.Jango.h"
 #include "Client.VST.Miche.h"
 #include "Client.VST.StockDetail.h"
+#include "Client.VST.TodayTrade.h"
 #include "Client.VST.WatchStock.h"
 #include "Client.WebLinks.h"
 #include "Data.Items.Rank.h"
@@ -160,6 +167,19 @@ class OrderWindowTest : public TTradingViewsTest {
     o.StockCount = 20;
     o.CandleCount = 300;
     return o;
+  }
+  // The demo broker in place of the stand-in core, as the settings ask for it.
+  static TDemoOpenApiCore* InstallDemo() {
+    SetOpenApiCore(nullptr);
+    TMySettings::Instance().SetOrvaneTradingDemo(true);
+    EXPECT_TRUE(InstallDemoOpenApiCoreIfWanted());
+    return dynamic_cast<TDemoOpenApiCore*>(&OpenApiCore());
+  }
+  // A live tick of the market data; ADayVolume: the day's volume so far (the stocks of the
+  // fixture start at 1,234,567).
+  static void Tick(const std::string& ACode, int32_t APrice, uint32_t ADayVolume) {
+    TMessageManager::DefaultManager().SendMessage(TMsgCheDataRemote(
+        TNetCheData::Create(ACode, Now(), APrice, APrice, APrice, APrice, ADayVolume)));
   }
   static void ClickRow(QTreeView* ATree, int ARow) {
     const QRect r = ATree->visualRect(ATree->model()->index(ARow, 0));
@@ -786,6 +806,212 @@ TEST_F(OrderWindowTest, DemoCoreMakesTheQuoteFromTheStockMaster) {
   // An unknown code makes nothing.
   OpenApiCore().RequestItemData(0, "999999", 0);
   EXPECT_FALSE(OpenApiCore().TradeItems->Find("999999"));
+}
+
+TEST_F(OrderWindowTest, DemoLadderShowsTheBookOfEveryStockChosen) {
+  AddStock("035720", "카카오", 50000, 50000);
+  ASSERT_NE(InstallDemo(), nullptr);
+  // The ladder of a window: its code, its 2N+1 rows and the best bid (row N).
+  auto shows = [](TOrvaneTradingForm* AForm, const std::string& ACode, const char* ABestBid) {
+    THogaVST* h = AForm->HogaVST();
+    EXPECT_EQ(h->ItemCode(), ACode);
+    EXPECT_EQ(h->rowCount(), 2 * h->MaxHogaLines() + 1);
+    EXPECT_EQ(Text(*h, h->MaxHogaLines(), 2), ABestBid);
+  };
+  // The core learns of each stock only when the window asks for its quote.
+  TOrvaneTradingForm* full = Open(TOrvaneTradingFormType::stComplex);
+  ASSERT_EQ(full->StockCode(), "005930");
+  shows(full, "005930", "70,000");
+  full->ChangeStockCode("000660", false);
+  shows(full, "000660", "121,000");
+  // The compact window follows a broadcast stock to its book, not the rows of the last one.
+  TOrvaneTradingForm* simple = Open(TOrvaneTradingFormType::stSimple);
+  shows(simple, "000660", "121,000");
+  TMessageManager::DefaultManager().SendMessage(TMsgStockCodeChanged(std::string("035720")));
+  ASSERT_EQ(simple->StockCode(), "035720");
+  shows(simple, "035720", "50,000");
+  shows(full, "000660", "121,000");
+}
+
+TEST_F(OrderWindowTest, LadderColumnsFitItsPanelAndItsHeaderBoxTicksEveryRow) {
+  for (auto type : {TOrvaneTradingFormType::stComplex, TOrvaneTradingFormType::stSimple}) {
+    TOrvaneTradingForm* f = Open(type);
+    PumpFor(100);
+    auto* tree = f->findChild<QTreeView*>(QStringLiteral("HogaVST"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    const QHeaderView* h = tree->header();
+    // Every column, the open-order ones at the right included, inside the panel.
+    for (int c = 0; c < THogaVST::ColumnCountConst; ++c) {
+      EXPECT_FALSE(tree->isColumnHidden(c)) << c;
+      EXPECT_GE(h->sectionSize(c), 40) << c;
+      EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width()) << c;
+    }
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // The header of column 0 has a check box; a click on it ticks every row, a second one
+  // clears them, a click beside it does neither.
+  TOrvaneTradingForm* f = TOrvaneTradingForm::ComplexInstance();
+  THogaVST* ladder = f->HogaVST();
+  ASSERT_EQ(ladder->rowCount(), 21);
+  auto* tree = f->findChild<QTreeView*>(QStringLiteral("HogaVST"));
+  QHeaderView* h = tree->header();
+  EXPECT_EQ(ladder->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  const int box = h->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, h);
+  const QPoint onBox(h->sectionViewportPosition(0) + 3 + box / 2, h->height() / 2);
+  const QPoint beside(h->sectionViewportPosition(0) + h->sectionSize(0) - 4, h->height() / 2);
+  auto checkedRows = [&] {
+    int n = 0;
+    for (int r = 0; r < ladder->rowCount(); ++r) n += ladder->IsNodeChecked(r) ? 1 : 0;
+    return n;
+  };
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, onBox);
+  EXPECT_EQ(checkedRows(), 21);
+  EXPECT_EQ(ladder->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Checked);
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, beside);
+  EXPECT_EQ(checkedRows(), 21);
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, onBox);
+  EXPECT_EQ(checkedRows(), 0);
+  EXPECT_EQ(ladder->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+TEST_F(OrderWindowTest, DemoBrokerTradesOnTheBookAndTheLiveTicks) {
+  TDemoOpenApiCore* demo = InstallDemo();
+  ASSERT_NE(demo, nullptr);
+  demo->CheckAcctPwd({TDemoOpenApiCore::DemoAcctNo, "0000", false, true});
+  demo->RequestItemData(0, "005930", 0);
+  // A thin book: five shares at 70,100 and five at 70,200 on offer.
+  TStandInBook thin = Book(2);
+  thin.Sells = {{70100, 0, 5, 0}, {70200, 0, 5, 0}};
+  ASSERT_TRUE(demo->WriteBook("005930", thin));
+  std::vector<TOrderResult> answers;
+  auto send = [&](TOrderType ASide, TOrderContractType AType, int64_t APrice, int64_t AQty) {
+    TOrderParams p;
+    p.ItemCode = "005930";
+    p.ItemName = "삼성전자";
+    p.OrderType = ASide;
+    p.OrderContractType = AType;
+    p.OrderPrice = APrice;
+    p.OrderQty = AQty;
+    demo->SendOrder(p, [&](const TOrderResult& R) { answers.push_back(R); });
+    return answers.back();
+  };
+  auto cash = [] {
+    TDepositInfo d;
+    OpenApiCore().GetDepositInfo(d);
+    return d.CashAmt;
+  };
+  auto held = [&] {
+    const auto j = demo->JangoItems->FindCash("005930");
+    return j ? j->TotalQty() : 0;
+  };
+  const int64_t start = cash();
+  ASSERT_EQ(start, TDemoOpenApiCore::DemoCashAmt);
+
+  // A marketable buy of 12 at 70,200 takes the ten on offer and waits with two.
+  const TOrderResult buy = send(TOrderType::otBuy, TOrderContractType::ctLimit, 70200, 12);
+  ASSERT_TRUE(buy.Success);
+  const auto order = demo->MicheItems->Find(std::to_string(buy.OrderNo));
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->MicheQty(), 2);
+  EXPECT_EQ(held(), 10);
+  const auto holding = demo->JangoItems->FindCash("005930");
+  ASSERT_TRUE(holding);
+  EXPECT_EQ(holding->MesuAmt, 5 * 70100 + 5 * 70200);
+  // Spent 701,500; held back for the two still open: 140,400.
+  EXPECT_EQ(cash(), start - (5 * 70100 + 5 * 70200) - 2 * 70200);
+  EXPECT_EQ(demo->TradeItems->Find("005930")->CurrPrice, 70200);  // the fills were printed
+  const auto today = demo->TodayOrderItems->Find(std::to_string(buy.OrderNo));
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->sum_contract_cnt, 10);
+  EXPECT_EQ(today->non_contract_cnt, 2);
+  EXPECT_EQ(today->order_proc_gubun, "체결");
+
+  // The price comes back to 70,200 for one share: one more; then the rest.
+  Tick("005930", 70200, 1234568);
+  EXPECT_EQ(demo->TradeItems->Find("005930")->CheItem().CVolume, 1);
+  EXPECT_EQ(order->MicheQty(), 1);
+  EXPECT_EQ(held(), 11);
+  Tick("005930", 70100, 1234668);
+  EXPECT_EQ(demo->TradeItems->Find("005930")->CurrPrice, 70100);
+  EXPECT_FALSE(demo->MicheItems->Find(std::to_string(buy.OrderNo)));
+  EXPECT_EQ(held(), 12);
+  EXPECT_EQ(cash(), start - (5 * 70100 + 7 * 70200));
+  EXPECT_EQ(today->non_contract_cnt, 0);
+
+  // A buy below the market waits, holding its cash back; its cancel frees it and is listed.
+  const TOrderResult low = send(TOrderType::otBuy, TOrderContractType::ctLimit, 69000, 3);
+  ASSERT_TRUE(low.Success);
+  EXPECT_EQ(cash(), start - (5 * 70100 + 7 * 70200) - 3 * 69000);
+  demo->SendCancelOrder(demo->MicheItems->Find(std::to_string(low.OrderNo)),
+                        [&](const TOrderResult& R) { answers.push_back(R); });
+  ASSERT_TRUE(answers.back().Success);
+  EXPECT_EQ(cash(), start - (5 * 70100 + 7 * 70200));
+  const auto cancel = demo->TodayOrderItems->Find(std::to_string(answers.back().OrderNo));
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->OrderType, TOrderType::otCancel);
+  EXPECT_EQ(cancel->org_order_no, low.OrderNo);
+
+  // A sell at the market's bid: sold, the cash back.
+  const int64_t before = cash();
+  const int64_t bid = THogaMan::Instance().FindHogaLines("005930")->BuyHogaLine(0)->Data().Price;
+  ASSERT_TRUE(send(TOrderType::otSell, TOrderContractType::ctLimit, bid, 4).Success);
+  EXPECT_EQ(held(), 8);
+  EXPECT_EQ(cash(), before + 4 * bid);
+
+  // What a broker refuses: no shares (also a market sell of 0), more than is sellable, more
+  // than the cash; none of them becomes an open order.
+  const auto open = demo->MicheItems->Count();
+  struct TCase {
+    TOrderType Side;
+    TOrderContractType Type;
+    int64_t Price, Qty;
+    const char* Msg;
+  } cases[] = {
+      {TOrderType::otSell, TOrderContractType::ctMarket, 0, 0, "주문 수량이 없습니다."},
+      {TOrderType::otBuy, TOrderContractType::ctLimit, 70000, 0, "주문 수량이 없습니다."},
+      {TOrderType::otSell, TOrderContractType::ctLimit, 70000, 9, "매도가능수량이 부족합니다."},
+      {TOrderType::otBuy, TOrderContractType::ctLimit, 70000, 1000, "주문가능금액이 부족합니다."},
+  };
+  for (const TCase& c : cases) {
+    const TOrderResult r = send(c.Side, c.Type, c.Price, c.Qty);
+    EXPECT_FALSE(r.Success) << c.Msg;
+    EXPECT_EQ(r.Msg, c.Msg);
+  }
+  EXPECT_EQ(demo->MicheItems->Count(), open);
+}
+
+TEST_F(OrderWindowTest, DemoRoadShowsAFillInTheAccountViewsAndTheLiveTicksAsPrints) {
+  ASSERT_NE(InstallDemo(), nullptr);
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  Verify(f, "0000");
+  EXPECT_TRUE(DialogTexts().empty());
+  const int64_t ask = THogaMan::Instance().FindHogaLines("005930")->SellHogaLine(0)->Data().Price;
+  f->SetPrice(true, ask);
+  f->SetQty(true, 5);
+  f->BuyOrderExecute();
+  EXPECT_EQ(Msg(f), "주문이 접수되었습니다.");
+  EXPECT_EQ(Notices, std::vector<std::string>{"[매수체결]"});
+  PumpFor(300);
+  ASSERT_EQ(f->JangoVST()->rowCount(), 1);
+  EXPECT_EQ(Text(*f->JangoVST(), 0, 0), "삼성전자");
+  EXPECT_EQ(Text(*f->JangoVST(), 0, 4), "5");
+  f->SelectTradeInfoTab(TTradeInfoTabType::tiTodayTrade);
+  PumpFor(300);
+  ASSERT_EQ(f->TodayTradeVST()->rowCount(), 1);
+  EXPECT_EQ(Text(*f->TodayTradeVST(), 0, 6), "5");
+  // The fill and each live tick of the shown stock are prints on the strip.
+  ASSERT_GE(f->CheVST()->rowCount(), 1);
+  EXPECT_EQ(Text(*f->CheVST(), 0, 0), "70,100");
+  Tick("005930", 70300, 1234600);
+  Tick("000660", 120500, 1234600);  // another stock's tick: not on this strip
+  EXPECT_EQ(Text(*f->CheVST(), 0, 0), "70,300");
+  EXPECT_EQ(Text(*f->CheVST(), 0, 1), "33");
+  PumpFor(300);
+  f->SelectTradeInfoTab(TTradeInfoTabType::tiJango);
+  PumpFor(300);
+  SaveShot(f, "order_window_demo.png");
 }
 
 }  // namespace

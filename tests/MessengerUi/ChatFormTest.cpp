@@ -68,6 +68,8 @@ class ChatFormTest : public TVantoraTest {
     s.SetPushPassword(TDevServerProcess::PushPassword);
     s.SetAccountPort(Server.AccountPort());
     s.SetAccountPath(TDevServerProcess::AccountPath);
+    s.SetMarketPort(Server.MarketPort());
+    s.SetMarketPath(TDevServerProcess::MarketPath);
     s.SetWebHost("127.0.0.1");
     s.SetWebPort(Server.WebPort());
     s.SetImageUploadPort(Server.UploadPort());
@@ -258,9 +260,6 @@ TEST_F(ChatFormTest, ConnectionToasts) {
 // is up, then the bar's messenger logs in beside it with the same request, loads the company
 // and expert lists, and both briefing actions open their windows with the channel's posts.
 TEST_F(ChatFormTest, BriefingsOpenFromTheMainBarBesideTheAccountSession) {
-  auto& s = TMySettings::Instance();
-  s.SetMarketPort(Server.MarketPort());
-  s.SetMarketPath(TDevServerProcess::MarketPath);
   LogInAccount("demo1234");
   TJOClientCore::Instance().RequestUserInfoData("demo");
   ASSERT_TRUE(
@@ -296,7 +295,7 @@ TEST_F(ChatFormTest, BriefingsOpenFromTheMainBarBesideTheAccountSession) {
 TEST_F(ChatFormTest, RefusedMessengerLoginIsLoggedOnce) {
   LogInAccount("wrong");
   auto bar = std::make_unique<TMainForm>();
-  const std::filesystem::path log = Base() / "logs" / "vantora.00..log";
+  const fs::path log = Base() / "logs" / (ExecutableName() + ".00..log");
   auto refusals = [&] {
     FlushLogs();
     const std::string text = ReadText(log);

@@ -23,7 +23,8 @@ class DemoSettingsTest : public TVantoraTest {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VANTORA_SOURCE_DIR "/scripts/demo-settings"),
             {QString::fromStdString((Base() / "vantora.settings.json").string()), QString(),
-             "21801", "21802", "21803", "21880", "21805"});
+             QStringLiteral("21801"), QStringLiteral("21802"), QStringLiteral("21803"),
+             QStringLiteral("21880"), QStringLiteral("21805")});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     TSingletonRegistry::DestroyAll();  // the client reads the file anew

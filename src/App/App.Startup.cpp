@@ -37,13 +37,17 @@
 #include "Client.Forms.Update.h"
 #include "Client.MySettings.h"
 #include "Client.UpdateClient.h"
+#include "Hts.DSOIdMan.h"
 #include "Hts.Yuanta.Dll.Api.h"
+#include "Hts.Yuanta.Requests.h"
 #include "JO.Client.Core.h"
 #include "Kiwoom/OpenApi.Libs.KH.OPCODEAPIDLL.h"
 #include "Module.ChartCore.h"
 #include "Module.ChromiumHost.h"
 #include "OpenApi.Events.h"
+#include "OpenApi.Libs.Yuanta.DSOIdMan.h"
 #include "OpenApi.Libs.Yuanta.Dll.Api.h"
+#include "OpenApi.Libs.Yuanta.Requests.h"
 #include "Platform.Guard.h"
 #include "Platform.Singletons.h"
 #include "Protocols.Client.h"
@@ -88,8 +92,14 @@ void InitKoreanFont() {
 void InitBrokerageEventHub() { oa::TOpenApiEvents::Instance(); }
 
 void InitBrokerBridge() {
+  // Both copies' bindings (no library loaded), id tables and request queues, whose timers tick
+  // over empty lists from now on; no bridge core is made here.
   hts::TYuantaApi::Instance();
   oalib::TYuantaApi::Instance();
+  hts::TDSOIdMan::Instance();
+  oalib::TDSOIdMan::Instance();
+  hts::TRequests::Instance();
+  oalib::TRequests::Instance();
 }
 
 void InitCodeLookupLibrary() { kiwoom::LoadOpCodeApiDll(); }

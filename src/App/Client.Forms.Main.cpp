@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
+#include <boost/describe/enum_to_string.hpp>
 #include <filesystem>
 
 #include "App.ViewRegistry.h"
@@ -315,8 +316,15 @@ void TMainForm::StartMessenger() {
   mc.OnConnect = [](TMessengerClientBase* AClient) {
     AClient->SendLogin(TJOClientCore::Instance().LoginReq());
   };
-  mc.OnLogin = [](const TLoginReq&, const TLoginResp& AResp) {
-    if (!AResp.IsLgoinSuccess()) return;
+  mc.OnLogin = [](const TLoginReq& AReq, const TLoginResp& AResp) {
+    if (!AResp.IsLgoinSuccess()) {
+      // Without the lists no briefing window opens; say why once.
+      LogLine(
+          "Messenger.Login|refused|UserId=%s|LoginResult=%s|no company or expert list, "
+          "the briefing windows stay closed",
+          {LogSafeText(AReq.UserId), boost::describe::enum_to_string(AResp.LoginResult, "?")}, "");
+      return;
+    }
     TMessengerClient::Instance().SendReqCompanyList();
     TMessengerClient::Instance().SendReqExpertList();
   };

@@ -18,6 +18,7 @@
 namespace vantora {
 namespace {
 
+using test::PumpFor;
 using test::PumpUntil;
 
 // One account-service connection that keeps every frame it receives.
@@ -104,19 +105,29 @@ TEST_F(DevServerAccountTest, LoginResultsFollowTheUsersFile) {
   }
 }
 
-TEST_F(DevServerAccountTest, ForcedLoginKicksTheOlderSession) {
-  TAccountPeer first(FServer.AccountPort()), second(FServer.AccountPort());
-  ASSERT_TRUE(first.Connect());
-  ASSERT_TRUE(second.Connect());
-  ASSERT_TRUE(first.Login("demo", "demo1234").IsLgoinSuccess());
-  EXPECT_TRUE(second.Login("demo", "demo1234").IsAlreadyExists());
-  EXPECT_EQ(first.Find(102), nullptr);
-  const TLoginResp forced = second.Login("demo", "demo1234", true);
+// A client logs in twice, each on its own connection: its account session and its messenger's
+// with the same request. A login while an id holds both comes from elsewhere; forced, it
+// kicks both, and that client's messenger then joins its account session again.
+TEST_F(DevServerAccountTest, AccountAndMessengerSessionsSideBySideAndForcedLoginKicksBoth) {
+  TAccountPeer account(FServer.AccountPort()), messenger(FServer.AccountPort());
+  TAccountPeer elsewhere(FServer.AccountPort()), itsMessenger(FServer.AccountPort());
+  for (TAccountPeer* p : {&account, &messenger, &elsewhere, &itsMessenger}) {
+    ASSERT_TRUE(p->Connect());
+  }
+  ASSERT_TRUE(account.Login("demo", "demo1234").IsLgoinSuccess());
+  ASSERT_TRUE(messenger.Login("demo", "demo1234").IsLgoinSuccess());
+  EXPECT_TRUE(elsewhere.Login("demo", "demo1234").IsAlreadyExists());
+  EXPECT_EQ(account.Find(102), nullptr);
+  EXPECT_EQ(messenger.Find(102), nullptr);
+  const TLoginResp forced = elsewhere.Login("demo", "demo1234", true);
   EXPECT_TRUE(forced.IsLgoinSuccess());
   EXPECT_EQ(forced.UserId, "demo");
-  EXPECT_TRUE(PumpUntil([&] { return first.Find(102) != nullptr; }));
-  first.Stop();
-  second.Stop();
+  EXPECT_TRUE(PumpUntil([&] { return account.Find(102) && messenger.Find(102); }));
+  // The new client's messenger logs in with the kept (forced) request beside it.
+  EXPECT_TRUE(itsMessenger.Login("demo", "demo1234", true).IsLgoinSuccess());
+  PumpFor(200);
+  EXPECT_EQ(elsewhere.Find(102), nullptr);
+  for (TAccountPeer* p : {&account, &messenger, &elsewhere, &itsMessenger}) p->Stop();
 }
 
 TEST_F(DevServerAccountTest, UserInfoIsTheOwnRecordOnlyAndCarriesNoPassword) {

@@ -25,17 +25,22 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Client.Forms.Main.h"
 #include "Client.Forms.Msg.h"
 #include "Client.Forms.PreviewImage.h"
 #include "Client.Forms.Toast.h"
 #include "Client.MySettings.h"
+#include "Data.Extra.h"
 #include "DevServerProcess.h"
+#include "JO.Client.Core.h"
 #include "Messenger.Client.h"
 #include "Messenger.MQTTClient.h"
 #include "Messenger.Settings.h"
+#include "Module.Events.h"
 #include "Module.PageHost.h"
 #include "PageEval.h"
 #include "Platform.BaseFolder.h"
+#include "Shared.Data.Items.h"
 #include "Shared.Messenger.Messages.h"
 #include "TestHttpServer.h"
 #include "TestServers.h"
@@ -63,6 +68,8 @@ class ChatFormTest : public TVantoraTest {
     s.SetPushPassword(TDevServerProcess::PushPassword);
     s.SetAccountPort(Server.AccountPort());
     s.SetAccountPath(TDevServerProcess::AccountPath);
+    s.SetMarketPort(Server.MarketPort());
+    s.SetMarketPath(TDevServerProcess::MarketPath);
     s.SetWebHost("127.0.0.1");
     s.SetWebPort(Server.WebPort());
     s.SetImageUploadPort(Server.UploadPort());
@@ -98,6 +105,18 @@ class ChatFormTest : public TVantoraTest {
     TMessengerMQTTClient::Instance().SetActive(true);
     ASSERT_TRUE(PumpUntil([&] { return TMessengerMQTTClient::Instance().IsConnected(); }, 10000));
     PumpFor(300);  // the topics' subscriptions reach the broker
+  }
+  // The account session as the login window makes it; the core keeps the request it sent,
+  // also one the server refuses.
+  void LogInAccount(const std::string& APwd) {
+    TJOClientCore& core = TJOClientCore::Instance();
+    core.SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return core.IsConnected(); }, 10000)) << Server.Output();
+    TEventBusEx<>::Instance().Post(TLoginReq::Create("demo", APwd, false, TOpenApiType::oatNone));
+    ASSERT_EQ(core.LoginReq().UserPwd, APwd);
+    if (APwd == "demo1234") {
+      ASSERT_TRUE(PumpUntil([&] { return core.LoginResp().IsLgoinSuccess(); }, 10000));
+    }
   }
   // The page's posts as [[msgId, body text, has image], ...].
   static std::string Shown(TMsgForm& AForm) {
@@ -235,6 +254,64 @@ TEST_F(ChatFormTest, ConnectionToasts) {
   // When it closes the window forgets it.
   form->ToastForm()->close();
   ASSERT_TRUE(PumpUntil([&] { return form->ToastForm() == nullptr; }));
+}
+
+// The main bar against the local server as the login window leaves it: the account session
+// is up, then the bar's messenger logs in beside it with the same request, loads the company
+// and expert lists, and both briefing actions open their windows with the channel's posts.
+TEST_F(ChatFormTest, BriefingsOpenFromTheMainBarBesideTheAccountSession) {
+  LogInAccount("demo1234");
+  TJOClientCore::Instance().RequestUserInfoData("demo");
+  ASSERT_TRUE(
+      PumpUntil([] { return TExtraDataCore::Instance().UserInfoData().ExpId == "EXP001"; }, 10000));
+  TMsgFormCore::Register();
+  auto bar = std::make_unique<TMainForm>();
+  bar->show();
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        return TCompanyItems::Instance().Item("CP001") && TExpertExItems::Instance().Item("EXP001");
+      },
+      15000))
+      << Server.Output();
+
+  bar->ExecuteAction("acMCBriefing");
+  TMsgForm* market = TMsgFormCore::Instance().Find(Demo);
+  ASSERT_TRUE(market && market->isVisible());
+  EXPECT_TRUE(market->windowTitle().contains(QStringLiteral("데모증권")));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(*market).find("[[1,") == 0; }, 15000))
+      << Shown(*market) << Server.Output();
+  PumpFor(300);
+  SaveScreenshot(market->grab(), QStringLiteral("briefing_from_bar.png"));
+
+  bar->ExecuteAction("acXPBriefing");
+  TMsgForm* expert = TMsgFormCore::Instance().Find(TCPExpertData::Create("", "EXP001", "", "", ""));
+  ASSERT_TRUE(expert && expert->isVisible());
+  EXPECT_TRUE(expert->windowTitle().contains(QStringLiteral("전문가1")));
+  EXPECT_EQ(Server.Output().find("lrAlreadyExists"), std::string::npos) << Server.Output();
+  bar.reset();
+}
+
+// A messenger login the server refuses leaves one log line that says why.
+TEST_F(ChatFormTest, RefusedMessengerLoginIsLoggedOnce) {
+  LogInAccount("wrong");
+  auto bar = std::make_unique<TMainForm>();
+  const fs::path log = Base() / "logs" / (ExecutableName() + ".00..log");
+  auto refusals = [&] {
+    FlushLogs();
+    const std::string text = ReadText(log);
+    int n = 0;
+    for (auto p = text.find("Messenger.Login|refused"); p != std::string::npos;
+         p = text.find("Messenger.Login|refused", p + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return refusals() > 0; }, 10000)) << ReadText(log);
+  PumpFor(300);
+  EXPECT_EQ(refusals(), 1);
+  EXPECT_NE(ReadText(log).find("|UserId=demo|LoginResult=lrInvalidUserPw|"), std::string::npos)
+      << ReadText(log);
+  EXPECT_EQ(ReadText(log).find("wrong"), std::string::npos);
+  bar.reset();
 }
 
 TEST_F(ChatFormTest, LateHistoryShownOnceThePageLoadsAndLivePostsFiltered) {

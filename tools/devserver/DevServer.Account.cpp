@@ -24,6 +24,12 @@ namespace {
 
 constexpr const char* kTag = "account";
 
+// A client holds two sessions of one id, each on its own connection: its account session and
+// its messenger's, which logs in with the same request once the account session is up. A
+// login while both are taken comes from elsewhere: refused, or with a forced login it
+// replaces them.
+constexpr size_t kSessionsPerClient = 2;
+
 // Record operations that are list queries: answered with success and a list under "+".
 bool IsListQuery(int32_t ACmd) {
   static const std::set<int32_t> lists = {119, 130, 135, 140, 141, 150, 154, 157, 159, 161, 194};
@@ -236,13 +242,16 @@ void TAccountServer::HandleLogin(TSession& ASession, const std::string& AParamTe
     resp.LoginResult = TLoginResult::lrInvalidUserPw;
   } else if (!user->Approved) {
     resp.LoginResult = TLoginResult::lrNotApprove;
-  } else if (TSession* older = LoggedInSessionOf(req.UserId, &ASession); older && !req.ForceLogin) {
+  } else if (const auto others = LoggedInSessionsOf(req.UserId, &ASession);
+             others.size() >= kSessionsPerClient && !req.ForceLogin) {
     resp.LoginResult = TLoginResult::lrAlreadyExists;
   } else {
-    if (older) {
-      DevLog(kTag, "forced login of " + req.UserId + ": kicking the older session");
-      Send(*older, 102, "");
-      LogOutAndClose(*older);
+    if (others.size() >= kSessionsPerClient) {
+      DevLog(kTag, "forced login of " + req.UserId + ": kicking the older sessions");
+      for (TSession* older : others) {
+        Send(*older, 102, "");
+        LogOutAndClose(*older);
+      }
     }
     ASession.LoggedIn = true;
     ASession.UserId = user->Id;

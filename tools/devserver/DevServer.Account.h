@@ -1,11 +1,12 @@
 #pragma once
 // The account-service WebSocket server: JSON-object frames ("c", "s", "w", "l", "t", "d",
-// "u", "g") on one request target. Ping, login 101 (success, already logged in with a
-// forced login that kicks the older session with 102, invalid id, invalid password, not
-// approved), login information 103, user information 125, the record operations, keyword
-// search 200 -> 202 and details 204 -> 206, points 220-225, the watch lists 2001-2007 kept
-// per user, the expert lists 2140-2151, and the messenger's commands (company and expert
-// lists 216/212, post lists 2102, posting 2100 and deleting 2110 through the board).
+// "u", "g") on one request target. Ping, login 101 (success: a client's account session and
+// its messenger's side by side; already logged in when an id holds both, with a forced login
+// that kicks them with 102; invalid id, invalid password, not approved), login information
+// 103, user information 125, the record operations, keyword search 200 -> 202 and details
+// 204 -> 206, points 220-225, the watch lists 2001-2007 kept per user, the expert lists
+// 2140-2151, and the messenger's commands (company and expert lists 216/212, post lists 2102,
+// posting 2100 and deleting 2110 through the board).
 
 #include <QObject>
 #include <boost/json/object.hpp>

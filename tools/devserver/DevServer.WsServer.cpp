@@ -93,6 +93,14 @@ TWsSessionServer::TSession* TWsSessionServer::LoggedInSessionOf(const std::strin
   return nullptr;
 }
 
+std::vector<TWsSessionServer::TSession*> TWsSessionServer::LoggedInSessionsOf(
+    const std::string& AUserId, const TSession* AExcept) {
+  std::vector<TSession*> found;
+  for (auto& s : FSessions)
+    if (s.get() != AExcept && s->LoggedIn && s->UserId == AUserId) found.push_back(s.get());
+  return found;
+}
+
 void TWsSessionServer::LogOutAndClose(TSession& ASession) {
   ASession.LoggedIn = false;
   QPointer<QWebSocket> socket = ASession.Socket;

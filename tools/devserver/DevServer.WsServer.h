@@ -39,6 +39,8 @@ class TWsSessionServer {
   // Logs and sends one text frame; a session without a socket is skipped.
   void SendText(TSession& ASession, const std::string& AText);
   TSession* LoggedInSessionOf(const std::string& AUserId, const TSession* AExcept);
+  // Every logged-in session of AUserId but AExcept, oldest first.
+  std::vector<TSession*> LoggedInSessionsOf(const std::string& AUserId, const TSession* AExcept);
   // A kicked session: logged out now, its socket closed shortly after so that the frame
   // just sent to tell the client why still reaches it.
   void LogOutAndClose(TSession& ASession);

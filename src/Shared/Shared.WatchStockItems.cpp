@@ -218,8 +218,9 @@ void TWatchStockItems::MoveEx(int32_t ASourceIdx, int32_t ATargetIdx) {
 
 void TWatchStockItems::DoMove(int32_t ASourceIdx, int32_t ATargetIdx) {
   const TItemPtr item = Item(Key(ASourceIdx));
-  // An answer naming a position the list does not have changes nothing.
-  if (!item || ATargetIdx < 0 || ATargetIdx >= Count()) {
+  // Only a missing source changes nothing: a target outside the list places the row as an
+  // insert does (first or last), as the service has already done.
+  if (!item) {
     TMyDebug::Instance().DebugOutput(
         "TWatchStockItems.MoveEx|ignored|did=%d|from=%d|to=%d|count=%d",
         {DataId(), ASourceIdx, ATargetIdx, Count()}, false, true, "");

@@ -80,8 +80,9 @@ class TWatchStockItems : public TCustomItemsWithMsg<TWatchStockData> {
   void RemoveEx(const TWatchStockData& AData);
   void RemoveAllStock(const std::string& AStockCode);
   // Queued to the main thread: returns before anything moved. When the step runs and a row
-  // sits at ASourceIdx and ATargetIdx is inside the list, it is moved and
-  // TMsgWatchStockAfterMove is sent; any other answer is dropped with one log line.
+  // sits at ASourceIdx, it is moved to ATargetIdx (first when negative, last beyond the end)
+  // and TMsgWatchStockAfterMove is sent with ATargetIdx as given; without such a row nothing
+  // happens but one log line.
   void MoveEx(int32_t ASourceIdx, int32_t ATargetIdx);
   bool ExistsStockCode(const std::string& AStockCode) const;
   int32_t StockCount() const { return FStockCount; }
@@ -143,7 +144,8 @@ class TMsgWatchStockAfterInsert : public TMessageBase {
   int32_t Idx = 0;
 };
 
-// Sent by a list when a queued move has been applied; Idx is the target position.
+// Sent by a list when a queued move has been applied; Idx is the target position as the
+// answer named it (it may lie outside the list: the row then went first or last).
 class TMsgWatchStockAfterMove : public TMessageBase {
  public:
   TMsgWatchStockAfterMove() = default;

@@ -1,5 +1,6 @@
 #include "Client.VST.WatchStock.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -175,6 +176,8 @@ const TSpec& ListSpec(int32_t ADataId) {
       s.HighlightOnUpdate = false;
       s.RunningHighlight = TRunningHighlight::rhClear;
       s.FilterAtOnce = true;
+      // A whole-list answer may run far past the 100 rows the list keeps.
+      s.LoadOnceAfterUpdate = true;
       s.RefreshInterval = 500;
       s.SortInterval = 30000;
       s.SortColumn = -1;
@@ -198,6 +201,9 @@ int32_t IdxOf(const TVSTRow& ARow) {
 
 TWatchStockVST::TWatchStockVST(int32_t ADataId, QObject* AParent)
     : TCollectionListVST(ListSpec(ADataId), AParent), FDataId(ValidDataId(ADataId)) {
+  // The rows are the user's: a stock gone from the master leaves its row, without a stock,
+  // for the user to see and remove.
+  FRemovedStockKeepsRows = true;
   // No sort column: the rows keep the list's order.
   SetNaturalOrder([](const TVSTRow& A, const TVSTRow& B) {
     const int32_t a = IdxOf(A);
@@ -206,8 +212,10 @@ TWatchStockVST::TWatchStockVST(int32_t ADataId, QObject* AParent)
   });
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgWatchStockAfterMove>(mm, [this](const TMsgWatchStockAfterMove& M) {
-    if (!FIsDestroying && M.DataId == FDataId && Exists(TWatchStockItems::Key(M.Idx)))
-      Q_EMIT SelectRowRequested(QString::fromStdString(TWatchStockItems::Key(M.Idx)));
+    if (FIsDestroying || M.DataId != FDataId || List().Count() <= 0) return;
+    // A target outside the list put the row at that end: focus it there.
+    const std::string key = TWatchStockItems::Key(std::clamp(M.Idx, 0, List().Count() - 1));
+    if (Exists(key)) Q_EMIT SelectRowRequested(QString::fromStdString(key));
   }));
   Subscribe(
       SubscribeScoped<TMsgWatchStockAfterInsert>(mm, [this](const TMsgWatchStockAfterInsert& M) {
@@ -223,6 +231,18 @@ TWatchStockVST::~TWatchStockVST() {
 
 TWatchStockItems& TWatchStockVST::List() const {
   return *TWatchStockItemsCore::Instance().Items(FDataId);
+}
+
+// A server data reset leaves the user's lists: the rows stay as the list has them.
+void TWatchStockVST::ServerDataCleared() { LoadData(); }
+
+QVariant TWatchStockVST::data(const QModelIndex& AIndex, int ARole) const {
+  // A separator row gets none of a stock row's painting, the five-row line included.
+  if (ARole == TVSTRole::RowBand) {
+    const auto* row = static_cast<const TWatchStockRow*>(NodeOf(AIndex));
+    if (row && IsBlank(*row)) return false;
+  }
+  return TCollectionListVST::data(AIndex, ARole);
 }
 
 void TWatchStockVST::ClearWithList() {

@@ -104,8 +104,11 @@ class TWatchStockVST : public TCollectionListVST<TWatchStockData, TWatchStockRow
   // A confirmed insert: scroll the row at that index into view.
   void ScrollToRowRequested(const QString& AKey);
 
+  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+
  protected:
   QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;
+  void ServerDataCleared() override;
 
  private:
   int32_t FDataId;

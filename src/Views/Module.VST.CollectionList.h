@@ -84,6 +84,11 @@ struct TListSpec {
   TRunningHighlight RunningHighlight = TRunningHighlight::rhKeep;
   // A change filters its row at once (else the filter timer does within a second).
   bool FilterAtOnce = false;
+  // Changes inside the collection's update bracket are not followed one by one: the rows
+  // load once when the bracket closes. For a bounded collection whose whole-set answer may
+  // run far past its bound (each extra row is added and dropped again) and whose rows carry
+  // no change highlight.
+  bool LoadOnceAfterUpdate = false;
   // While filtered rows are shown, rows failing the search text show too (else only rows
   // hidden by the extra flags do).
   bool ShowFilteredShowsSearch = false;
@@ -313,11 +318,14 @@ class TCollectionListVST : public TBase {
     const int32_t own = DataId();
     this->Subscribe(
         SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this, own](const TMsgCustomItemsLoaded& M) {
-          if (!this->FIsDestroying && M.DataId() == own) LoadData();
+          if (this->FIsDestroying || M.DataId() != own) return;
+          if (DeferToUpdateEnd()) return;
+          LoadData();
         }));
     this->Subscribe(
         SubscribeScoped<TMsgCustomItemChange>(mm, [this, own](const TMsgCustomItemChange& M) {
           if (this->FIsDestroying || M.DataId != own || M.ItemId.empty()) return;
+          if (DeferToUpdateEnd()) return;
           if (M.ChangeType == TItemChangeType::icRemove) {
             RemoveItemKey(M.ItemId);
             return;
@@ -326,16 +334,41 @@ class TCollectionListVST : public TBase {
         }));
     this->Subscribe(SubscribeScoped<TMsgCustomItemsBeginUpdate>(
         mm, [this, own](const TMsgCustomItemsBeginUpdate& M) {
-          if (M.DataId() == own) this->BeginUpdate();
+          if (M.DataId() != own) return;
+          ++FCollectionUpdates;
+          this->BeginUpdate();
         }));
     this->Subscribe(SubscribeScoped<TMsgCustomItemsEndUpdate>(
         mm, [this, own](const TMsgCustomItemsEndUpdate& M) {
-          if (M.DataId() == own) this->EndUpdate();
+          if (M.DataId() != own) return;
+          if (FCollectionUpdates > 0 && --FCollectionUpdates == 0 && FLoadPending) {
+            FLoadPending = false;
+            if (!this->FIsDestroying) {
+              try {
+                LoadData();
+              } catch (...) {
+                this->EndUpdate();
+                throw;
+              }
+            }
+          }
+          this->EndUpdate();
         }));
+  }
+
+  // Inside the collection's update bracket of a LoadOnceAfterUpdate list: a change only
+  // notes that the rows load when the bracket closes.
+  bool DeferToUpdateEnd() {
+    if (!FSpec.LoadOnceAfterUpdate || FCollectionUpdates == 0) return false;
+    FLoadPending = true;
+    return true;
   }
 
   const TSpec& FSpec;
   TVSTColumns FColumns;
+  // Open update brackets of the collection, and a load owed when the last one closes.
+  int FCollectionUpdates = 0;
+  bool FLoadPending = false;
 };
 
 }  // namespace vantora

@@ -248,6 +248,14 @@ void TKeyedListVST::StockItemChanged(const TStockItemPtr& AStock, bool ARemoved)
   const std::vector<TVSTRow*> rows = *found;  // removals change the index
   if (ARemoved) {
     for (TVSTRow* r : rows) {
+      if (FRemovedStockKeepsRows) {
+        auto& row = static_cast<TStockRow&>(*r);
+        SetRowStock(row, nullptr);
+        row.NameUpper.clear();
+        Recount(row);
+        MarkDirty(&row);
+        continue;
+      }
       const std::string key = r->Key;
       Remove(key);
     }
@@ -277,7 +285,7 @@ void TKeyedListVST::SubscribeStockMessages() {
     if (!FIsDestroying) Filter();
   }));
   Subscribe(SubscribeScoped<TMsgClearData>(mm, [this](const TMsgClearData&) {
-    if (!FIsDestroying) Clear();
+    if (!FIsDestroying) ServerDataCleared();
   }));
   Subscribe(SubscribeScoped<TMsgRTCandleChanged>(mm, [this](const TMsgRTCandleChanged& M) {
     if (M.Value()) StockChanged(M.Value()->StockCode());

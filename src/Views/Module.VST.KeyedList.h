@@ -97,9 +97,13 @@ class TKeyedListVST : public TVSTBase {
   void RowsCleared() override;
 
   // The stock master's messages every stock list follows: a replaced stock object is
-  // followed by code, a removed stock loses its row, moving averages refilter, a server
-  // reset empties the list, ticks and supply/demand changes mark rows dirty.
+  // followed by code, a removed stock loses its row (or only its stock, see
+  // FRemovedStockKeepsRows), moving averages refilter, a server reset empties the list (see
+  // ServerDataCleared), ticks and supply/demand changes mark rows dirty.
   void SubscribeStockMessages();
+  // A server data reset; the rows go. A view of data the reset leaves (the user's own lists)
+  // shows that data again instead.
+  virtual void ServerDataCleared() { Clear(); }
   // A stock of the master changed or went: every row of the stock follows (by code).
   void StockItemChanged(const TStockItemPtr& AStock, bool ARemoved);
   void Subscribe(TMessageSubscription ASubscription) {
@@ -113,6 +117,9 @@ class TKeyedListVST : public TVSTBase {
   QTimer* FFilterTimer = nullptr;
   // The flags that still hide a row while filtered rows are shown (0: none hides it).
   uint32_t FShownFilterHides = ffText;
+  // A stock that leaves the master leaves its rows standing without a stock (a list whose
+  // rows are the user's own, which the user must still see and remove).
+  bool FRemovedStockKeepsRows = false;
 
  private:
   TStockRow* AddOrUpdateNode(TVSTRow* ATitle, const std::string& AKey, const TStockItemPtr& AStock,

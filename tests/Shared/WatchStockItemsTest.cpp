@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <boost/json.hpp>
+#include <iterator>
 
 #include "Platform.Format.h"
 #include "Platform.JsonRead.h"
@@ -210,24 +212,27 @@ TEST_F(WatchStockItemsTest, MoveRunsQueuedAndAnnouncesTheTarget) {
   EXPECT_FALSE(List().IsBatch());
 }
 
-// A move answer naming a position the list lacks changes nothing and leaves one log line.
-TEST_F(WatchStockItemsTest, MoveFromOrToAnEmptyPositionChangesNothing) {
+// A move answer from a position the list lacks changes nothing and leaves one log line; a
+// target outside the list puts the row last (beyond the end) or first (negative), as the
+// service did, and the announcement names the target as the answer gave it.
+TEST_F(WatchStockItemsTest, MoveToATargetOutsideTheListPlacesTheRowAtThatEnd) {
   Fill({"A", "B", "C", "D"});
   std::vector<std::string> lines;
   TMyDebug::Instance().OnLog = [&](const void*, int, const std::string& AMessage,
                                    const std::string&) { lines.push_back(AMessage); };
   List().MoveEx(7, 0);
-  List().MoveEx(3, 9);
-  List().MoveEx(1, -1);
-  List().MoveEx(3, 0);  // queued last: a valid move, so the ones before had their turn
-  ASSERT_TRUE(test::PumpUntil([&] { return !Log.empty() && Log.back() == "move:5100:0"; }));
+  List().MoveEx(0, 9);
+  List().MoveEx(2, -1);
+  ASSERT_TRUE(test::PumpUntil([&] { return !Log.empty() && Log.back() == "move:5100:-1"; }));
   TMyDebug::Instance().OnLog = nullptr;
-  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](auto& s) { return s.rfind("move", 0) == 0; }),
-            1);
-  EXPECT_EQ(Rows(), "D,A,B,C");
+  TLog moves;
+  std::copy_if(Log.begin(), Log.end(), std::back_inserter(moves),
+               [](auto& s) { return s.rfind("move", 0) == 0; });
+  EXPECT_EQ(moves, (TLog{"move:5100:9", "move:5100:-1"}));
+  EXPECT_EQ(Rows(), "D,B,C,A");
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](auto& s) { return s.find("MoveEx|ignored") != std::string::npos; }),
-            3);
+            1);
 }
 
 TEST_F(WatchStockItemsTest, AQueuedMoveOfADestroyedListIsDropped) {

@@ -235,5 +235,35 @@ TEST_F(WatchStockTest, TreeSpansSeparatorsAndSelectsAMovedRow) {
                qPrintable(file));
 }
 
+// A move answer whose target lies outside the list (a drag to the list's end): the row goes
+// last, or first for a negative target, and that row is focused.
+TEST_F(WatchStockTest, AMoveToATargetOutsideTheListPutsTheRowAtThatEnd) {
+  Fill({StockRow(0, "005930"), StockRow(1, "000660"), BlankRow(2, "구분"), StockRow(3, "035720")});
+  TWatchStockVST model(5100);
+  Check(&model);
+  model.LoadData();
+  QTreeView tree;
+  TVSTView view(&tree, &model);
+  AttachWatchStockView(&view, &model);
+  struct TCase {
+    int32_t Source, Target;
+    int Focused;
+    std::vector<std::string> Names;
+  };
+  const std::vector<TCase> cases = {
+      {0, 9, 3, {"SK하이닉스", "구분", "카카오", "삼성전자"}},
+      {2, -1, 0, {"카카오", "SK하이닉스", "구분", "삼성전자"}},
+      {1, 4, 3, {"카카오", "구분", "삼성전자", "SK하이닉스"}},
+  };
+  for (const auto& c : cases) {
+    view.FocusRow(c.Focused == 0 ? 1 : 0);
+    QSignalSpy select(&model, &TWatchStockVST::SelectRowRequested);
+    List().MoveEx(c.Source, c.Target);
+    ASSERT_TRUE(PumpUntil([&] { return select.count() == 1; })) << c.Target;
+    EXPECT_EQ(ColumnTexts(model, watchcol::Name), c.Names) << c.Target;
+    EXPECT_EQ(view.FocusedRow(), c.Focused) << c.Target;
+  }
+}
+
 }  // namespace
 }  // namespace vantora::test

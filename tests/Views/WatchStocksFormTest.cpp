@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTreeView>
 
@@ -19,6 +21,7 @@
 #include "Client.Forms.WatchStocks.h"
 #include "Platform.Dialogs.h"
 #include "Platform.Format.h"
+#include "Protocols.Messages.h"
 #include "UI.UpDownEditEx.h"
 #include "ViewsTestSupport.h"
 #include "WatchStockTestSupport.h"
@@ -281,6 +284,119 @@ TEST_F(WatchStocksFormTest, RulesOfTheDialogsInput) {
   const TWatchStockData last = Stock(4, "005930");
   EXPECT_EQ(TWatchStocksRules::NewRowIndex(&last, 5), 5);
   EXPECT_EQ(TWatchStocksRules::NewRowIndex(nullptr, 5), 5);
+}
+
+TEST_F(WatchStocksFormTest, AStockLeavingTheMasterKeepsItsRowForRemoval) {
+  TWatchStocksForm* f = Open();
+  Answer({Stock(0, "005930"), Stock(1, "000660", 20000), Blank(2, "구분"), Stock(3, "035720")});
+  TStockItems::Instance().Remove("000660");
+  // The row stays, without stock cells, like a code the master lacks.
+  ASSERT_EQ(f->VST()->NodeCount(), 4);
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0),
+            (std::vector<std::string>{"삼성전자", "", "구분", "카카오"}));
+  for (int c : {watchcol::Close, watchcol::AvgPrice, watchcol::Gain})
+    EXPECT_FALSE(f->VST()->index(1, c).data().isValid()) << c;
+  EXPECT_EQ(f->VST()->RowAt(1)->Key, "1");
+  // The user can still remove it; the answer takes it away.
+  Requests.Sent.clear();
+  Focus(f, 1);
+  f->acRemoveStockExecute();
+  EXPECT_EQ(Requests.Sent,
+            (std::vector<std::string>{"2004|5100|" +
+                                      TRecordingWatchRequests::Row(Stock(1, "000660", 20000))}));
+  List().RemoveEx(Stock(1, "000660"));
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0), (std::vector<std::string>{"삼성전자", "구분", "카카오"}));
+}
+
+TEST_F(WatchStocksFormTest, AServerDataResetKeepsTheRowsOfTheList) {
+  TWatchStocksForm* f = Open();
+  Answer({Stock(0, "005930"), Blank(1, "구분"), Stock(2, "000660")});
+  TMessageManager::DefaultManager().SendMessage(TMsgClearData());
+  EXPECT_EQ(List().Count(), 3);
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0),
+            (std::vector<std::string>{"삼성전자", "구분", "SK하이닉스"}));
+  // The view still follows the list afterwards.
+  List().InsertEx(Stock(1, "035720"));
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0),
+            (std::vector<std::string>{"삼성전자", "카카오", "구분", "SK하이닉스"}));
+}
+
+TEST_F(WatchStocksFormTest, RightClickOpensOnlyTheMenuAndEscapeClearsTheFocus) {
+  auto charts = std::make_shared<std::vector<std::string>>();
+  TViewRegistry::Instance().RegisterStockTarget(
+      TViewRegistry::ChartShowForm,
+      [charts](const std::string& ACode) { charts->push_back(ACode); });
+  TWatchStocksForm* f = Open();
+  std::vector<TWatchStockData> rows;
+  for (int32_t i = 0; i < 10; ++i) rows.push_back(i == 4 ? Blank(i, "구분") : Stock(i, "035720"));
+  rows[1] = Stock(1, "000660");
+  rows[2] = Stock(2, "068270");
+  Answer(rows);
+  QTreeView* tree = f->View()->VST();
+  tree->setFocus();
+  const QPoint at = tree->visualRect(f->VST()->index(1, 0)).center();
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+  // The row is focused for the menu; no chart opens.
+  ASSERT_TRUE(f->VST()->FocusedItem());
+  EXPECT_EQ(f->VST()->FocusedItem()->Data().StockCode, "000660");
+  EXPECT_TRUE(charts->empty());
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(tree->viewport(), &menu);
+  EXPECT_TRUE(f->VSTPopupMenu()->isVisible());
+  f->VSTPopupMenu()->close();
+  // A focus move of the user's still shows its stock.
+  QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(*charts, (std::vector<std::string>{"068270"}));
+  // Escape clears the selection and the focus.
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_FALSE(f->VST()->FocusedItem());
+  EXPECT_FALSE(tree->currentIndex().isValid());
+  EXPECT_FALSE(tree->selectionModel()->hasSelection());
+  // The line under every fifth row: a separator row gets none.
+  EXPECT_FALSE(f->VST()->index(4, 0).data(TVSTRole::RowBand).toBool());
+  EXPECT_TRUE(f->VST()->index(9, 0).data(TVSTRole::RowBand).toBool());
+}
+
+const char* const HugeAnswerChild = "VANTORA_WATCH_HUGE_ANSWER_CHILD";
+
+// Runs in the child only (the parent below starts it): a whole-list answer of 100,000 rows
+// while the window is open.
+TEST_F(WatchStocksFormTest, ChildHugeWholeListAnswer) {
+  if (!qEnvironmentVariableIsSet(HugeAnswerChild)) GTEST_SKIP() << "run by the parent test";
+  TWatchStocksForm* f = Open();
+  const char* codes[] = {"005930", "000660", "035720", "068270"};
+  std::vector<TWatchStockData> rows;
+  for (int32_t i = 0; i < 100000; ++i) rows.push_back(Stock(i, codes[i % 4]));
+  Answer(rows);
+  // The list keeps the last 100 rows; the view shows them once, in order.
+  ASSERT_EQ(List().Count(), 100);
+  ASSERT_EQ(f->VST()->NodeCount(), 100);
+  for (int r = 0; r < 100; ++r)
+    ASSERT_EQ(f->VST()->RowAt(r)->Key, TWatchStockItems::Key(99900 + r)) << r;
+  EXPECT_EQ(ColumnTexts(*f->VST(), 0).front(), "삼성전자");
+}
+
+TEST_F(WatchStocksFormTest, AHugeWholeListAnswerDoesNotFreezeTheOpenWindow) {
+  if (qEnvironmentVariableIsSet(HugeAnswerChild)) GTEST_SKIP() << "the child runs only its part";
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(HugeAnswerChild), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=WatchStocksFormTest.ChildHugeWholeListAnswer")});
+  ASSERT_TRUE(child.waitForStarted());
+  // Followed once the answer settled it takes about a second; row by row it froze the window.
+  const bool ended = PumpUntil([&] { return child.state() == QProcess::NotRunning; }, 20000);
+  if (!ended) {
+    child.kill();
+    child.waitForFinished();
+  }
+  const std::string output = child.readAll().toStdString();
+  ASSERT_TRUE(ended) << "the window froze on the answer\n" << output;
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST_F(WatchStocksFormTest, OpensFromTheViewRegistry) {

@@ -76,4 +76,13 @@ bool TChartsTest::ClickElement(TPageHost& AHost, const std::string& AId) {
   return true;
 }
 
+bool TChartsTest::ClickElementUntil(TPageHost& AHost, const std::string& AId,
+                                    const std::function<bool()>& ADone) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!ClickElement(AHost, AId)) return false;
+    if (PumpUntil(ADone, 3000)) return true;
+  }
+  return false;
+}
+
 }  // namespace vantora::test

@@ -3,6 +3,7 @@
 // the settings pointed at it, and helpers that read a page's state back.
 
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,10 @@ class TChartsTest : public TVantoraTest {
   static bool WaitLoaded(TPageHost& AHost, int ATimeoutMs = 10000);
   // A person's mouse click on the middle of the page's element AId (the host must be shown).
   static bool ClickElement(TPageHost& AHost, const std::string& AId);
+  // Clicks AId until ADone holds: a click that lands before the page's first frame is drawn
+  // reaches nothing, which a loaded machine shows now and then.
+  static bool ClickElementUntil(TPageHost& AHost, const std::string& AId,
+                                const std::function<bool()>& ADone);
 
   std::unique_ptr<TTestHttpServer> FServer;
   std::mutex FLock;

@@ -95,8 +95,7 @@ TEST_F(ChromiumHostTest, PopupsGoOutsideAndNavigationStaysOnTheTarget) {
   Eval(host, "window.open('http://127.0.0.1:9/script.html'); 0");
   PumpFor(300);
   EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
-  ASSERT_TRUE(ClickElement(host, "b"));
-  ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+  ASSERT_TRUE(ClickElementUntil(host, "b", [&] { return !opened.empty(); }));
   PumpFor(300);
   EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/news.html"});
 

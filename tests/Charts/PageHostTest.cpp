@@ -195,8 +195,7 @@ TEST_F(PageHostTest, NavigationStaysOnTheOrigin) {
 
   host.LoadWebPage(PageUrl("/p.html"));
   ASSERT_TRUE(WaitLoaded(host));
-  ASSERT_TRUE(ClickElement(host, "web"));
-  ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+  ASSERT_TRUE(ClickElementUntil(host, "web", [&] { return !opened.empty(); }));
   EXPECT_EQ(opened, (std::vector<std::string>{otherUrl}));
   ASSERT_TRUE(ClickElement(host, "file"));
   PumpFor(500);
@@ -252,8 +251,7 @@ TEST_F(PageHostTest, AHostilePageNeverOpensTheSystemBrowserOnItsOwn) {
 
   // A person's click on the link opens it, once: the script's next try right after finds
   // the click used up.
-  ASSERT_TRUE(ClickElement(host, "web"));
-  ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+  ASSERT_TRUE(ClickElementUntil(host, "web", [&] { return !opened.empty(); }));
   Eval(host, "location.href = '" + otherUrl + "?after'; window.open('" + otherUrl + "?after'); 0");
   PumpFor(500);
   TMyDebug::Instance().OnLog = nullptr;

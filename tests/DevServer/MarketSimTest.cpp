@@ -362,9 +362,9 @@ TEST_F(DevServerSimListsTest, IndexMinutesFollowTheMarketClock) {
   struct TCase {
     int H, M, Minute;
   };
-  for (const TCase& c : {TCase{9, 0, 540}, TCase{12, 34, 754}, TCase{15, 30, 930},
-                         TCase{15, 31, 540}, TCase{22, 1, 930}, TCase{22, 2, 540},
-                         TCase{2, 30, 540 + 268}, TCase{8, 59, 540 + 266}})
+  for (const TCase& c :
+       {TCase{9, 0, 540}, TCase{12, 34, 754}, TCase{15, 30, 930}, TCase{15, 31, 540},
+        TCase{22, 1, 930}, TCase{22, 2, 540}, TCase{2, 30, 540 + 268}, TCase{8, 59, 540 + 266}})
     EXPECT_EQ(TMarketSim::MarketMinute(EncodeDateTime(2024, 3, 6, c.H, c.M, 10, 0)), c.Minute)
         << c.H << ":" << c.M;
 
@@ -389,7 +389,8 @@ TEST_F(DevServerSimListsTest, IndexMinutesFollowTheMarketClock) {
   EXPECT_EQ(changes[0].Kind, TItemChangeType::icAdd);
   EXPECT_EQ(changes[1].DataId, 512);
   EXPECT_EQ(kospi.LastestTimeText(), "1005");
-  EXPECT_DOUBLE_EQ(kospi.LastestData().C, std::round(sim.IndexValue(TMarketType::mtKOSPI) * 100) / 100);
+  EXPECT_DOUBLE_EQ(kospi.LastestData().C,
+                   std::round(sim.IndexValue(TMarketType::mtKOSPI) * 100) / 100);
   EXPECT_EQ(apply(605).at(0).Kind, TItemChangeType::icUpdate);
   apply(606);
   EXPECT_EQ(kospi.Count(), 2);

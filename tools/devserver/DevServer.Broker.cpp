@@ -234,8 +234,8 @@ void TLivePublisher::PublishSlow() {
                         dataId, itemId, TItemChangeType::icUpdate, std::move(item))));
   }
   // The index minute series follow the market clock: this minute's points on "CD".
-  for (TSimItemChange& c : FSim.LiveIndexMinuteChanges(TMarketSim::MarketMinute(Now()),
-                                                       FLastIndexMinute))
+  for (TSimItemChange& c :
+       FSim.LiveIndexMinuteChanges(TMarketSim::MarketMinute(Now()), FLastIndexMinute))
     Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
                                                                         std::move(c.Item))));
   // The chart-capture list moves: a change every second on "LVP".

@@ -171,8 +171,7 @@ class TMarketSim {
   // is brought up to date): the minute's point of both markets at the index's level now,
   // added when the minute is new and updated after that; when the session started again, the
   // points after AMinute leave first.
-  std::vector<TSimItemChange> LiveIndexMinuteChanges(int32_t AMinute,
-                                                     int32_t& ALastMinute) const;
+  std::vector<TSimItemChange> LiveIndexMinuteChanges(int32_t AMinute, int32_t& ALastMinute) const;
 
   // Search by code or name part (keyword search of the account service).
   std::vector<std::string> Search(const std::string& AText, size_t AMax) const;

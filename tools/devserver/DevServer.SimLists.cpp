@@ -50,8 +50,8 @@ std::string ShortUpCode(TMarketType AMarket, int32_t ANumber) {
 // The sector number of a short code of the market (0 when it is none).
 int32_t SectorNumberOf(const std::string& AShortCode, TMarketType AMarket) {
   const size_t len = AMarket == TMarketType::mtKOSPI ? 2 : 3;
-  if (AShortCode.size() != len ||
-      !std::all_of(AShortCode.begin(), AShortCode.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (AShortCode.size() != len || !std::all_of(AShortCode.begin(), AShortCode.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
   return std::atoi(AShortCode.c_str());
 }
@@ -64,7 +64,8 @@ constexpr int32_t kSessionOpen = 9 * 60, kSessionClose = 15 * 60 + 30;
 
 // A minute since midnight as the index minute series key it ("HHMM").
 std::string MinuteText(int32_t AMinute) {
-  return Format("%.2d%.2d", {static_cast<int64_t>(AMinute / 60), static_cast<int64_t>(AMinute % 60)});
+  return Format("%.2d%.2d",
+                {static_cast<int64_t>(AMinute / 60), static_cast<int64_t>(AMinute % 60)});
 }
 
 }  // namespace
@@ -437,8 +438,12 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
           const double debi = Round2((Hash01(FOptions.Seed + ADataId * 1000 + n) - 0.5) * v * 0.02);
           // The date as the indicator records carry it ("YYYY/MM/DD").
           const std::string day = FormatDateTime("yyyy/mm/dd", d);
-          json::array row{static_cast<int>(m), S(day), Round2(v), debi,
-                          Round2(debi * 100 / v), static_cast<int64_t>(400000 + n * 1000),
+          json::array row{static_cast<int>(m),
+                          S(day),
+                          Round2(v),
+                          debi,
+                          Round2(debi * 100 / v),
+                          static_cast<int64_t>(400000 + n * 1000),
                           Round2(9000000 + n * 1000.0)};
           for (int k = 0; k < 8; ++k)
             row.push_back(static_cast<int64_t>(Hash01(FOptions.Seed + n * 8 + k) * 100000));
@@ -590,8 +595,8 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       // The composites ("01", "001") and the sectors ("nn", "0nn").
       const TMarketType m = AItemId.size() == 2 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
       const int32_t num = SectorNumberOf(AItemId, m);
-      if (num != 1 && (num < kFirstSector ||
-                       num >= kFirstSector + static_cast<int32_t>(SectorNames().size())))
+      if (num != 1 &&
+          (num < kFirstSector || num >= kFirstSector + static_cast<int32_t>(SectorNames().size())))
         return false;
       const double level = num == 1 ? IndexValue(m) : SectorIndexValue(m, num);
       json::array rows;

@@ -19,15 +19,19 @@
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.ChartDocs.h"
+#include "Client.Forms.Chart.h"
 #include "Client.Forms.SearchUpjong.h"
 #include "Client.Forms.TreeMapChart.h"
 #include "Client.Forms.UpjongList.h"
 #include "Client.MySettings.h"
+#include "Client.PubSub.h"
 #include "Client.TreeMapCharts.Rules.h"
 #include "Client.VST.DailyJisuSP.h"
 #include "Client.VST.StockIndexData.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Shared.h"
+#include "Module.BrowserHelper.Messages.h"
+#include "Module.ChromiumHost.h"
 #include "Module.PageBridge.h"
 #include "Module.PageHost.h"
 #include "Module.VST.View.h"
@@ -70,6 +74,9 @@ TCompositeIndexChartItems* ChartItemsOf(const TUpjongItemPtr& AItem, TMarketType
 }  // namespace
 
 TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
+    : TCompIndexChartForm2(AMarketType, DefaultChartHostKind()) {}
+
+TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType, TChartHostKind AHostKind)
     : QWidget(nullptr), FMarketType(AMarketType) {
   // The main window saves and reopens open windows by their view id.
   setObjectName(QLatin1String(AMarketType == TMarketType::mtKOSDAQ ? viewid::CompIndexKosdaq
@@ -85,7 +92,7 @@ TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
   std::error_code ec;
   std::filesystem::create_directories(DataFolder(), ec);
   ChartJisuSettingsFileName = UiSettingsFileName();
-  BuildUi();
+  BuildUi(AHostKind);
 
   auto& mm = TMessageManager::DefaultManager();
   FSubscriptions.push_back(
@@ -95,6 +102,29 @@ TCompIndexChartForm2::TCompIndexChartForm2(TMarketType AMarketType)
   FSubscriptions.push_back(
       SubscribeScoped<TMsgCustomItemsLoaded>(mm, [this](const TMsgCustomItemsLoaded& M) {
         Guarded("TCompIndexChartForm2.OnItemsLoaded", [&] { OnItemsLoaded(M.DataId()); });
+      }));
+  SubscribeWeb2App();
+}
+
+void TCompIndexChartForm2::SubscribeWeb2App() {
+  if (!FChromium) return;
+  FWBHelper = new TBrowserHelper(FChromium, true, false);
+  FEdgeBrowser->SetReadyPredicate([this] { return FWBHelper->DocumentReady(); });
+  FChromium->OnWeb2App = [this](int32_t ACmd, const std::string& AParams, const json::object*) {
+    FWBHelper->Web2App(ACmd, AParams);
+  };
+  FSubscriptions.push_back(SubscribeScoped<TMsgWeb2App>(
+      TPubSubMsgManEx::Instance().PubSubMsg("Web2App"), [this](const TMsgWeb2App& M) {
+        Guarded("TCompIndexChartForm2.OnWeb2App", [&] {
+          // Every page's commands pass this channel: only this window's page counts.
+          if (TBrowserHelper::Sending() != FWBHelper) return;
+          if (M.Cmd == 50) {
+            if (!FWBHelper->DocumentReady()) FWBHelper->SetDocumentReady();
+            setWindowOpacity(1.0);
+          } else if (M.Cmd == 60 && M.ParamJO) {
+            WebMessageReceived(*M.ParamJO);
+          }
+        });
       }));
 }
 
@@ -118,7 +148,7 @@ TCompIndexChartForm2::~TCompIndexChartForm2() {
   FDailyView = FIndexView = nullptr;
 }
 
-void TCompIndexChartForm2::BuildUi() {
+void TCompIndexChartForm2::BuildUi(TChartHostKind AHostKind) {
   auto* root = new QHBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -245,7 +275,12 @@ void TCompIndexChartForm2::BuildUi() {
   FUpDownStockBasePanel->hide();
   hl->addWidget(FUpDownStockBasePanel);
   mlay->addWidget(header);
-  FEdgeBrowser = new TPageHost(mainPanel);
+  if (AHostKind == TChartHostKind::hkChromium) {
+    FChromium = new TChromiumEx(mainPanel);
+    FEdgeBrowser = FChromium;
+  } else {
+    FEdgeBrowser = new TPageHost(mainPanel);
+  }
   FEdgeBrowser->setObjectName(QStringLiteral("EdgeBrowser"));
   FEdgeBrowser->SetAllowedOrigin(ChartServerBase());
   FEdgeBrowser->SetPushHandler([this] { PushPending(); });
@@ -347,8 +382,12 @@ void TCompIndexChartForm2::showEvent(QShowEvent* AEvent) {
   if (FPageRequested) return;
   FPageRequested = true;
   Guarded("TCompIndexChartForm2.FormShow", [&] {
-    FEdgeBrowser->LoadWebPage(
-        ChartPageUrl(ChartServerBase() + "/Vantora/Chart/real_Jisu_Chart.html", Now(), {}));
+    const std::string url =
+        ChartPageUrl(ChartServerBase() + "/Vantora/Chart/real_Jisu_Chart.html", Now(), {});
+    if (FWBHelper)
+      FWBHelper->LoadURL(url);
+    else
+      FEdgeBrowser->LoadWebPage(url);
     const bool kosdaq = FMarketType == TMarketType::mtKOSDAQ;
     const std::string title = kosdaq ? "코스닥 시가총액 상위" : "코스피 시가총액 상위";
     FChartForm->ShowForm(
@@ -380,6 +419,8 @@ std::string TCompIndexChartForm2::ShownName() const {
 }
 
 void TCompIndexChartForm2::LoadChart(TCompositeIndexChartItems* AItems) {
+  // The chart is here: the window leaves its loading state (opaque, shown).
+  setWindowOpacity(1.0);
   if (!isVisible()) show();
   if (!AItems) return;
   const auto ui = LoadChartUiSettings(ChartJisuSettingsFileName);
@@ -394,8 +435,15 @@ void TCompIndexChartForm2::LoadChart(TCompositeIndexChartItems* AItems) {
 
 void TCompIndexChartForm2::PushPending() {
   if (FChartJsonText.empty()) return;
-  FEdgeBrowser->App2Web(CmdChart, std::string_view(FChartJsonText));
+  App2Web(CmdChart, FChartJsonText);
   PushFlow();
+}
+
+void TCompIndexChartForm2::App2Web(int32_t ACmd, const std::string& AJsonText) {
+  if (FWBHelper)
+    FWBHelper->App2Web(ACmd, AJsonText);
+  else
+    FEdgeBrowser->App2Web(ACmd, std::string_view(AJsonText));
 }
 
 void TCompIndexChartForm2::PushFlow() {
@@ -404,13 +452,12 @@ void TCompIndexChartForm2::PushFlow() {
   const json::object jo =
       BuildJisuFlowJO(FMarketType, ShownName(), item ? &item->Data() : nullptr, Now());
   FExtChartJsonText = JsonWrite(jo);
-  if (FEdgeBrowser->PageLoaded()) FEdgeBrowser->App2Web(CmdFlow, json::value(jo));
+  if (FEdgeBrowser->PageLoaded()) App2Web(CmdFlow, FExtChartJsonText);
 }
 
 void TCompIndexChartForm2::PushRow(const json::array& ARow) {
   if (!FEdgeBrowser->PageLoaded()) return;
-  if (auto jo = BuildJisuRowJO(FMarketType, ARow, Now()))
-    FEdgeBrowser->App2Web(CmdRow, json::value(*jo));
+  if (auto jo = BuildJisuRowJO(FMarketType, ARow, Now())) App2Web(CmdRow, JsonWrite(*jo));
 }
 
 void TCompIndexChartForm2::OnItemsLoaded(int32_t ADataId) {

@@ -26,6 +26,9 @@ class QTreeView;
 
 namespace vantora {
 
+enum class TChartHostKind;  // Client.Forms.Chart.h
+class TBrowserHelper;
+class TChromiumEx;
 class TDailyJisuSPVST;
 class TPageHost;
 class TStockIndexDataVST;
@@ -36,7 +39,9 @@ class TViewRegistry;
 
 class TCompIndexChartForm2 : public QWidget {
  public:
+  // On the page host the build selected (DefaultChartHostKind).
   explicit TCompIndexChartForm2(TMarketType AMarketType);
+  TCompIndexChartForm2(TMarketType AMarketType, TChartHostKind AHostKind);
   ~TCompIndexChartForm2() override;
 
   void ShowForm(TMarketType AMarketType);
@@ -50,6 +55,9 @@ class TCompIndexChartForm2 : public QWidget {
   const TUpjongItemPtr& RespUpjongItem() const { return FRespUpjongItem; }
   const std::string& ChartJsonText() const { return FChartJsonText; }
   TPageHost* EdgeBrowser() const { return FEdgeBrowser; }
+  // The Chromium host and its page bridge object (nullptr on the WebEngine host).
+  TChromiumEx* Chromium() const { return FChromium; }
+  TBrowserHelper* BrowserHelper() const { return FWBHelper; }
   QComboBox* UpjongComboBox() const { return FUpjongComboBox; }
   QLabel* UpjongNameLabel() const { return FUpjongNameLabel; }
   QLabel* CompositeIndexValueLabel() const { return FCompositeIndexValueLabel; }
@@ -72,11 +80,13 @@ class TCompIndexChartForm2 : public QWidget {
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
-  void BuildUi();
+  void BuildUi(TChartHostKind AHostKind);
   void LoadChart(TCompositeIndexChartItems* AItems);
   void PushPending();
   void PushFlow();
   void PushRow(const json::array& ARow);
+  void App2Web(int32_t ACmd, const std::string& AJsonText);
+  void SubscribeWeb2App();
   void UpdateIndexLabels();
   void UpdateUpDownCounts();
   void AddRecent(const std::string& ACode);
@@ -106,6 +116,8 @@ class TCompIndexChartForm2 : public QWidget {
   TVSTView* FIndexView = nullptr;
   TTreeMapChartForm* FChartForm = nullptr;
   TPageHost* FEdgeBrowser = nullptr;
+  TChromiumEx* FChromium = nullptr;
+  TBrowserHelper* FWBHelper = nullptr;
   QWidget* FStockInfoSplitView = nullptr;
   QWidget* FChartFormPanel = nullptr;
   QSplitter* FChartSplitter = nullptr;

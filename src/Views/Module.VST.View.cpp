@@ -126,7 +126,13 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   h->setSectionsMovable(true);
   h->setStretchLastSection(false);
   h->setSortIndicatorShown(true);
-  h->setFixedHeight(22);
+  // Captions of two lines ("고객\r\n예탁금") get a header tall enough for both.
+  int captionLines = 1;
+  for (int c = 0; c < AModel->columnCount(); ++c) {
+    const QString caption = AModel->headerData(c, Qt::Horizontal).toString();
+    captionLines = std::max(captionLines, static_cast<int>(caption.count(QLatin1Char('\n'))) + 1);
+  }
+  h->setFixedHeight(22 + (captionLines - 1) * h->fontMetrics().lineSpacing());
   // A grid whose header has colours of its own (the per-stock grids' red header).
   const QVariant headerFill = AModel->headerData(0, Qt::Horizontal, TVSTRole::Background);
   if (headerFill.isValid()) {

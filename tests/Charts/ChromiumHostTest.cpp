@@ -8,9 +8,12 @@
 
 #include "ChartsTestSupport.h"
 #include "Client.ChartDocs.h"
+#include "Client.Forms.Chart.CompositeIndex2.Rules.h"
+#include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.Chart.h"
 #include "Client.PubSub.h"
 #include "Client.WebLinks.h"
+#include "Data.Items.Index.h"
 #include "Data.StockItems.h"
 #include "Module.BrowserHelper.Messages.h"
 #include "Module.ChartCore.h"
@@ -166,6 +169,50 @@ TEST_F(ChromiumHostTest, ChartWindowOnTheChromiumHost) {
   ASSERT_TRUE(PumpUntil([&] { return ReadText(ChartSettingsFileName()) == R"(["c"])"; }));
   TSingleton<TChartCore>::FreeInstance();
   TChartCore::SetSenders({});
+}
+
+// The composite-index window on the Chromium host: it listens on "Web2App" as the stock
+// chart window does (50: the page is ready and the window leaves its loading state; 60: the
+// page's settings), pushes through the page bridge object, and the chart ends the loading
+// state too.
+TEST_F(ChromiumHostTest, CompositeIndexWindowOnTheChromiumHost) {
+  ServePage("/Vantora/Chart/real_Jisu_Chart.html", RecordingPageHtml());
+  TUpjongItems::Instance().AddOrUpdate(TUpjongData{TMarketType::mtKOSPI, "01", "코스피"});
+  TCompIndexChartForm2 form(TMarketType::mtKOSPI, TChartHostKind::hkChromium);
+  ASSERT_NE(form.Chromium(), nullptr);
+  ASSERT_NE(form.BrowserHelper(), nullptr);
+  form.ShowForm(TMarketType::mtKOSPI);
+  ASSERT_TRUE(PumpUntil([&] { return form.BrowserHelper()->DocumentReady(); }, 10000));
+
+  // Another page's commands on the channel are not this window's.
+  TChromiumEx other;
+  other.SetAllowedOrigin(Origin());
+  auto* otherHelper = new TBrowserHelper(&other);
+  form.setWindowOpacity(0.0);
+  otherHelper->Web2App(50, "");
+  EXPECT_EQ(form.windowOpacity(), 0.0);
+  // The page says it is ready: the window shows.
+  Eval(*form.EdgeBrowser(), "web2app(50, ''); 0");
+  ASSERT_TRUE(PumpUntil([&] { return form.windowOpacity() == 1.0; }));
+  // Its settings through web2app(60, ...).
+  Eval(*form.EdgeBrowser(), "web2app(60, JSON.stringify({UIJISU: ['j']})); 0");
+  ASSERT_TRUE(PumpUntil([&] { return ReadText(compindex::UiSettingsFileName()) == R"(["j"])"; }));
+
+  // The composite's candles arrive while the window still loads: it shows, and the chart
+  // and the investor flows reach the page through the bridge object.
+  form.setWindowOpacity(0.0);
+  json::array rows;
+  for (int i = 11; i >= 0; --i)
+    rows.push_back(json::array{TCandle::Create(Date() - i, 100, 200, 100, 200, 10).ToJA()});
+  TUpjongChartCore::Instance().AddOrUpdate("01", TMarketType::mtKOSPI);
+  TUpjongChartCore::Instance().ChartItems(10001)->FromJA(rows);
+  ASSERT_TRUE(form.RespUpjongItem());
+  EXPECT_EQ(form.windowOpacity(), 1.0);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Eval(*form.EdgeBrowser(),
+                "JSON.stringify(window.received.map(function (r) { return r[0]; }))")
+               .toString() == QStringLiteral("[232,236]");
+  }));
 }
 
 }  // namespace

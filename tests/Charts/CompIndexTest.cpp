@@ -1,6 +1,7 @@
 // The composite-index window ("코스피 차트" / "코스닥 차트"): its page documents, the change
-// routing, the recent sectors and the typing rule (headless), and both windows opened from
-// the view registry against the local server's page (under Xvfb).
+// routing, the recent sectors and the typing rule (headless), both windows opened from the
+// view registry against the local server's page (under Xvfb), and the KOSPI window fed by the
+// local server through the client's own connection, as in a demo run.
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,29 @@
 #include "App.MainForm.Rules.h"
 #include "App.ViewRegistry.h"
 #include "Client.ChartDocs.h"
+#include "Client.Core.h"
 #include "Client.Forms.Chart.CompositeIndex2.Rules.h"
 #include "Client.Forms.Chart.CompositeIndex2.h"
 #include "Client.Forms.TreeMapChart.h"
 #include "Client.Forms.UpjongList.h"
 #include "Client.MySettings.h"
 #include "Client.VST.DailyJisuSP.h"
+#include "Client.VST.StockIndexData.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Market.h"
+#include "Data.Items.Shared.h"
 #include "Data.StockItems.h"
 #include "DevServer.Http.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
+#include "DevServerPageTest.h"
 #include "Module.PageHost.h"
 #include "PageEval.h"
 #include "Platform.BaseFolder.h"
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
+#include "Protocols.Client.h"
 #include "Shared.Data.Items.h"
 #include "TestSupport.h"
 #include "Utils.JsonHelper.h"
@@ -275,6 +281,69 @@ TEST_F(CompIndexTest, WindowsOpenFromTheRegistryAndDrawTheChosenSector) {
       [] { return TCompIndexChartFormCore::Instance().Form(TMarketType::mtKOSPI) == nullptr; }));
   EXPECT_TRUE(TMySettings::Instance().FormsJO().contains("KOSPI_ChartForm"));
   EXPECT_EQ(TCompIndexChartFormCore::Instance().Form(TMarketType::mtKOSDAQ), kosdaq);
+}
+
+class CompIndexLocalServerTest : public TDevServerPageTest {
+ protected:
+  void SetUp() override {
+    TDevServerPageTest::SetUp();
+    devserver::TMarketSim::TOptions o;
+    o.StockCount = 60;
+    ASSERT_NO_FATAL_FAILURE(StartDevServer(o));
+    ASSERT_NO_FATAL_FAILURE(StartMarketServer());
+    TClientCore::ApplicationTerminate() = [] {};
+  }
+  void TearDown() override {
+    QApplication::closeAllWindows();
+    PumpFor(20);
+    TDevServerPageTest::TearDown();
+  }
+};
+
+// The sector list, the index series and the grids' data sets come from the local server
+// over the client's connection; the KOSPI window finds its composite in that list, draws
+// the composite's chart and fills its labels and both grids.
+TEST_F(CompIndexLocalServerTest, KospiWindowDrawsTheServersChartAndFillsItsGrids) {
+  auto& core = TClientCore::Instance();
+  core.SetActive(true);
+  ASSERT_TRUE(PumpUntil([] { return TProtoClient::Instance().IsConnected(); }, 10000));
+  core.SendLoginReq(devserver::TDevUsers::DemoUserId, devserver::TDevUsers::DemoPassword, false);
+  ASSERT_TRUE(PumpUntil([&] { return Market->LoggedInCount() == 1; }, 10000));
+  // What the login sequence asks for and the window reads.
+  core.LoadStockItems();
+  for (int32_t id : {108, 90, 200, 202, 162}) TProtoClient::Instance().SendReqDataItems(id, 0);
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        return TStockItems::Instance().Count() > 0 && TUpjongItems::Instance().Count() > 0 &&
+               TTodayCompIndexItems::Instance().Count() > 0 &&
+               TStockIndexDataItems::InstanceKospi().Count() > 0 &&
+               TTopMarketCapItems::InstanceKospi().Count() > 0;
+      },
+      10000));
+  TMySettings::Instance().SetShowKOSPIStockInfo(true);
+  auto& r = TViewRegistry::Instance();
+  TCompIndexChartFormCore::Register(r);
+  auto* kospi = static_cast<TCompIndexChartForm2*>(r.Open(viewid::CompIndexKospi));
+  ASSERT_NE(kospi, nullptr);
+  kospi->resize(1379, 881);
+  ASSERT_TRUE(kospi->ReqUpjongItem()) << "the server's sector list has no composite \"01\"";
+  EXPECT_EQ(kospi->ReqUpjongItem()->Data().Code, "01");
+
+  // The window's own requests: the composite's series (10001) and the investor flows (120).
+  ASSERT_TRUE(PumpUntil([&] { return kospi->RespUpjongItem() != nullptr; }, 10000));
+  EXPECT_EQ(kospi->UpjongNameLabel()->text(), QString::fromUtf8("코스피"));
+  EXPECT_FALSE(kospi->CompositeIndexValueLabel()->text().isEmpty());
+  EXPECT_TRUE(kospi->UpDownStockBasePanel()->isVisible());
+  ASSERT_TRUE(PumpUntil([&] { return kospi->DailyJisuSPVST()->NodeCount() > 0; }, 10000));
+  EXPECT_EQ(kospi->DailyJisuSPVST()->UpjongCode(), "01");
+  EXPECT_GT(kospi->StockIndexDataVST()->NodeCount(), 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return EvalPage(*kospi->EdgeBrowser(), "window.__drawn || 0").toInt() > 0; }, 20000))
+      << "the page never drew (is lightweight-charts installed? scripts/install-deps)";
+  ASSERT_TRUE(PumpUntil([&] { return kospi->ChartForm()->WebView2PageLoaded(); }, 15000));
+  kospi->ChartForm()->LoadChartData();
+  PumpFor(800);
+  SaveScreenshot(kospi->grab(), QStringLiteral("compindex_kospi_localserver.png"), 3000);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #pragma once
 // Fixture of the tests that load the local server's own pages (the chart page, the treemap
-// page): its HTTP side in-process over a small simulated market, the settings pointed at it.
+// page): its HTTP side in-process over a small simulated market, the settings pointed at it;
+// for the tests that also take the client's own road to the data, its market-data server.
 
 #include <memory>
 #include <string>
 
 #include "Client.MySettings.h"
 #include "DevServer.Http.h"
+#include "DevServer.Log.h"
+#include "DevServer.Market.h"
 #include "DevServer.Options.h"
 #include "DevServer.Sim.h"
+#include "DevServer.Users.h"
 #include "TestSupport.h"
 
 namespace vantora::test {
@@ -26,7 +30,25 @@ class TDevServerPageTest : public TVantoraTest {
     s.SetWebHost("127.0.0.1");
     s.SetWebPort(Http->Port());
   }
+  // Call after StartDevServer: the market-data server (demo user) on a free port, the
+  // settings at it.
+  void StartMarketServer() {
+    Users = std::make_unique<devserver::TDevUsers>();
+    std::string err;
+    ASSERT_TRUE(Users->Load("", err)) << err;
+    Judge = std::make_unique<devserver::TFrameJudge>(false);
+    Options.MarketPort = 0;
+    Market = std::make_unique<devserver::TMarketServer>(Options, *Sim, *Users, *Judge);
+    ASSERT_TRUE(Market->Listen(err)) << err;
+    auto& s = TMySettings::Instance();
+    s.SetMarketHost("127.0.0.1");
+    s.SetMarketPort(Market->Port());
+    s.SetMarketPath(Options.MarketPath);
+  }
   void TearDown() override {
+    // The client's sessions end before the servers do.
+    TSingletonRegistry::DestroyAll();
+    Market.reset();
     Http.reset();
     TVantoraTest::TearDown();
   }
@@ -34,6 +56,9 @@ class TDevServerPageTest : public TVantoraTest {
   devserver::TDevServerOptions Options;
   std::unique_ptr<devserver::TMarketSim> Sim;
   std::unique_ptr<devserver::THttpServer> Http;
+  std::unique_ptr<devserver::TDevUsers> Users;
+  std::unique_ptr<devserver::TFrameJudge> Judge;
+  std::unique_ptr<devserver::TMarketServer> Market;
 };
 
 }  // namespace vantora::test

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTest>
 #include <QTreeView>
@@ -19,6 +20,7 @@
 #include "Client.VST.UpjongList.h"
 #include "Data.Items.Index.h"
 #include "Data.Items.Market.h"
+#include "DevServer.Sim.h"
 #include "Module.VST.View.h"
 #include "Platform.DateTime.h"
 #include "Protocols.Messages.h"
@@ -221,6 +223,36 @@ TEST_F(IndexGridsTest, IndicatorsSkipRowsWithoutDepositsAndKeepTheirMarket) {
   // A date text that is no date stands as it is.
   vst.AddOrUpdate(Indicator(TMarketType::mtKOSPI, "어제", 1), false, false);
   EXPECT_EQ(vst.CellText(vst.RowOf(Indicator(TMarketType::mtKOSPI, "어제", 1).Key()), 0), "어제");
+}
+
+// The local server's indicator rows: their dates shown as days, and the two-line captions
+// ("고객\r\n예탁금", "선물\r\n예수금") with room for both lines.
+TEST_F(IndexGridsTest, LocalServerIndicatorsShowDaysUnderTwoLineCaptions) {
+  devserver::TMarketSim::TOptions o;
+  o.StockCount = 20;
+  o.Today = EncodeDate(2026, 12, 11);
+  const devserver::TMarketSim sim(o);
+  TStockIndexDataItems::InstanceKospi().FromJA(sim.DataItemsJA(202, 0));
+  TStockIndexDataVST vst(TMarketType::mtKOSPI);
+  vst.LoadData();
+  ASSERT_EQ(vst.NodeCount(), 20);
+  EXPECT_EQ(vst.CellText(0, 0), "12.11.");
+  EXPECT_EQ(vst.CellText(1, 0), "12.10.");
+  EXPECT_EQ(vst.CellText(5, 0), "12.04.");  // the weekend left out
+
+  QTreeView tree;
+  QFont f(QStringLiteral("굴림체"));
+  f.setPixelSize(13);
+  tree.setFont(f);
+  tree.resize(440, 300);
+  TVSTView view(&tree, &vst);
+  EXPECT_EQ(vst.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("고객\r\n예탁금"));
+  const QFontMetrics fm(tree.header()->font());
+  EXPECT_GE(tree.header()->minimumHeight(), 2 * fm.lineSpacing());
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  EXPECT_GE(tree.header()->height(), 2 * fm.lineSpacing());
+  SaveScreenshot(tree.grab(), QStringLiteral("index_indicators_grid.png"));
 }
 
 // ---- sector list, drop-down and search dialog ----

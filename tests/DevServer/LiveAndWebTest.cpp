@@ -11,10 +11,13 @@
 #include "Client.MySettings.h"
 #include "Data.Items.Index.h"
 #include "Data.StockItems.h"
+#include "DevServer.Sim.h"
 #include "DevServerProcess.h"
+#include "Platform.Format.h"
 #include "Platform.JsonRead.h"
 #include "Protocols.Client.h"
 #include "Protocols.MQTTClient.h"
+#include "Shared.Data.Items.h"
 #include "TestServers.h"
 #include "TestSupport.h"
 #include "Utils.Http.h"
@@ -96,6 +99,39 @@ TEST_F(DevServerLiveTest, TicksAndDataChangesReachTheStoresThroughTheBroker) {
   }
   EXPECT_TRUE(TCompositeIndexItems::Instance().Item("0001") ||
               TCompositeIndexItems::Instance().Item("1001"));
+  mq.SetActive(false);
+}
+
+// The index minute series move with the market clock: the minute's points of both markets
+// are published on "CD" as item changes, and the client's series take them.
+TEST_F(DevServerLiveTest, IndexMinutesArePublishedWithTheMarketClock) {
+  auto& mq = TMQTTClient::Instance();
+  std::map<int32_t, std::vector<std::string>> keys;
+  mq.OnProcessChannelPublish = [&](TWSConnection, const std::string&, const json::array&,
+                                   const std::string&, int32_t ADataCmd, const json::array& AData) {
+    if (ADataCmd != 196) return;
+    const int32_t id = ReadInt(AData, 0);
+    if (id != 510 && id != 512) return;
+    TMChartDataItems* series = TMChartDataItems::GetMChartDataItems(id);
+    series->ProcessItemChange(static_cast<TItemChangeType>(ReadInt(AData, 2)), ReadArray(AData, 3),
+                              ReadStr(AData, 1));
+    series->SortEx();
+    keys[id].push_back(ReadStr(AData, 1));
+  };
+  mq.SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return mq.IsConnected(); }, 10000));
+  mq.SendChannelSubscribe("CD");
+  ASSERT_TRUE(PumpUntil([&] { return keys[510].size() >= 2 && keys[512].size() >= 2; }, 15000));
+  auto minuteText = [](TDateTime AAt) {
+    const int32_t m = devserver::TMarketSim::MarketMinute(AAt);
+    return Format("%.2d%.2d", {static_cast<int64_t>(m / 60), static_cast<int64_t>(m % 60)});
+  };
+  const TDateTime now = Now();
+  for (int32_t id : {510, 512}) {
+    const std::string last = TMChartDataItems::GetMChartDataItems(id)->LastestTimeText();
+    EXPECT_TRUE(last == minuteText(now) || last == minuteText(IncMinute(now, -1))) << last;
+    EXPECT_GT(TMChartDataItems::GetMChartDataItems(id)->LastestData().C, 0);
+  }
   mq.SetActive(false);
 }
 

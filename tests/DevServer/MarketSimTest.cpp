@@ -7,6 +7,8 @@
 
 #include "Data.Items.Detail.h"
 #include "Data.Items.HPrice.h"
+#include "Data.Items.Index.h"
+#include "Data.Items.Market.h"
 #include "Data.Items.Rank.h"
 #include "Data.Items.Shared.h"
 #include "Data.Types.h"
@@ -318,6 +320,87 @@ TEST_F(DevServerSimListsTest, StockDataSetsArePlausible) {
   EXPECT_GT(sum, 20);
   EXPECT_LT(sum, 70);
   EXPECT_FALSE(sim.DataItemJA(100, "999999", 0, item));
+}
+
+// The sector list carries the codes the client reads (two digits for KOSPI, three for
+// KOSDAQ, "01" and "001" the composites); every listed sector has its quote, its investor
+// flows and its daily series, and the composite's series is the market index's.
+TEST_F(DevServerSimListsTest, SectorsAreListedUnderTheClientsCodes) {
+  TMarketSim sim(Options(5));
+  auto& sectors = TUpjongItems::Instance();
+  sectors.FromJA(sim.DataItemsJA(108, 0));
+  ASSERT_EQ(sectors.Count(), 2 * (1 + static_cast<int>(TMarketSim::SectorNames().size())));
+  for (const char* code : {"01", "001"}) {
+    const auto item = sectors.Item(code);
+    ASSERT_TRUE(item) << code;
+    EXPECT_EQ(item->Data().MarketType,
+              std::string(code).size() == 2 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ);
+  }
+  sectors.Iterate([&](const TUpjongItems::TItemPtr& AItem, bool&) {
+    const TUpjongData& d = AItem->Data();
+    SCOPED_TRACE(d.Code);
+    EXPECT_EQ(d.Code.size(), d.MarketType == TMarketType::mtKOSPI ? 2u : 3u);
+    const int32_t id = TUpjongChartCore::GetDataId(d.Code, d.MarketType);
+    EXPECT_EQ(TUpjongChartCore::GetUpCode(id), d.Code);
+    EXPECT_GE(sim.DataItemsJA(id, 0).size(), 300u);
+    json::array item;
+    EXPECT_TRUE(sim.DataItemJA(90, ToLongUpCode(d.Code), 0, item));
+    EXPECT_TRUE(sim.DataItemJA(120, d.Code, 0, item));
+    EXPECT_EQ(TDailyJisuSPItems::Instance().ItemFromJA(item).FUpjongCode, d.Code);
+  });
+  EXPECT_EQ(JsonWrite(sim.DataItemsJA(10001, 0)), JsonWrite(sim.DataItemsJA(80, 0)));
+  EXPECT_EQ(JsonWrite(sim.DataItemsJA(11001, 0)), JsonWrite(sim.DataItemsJA(82, 0)));
+  json::array item;
+  EXPECT_FALSE(sim.DataItemJA(120, "0001", 0, item));
+}
+
+// The market clock: the wall clock within the session, and outside it the session over
+// again from its opening; the index minute series reach its minute, and its live changes add
+// the minute, update it, add the next and, when the session starts again, take the later
+// minutes away first.
+TEST_F(DevServerSimListsTest, IndexMinutesFollowTheMarketClock) {
+  struct TCase {
+    int H, M, Minute;
+  };
+  for (const TCase& c :
+       {TCase{9, 0, 540}, TCase{12, 34, 754}, TCase{15, 30, 930}, TCase{15, 31, 540},
+        TCase{22, 1, 930}, TCase{22, 2, 540}, TCase{2, 30, 540 + 268}, TCase{8, 59, 540 + 266}})
+    EXPECT_EQ(TMarketSim::MarketMinute(EncodeDateTime(2024, 3, 6, c.H, c.M, 10, 0)), c.Minute)
+        << c.H << ":" << c.M;
+
+  TMarketSim sim(Options(5));
+  {
+    test::TFakeClock clock(EncodeDateTime(2024, 3, 6, 2, 30, 0, 0));
+    const json::array series = sim.DataItemsJA(510, 0);
+    ASSERT_EQ(series.size(), 269u);
+    EXPECT_EQ(JsonWrite(series.back().as_array()[0]), "\"1328\"");
+  }
+  auto& kospi = TMChartDataItems::InstanceKospi();
+  int32_t last = 0;
+  auto apply = [&](int32_t AMinute) {
+    const auto changes = sim.LiveIndexMinuteChanges(AMinute, last);
+    for (const auto& c : changes)
+      if (c.DataId == 510) kospi.ProcessItemChange(c.Kind, c.Item, c.ItemId);
+    kospi.SortEx();
+    return changes;
+  };
+  auto changes = apply(605);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].Kind, TItemChangeType::icAdd);
+  EXPECT_EQ(changes[1].DataId, 512);
+  EXPECT_EQ(kospi.LastestTimeText(), "1005");
+  EXPECT_DOUBLE_EQ(kospi.LastestData().C,
+                   std::round(sim.IndexValue(TMarketType::mtKOSPI) * 100) / 100);
+  EXPECT_EQ(apply(605).at(0).Kind, TItemChangeType::icUpdate);
+  apply(606);
+  EXPECT_EQ(kospi.Count(), 2);
+  EXPECT_EQ(kospi.LastestTimeText(), "1006");
+  // The session starts again at 09:00: yesterday's later minutes leave.
+  changes = apply(540);
+  EXPECT_EQ(changes.size(), 2u * (930 - 540) + 2);
+  EXPECT_EQ(kospi.Count(), 1);
+  EXPECT_EQ(kospi.LastestTimeText(), "0900");
+  EXPECT_TRUE(sim.LiveIndexMinuteChanges(1000, last).empty());  // outside the session
 }
 
 // The experts' lists: compressed day lists of every demo expert over five trading days, newest

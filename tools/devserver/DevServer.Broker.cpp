@@ -233,6 +233,11 @@ void TLivePublisher::PublishSlow() {
       Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(
                         dataId, itemId, TItemChangeType::icUpdate, std::move(item))));
   }
+  // The index minute series follow the market clock: this minute's points on "CD".
+  for (TSimItemChange& c :
+       FSim.LiveIndexMinuteChanges(TMarketSim::MarketMinute(Now()), FLastIndexMinute))
+    Publish("CD", JsonWrite(TMyProtocolsEx::NewCmdChannelDataItemChange(c.DataId, c.ItemId, c.Kind,
+                                                                        std::move(c.Item))));
   // The chart-capture list moves: a change every second on "LVP".
   {
     std::string code;

@@ -84,6 +84,8 @@ class TLivePublisher {
   std::vector<std::string> FLastCR, FLastVol, FLastDecline;
   // The new-high and market-cap lists as last published, by data id.
   std::map<int32_t, boost::json::array> FLastPriceLists;
+  // The market clock's minute of the last index minute changes (0: none yet).
+  int32_t FLastIndexMinute = 0;
 };
 
 }  // namespace vantora::devserver

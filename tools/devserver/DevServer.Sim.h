@@ -161,6 +161,18 @@ class TMarketSim {
   // picks change, and a stock outside the list joins or leaves.
   std::vector<TSimItemChange> LiveTotalPickUpChanges(int64_t ACounter) const;
 
+  // The market clock: the minute of the trading session (09:00 to 15:30, in minutes since
+  // midnight) the market is at for the wall clock's ANow. Within those hours it is the wall
+  // clock's minute; outside them the simulated market keeps trading, running the session
+  // again from its opening (the first time at 15:31).
+  static int32_t MarketMinute(TDateTime ANow);
+  // The index minute series (510 KOSPI, 512 KOSDAQ) as the server changes them at the market
+  // clock's minute AMinute, ALastMinute the minute of the last call (0 before the first; it
+  // is brought up to date): the minute's point of both markets at the index's level now,
+  // added when the minute is new and updated after that; when the session started again, the
+  // points after AMinute leave first.
+  std::vector<TSimItemChange> LiveIndexMinuteChanges(int32_t AMinute, int32_t& ALastMinute) const;
+
   // Search by code or name part (keyword search of the account service).
   std::vector<std::string> Search(const std::string& AText, size_t AMax) const;
 
@@ -169,6 +181,8 @@ class TMarketSim {
   std::vector<size_t> ByVolume() const;
   std::vector<size_t> ByMarketCap(TMarketType AMarket) const;  // mtNone: all
   double IndexValue(TMarketType AMarket) const;
+  // A sector's index level (sector numbers from 5 on; 1 is the composite, IndexValue).
+  double SectorIndexValue(TMarketType AMarket, int32_t ANumber) const;
   static const std::vector<std::string>& SectorNames();
   static const std::vector<std::string>& ThemeNames();
   // The stocks of a theme (deterministic).

@@ -41,8 +41,32 @@ std::string UpCode(TMarketType AMarket, int32_t ANumber) {
                            static_cast<int64_t>(ANumber)});
 }
 
-// Market-wide supply/demand code of the daily index trading: "01" KOSPI, "001" KOSDAQ.
-std::string JisuSPCode(TMarketType AMarket) { return AMarket == TMarketType::mtKOSPI ? "01" : "001"; }
+// Short sector codes, as the sector list and the daily index trading carry them: two digits
+// for KOSPI, three for KOSDAQ; the composites are "01" and "001".
+std::string ShortUpCode(TMarketType AMarket, int32_t ANumber) {
+  return Format(AMarket == TMarketType::mtKOSPI ? "%.2d" : "%.3d", {static_cast<int64_t>(ANumber)});
+}
+
+// The sector number of a short code of the market (0 when it is none).
+int32_t SectorNumberOf(const std::string& AShortCode, TMarketType AMarket) {
+  const size_t len = AMarket == TMarketType::mtKOSPI ? 2 : 3;
+  if (AShortCode.size() != len || !std::all_of(AShortCode.begin(), AShortCode.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::atoi(AShortCode.c_str());
+}
+
+// Sector numbers: 1 the composite, then 5 onwards one per sector name.
+constexpr int32_t kFirstSector = 5;
+
+// The trading session in minutes since midnight.
+constexpr int32_t kSessionOpen = 9 * 60, kSessionClose = 15 * 60 + 30;
+
+// A minute since midnight as the index minute series key it ("HHMM").
+std::string MinuteText(int32_t AMinute) {
+  return Format("%.2d%.2d",
+                {static_cast<int64_t>(AMinute / 60), static_cast<int64_t>(AMinute % 60)});
+}
 
 }  // namespace
 
@@ -272,6 +296,10 @@ bool TMarketSim::IsKnownDataId(int32_t ADataId) {
          (ADataId >= 10000 && ADataId <= 20000);
 }
 
+double TMarketSim::SectorIndexValue(TMarketType AMarket, int32_t ANumber) const {
+  return IndexValue(AMarket) * (0.3 + Hash01(static_cast<uint64_t>(ANumber)) * 2);
+}
+
 json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
   json::array a;
   auto top = [&](const std::vector<size_t>& AOrder, size_t ACount, auto&& AEmit) {
@@ -331,7 +359,7 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
         if (ADataId == 90) {
           for (size_t sec = 0; sec < SectorNames().size(); ++sec) {
             json::array sector;
-            DataItemJA(90, UpCode(m, static_cast<int32_t>(sec) + 5), 0, sector);
+            DataItemJA(90, UpCode(m, static_cast<int32_t>(sec) + kFirstSector), 0, sector);
             a.push_back(std::move(sector));
           }
         }
@@ -343,10 +371,11 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
       return a;
     case 108:
       for (TMarketType m : {TMarketType::mtKOSPI, TMarketType::mtKOSDAQ}) {
-        a.push_back(json::array{static_cast<int>(m), S(UpCode(m, 1)),
+        a.push_back(json::array{static_cast<int>(m), S(ShortUpCode(m, 1)),
                                 S(m == TMarketType::mtKOSPI ? "코스피" : "코스닥")});
         for (size_t sec = 0; sec < SectorNames().size(); ++sec)
-          a.push_back(json::array{static_cast<int>(m), S(UpCode(m, static_cast<int32_t>(sec) + 5)),
+          a.push_back(json::array{static_cast<int>(m),
+                                  S(ShortUpCode(m, static_cast<int32_t>(sec) + kFirstSector)),
                                   S(SectorNames()[sec])});
       }
       return a;
@@ -361,9 +390,10 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
     }
     case 120:
       for (TMarketType m : {TMarketType::mtKOSPI, TMarketType::mtKOSDAQ}) {
-        json::array item;
-        DataItemJA(120, JisuSPCode(m), AMaxCount, item);
-        a.push_back(std::move(item));
+        for (int32_t n = 1; n < kFirstSector + static_cast<int32_t>(SectorNames().size()); ++n) {
+          json::array item;
+          if (DataItemJA(120, ShortUpCode(m, n), AMaxCount, item)) a.push_back(std::move(item));
+        }
       }
       return a;
     case 140: {
@@ -406,8 +436,14 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
         const int dow = DayOfTheWeek(d);
         if (dow != 6 && dow != 7) {
           const double debi = Round2((Hash01(FOptions.Seed + ADataId * 1000 + n) - 0.5) * v * 0.02);
-          json::array row{static_cast<int>(m), S(FormatDateTime("yyyymmdd", d)), Round2(v), debi,
-                          Round2(debi * 100 / v), static_cast<int64_t>(400000 + n * 1000),
+          // The date as the indicator records carry it ("YYYY/MM/DD").
+          const std::string day = FormatDateTime("yyyy/mm/dd", d);
+          json::array row{static_cast<int>(m),
+                          S(day),
+                          Round2(v),
+                          debi,
+                          Round2(debi * 100 / v),
+                          static_cast<int64_t>(400000 + n * 1000),
                           Round2(9000000 + n * 1000.0)};
           for (int k = 0; k < 8; ++k)
             row.push_back(static_cast<int64_t>(Hash01(FOptions.Seed + n * 8 + k) * 100000));
@@ -428,23 +464,52 @@ json::array TMarketSim::DataItemsJA(int32_t ADataId, int32_t AMaxCount) const {
       const TMarketType m = ADataId == 510 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
       const double v = IndexValue(m);
       const TDateTime now = Now();
-      const int lastMinute = IsSameDay(now, FToday)
-                                 ? std::clamp(HourOf(now) * 60 + MinuteOf(now), 9 * 60, 15 * 60 + 30)
-                                 : 15 * 60 + 30;
-      for (int t = 9 * 60; t <= lastMinute; ++t) {
+      const int lastMinute = IsSameDay(now, FToday) ? MarketMinute(now) : kSessionClose;
+      for (int t = kSessionOpen; t <= lastMinute; ++t) {
         const double c = Round2(v * (1 + (Hash01(FOptions.Seed + ADataId + t) - 0.5) * 0.004));
-        a.push_back(json::array{S(Format("%.2d%.2d", {static_cast<int64_t>(t / 60), static_cast<int64_t>(t % 60)})), c});
+        a.push_back(json::array{S(MinuteText(t)), c});
       }
       return a;
     }
     default:
       if (ADataId >= 10000 && ADataId <= 20000) {
         const TMarketType m = ADataId < 11000 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
-        return IndexCandles(FOptions.Seed + ADataId, IndexValue(m) * (0.3 + Hash01(ADataId) * 2), FToday,
+        const int32_t num = ADataId - (m == TMarketType::mtKOSPI ? 10000 : 11000);
+        // The composite's own series: the market index's candles.
+        if (num == 1) return DataItemsJA(m == TMarketType::mtKOSPI ? 80 : 82, AMaxCount);
+        return IndexCandles(FOptions.Seed + ADataId, SectorIndexValue(m, num), FToday,
                             AMaxCount > 0 ? std::min(AMaxCount, 1000) : 400);
       }
       return a;
   }
+}
+
+int32_t TMarketSim::MarketMinute(TDateTime ANow) {
+  const int32_t wall = HourOf(ANow) * 60 + MinuteOf(ANow);
+  if (wall >= kSessionOpen && wall <= kSessionClose) return wall;
+  const int32_t session = kSessionClose - kSessionOpen + 1;
+  const int32_t sinceClose = (wall - kSessionClose - 1 + 24 * 60) % (24 * 60);
+  return kSessionOpen + sinceClose % session;
+}
+
+std::vector<TSimItemChange> TMarketSim::LiveIndexMinuteChanges(int32_t AMinute,
+                                                               int32_t& ALastMinute) const {
+  std::vector<TSimItemChange> out;
+  if (AMinute < kSessionOpen || AMinute > kSessionClose) return out;
+  const int32_t ids[] = {510, 512};
+  // A new session: yesterday's later minutes go.
+  if (ALastMinute > AMinute)
+    for (int32_t t = AMinute + 1; t <= kSessionClose; ++t)
+      for (int32_t id : ids) out.push_back({id, MinuteText(t), TItemChangeType::icRemove, {}});
+  const bool isNew = ALastMinute != AMinute;
+  for (int32_t id : ids) {
+    const TMarketType m = id == 510 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
+    const std::string key = MinuteText(AMinute);
+    out.push_back({id, key, isNew ? TItemChangeType::icAdd : TItemChangeType::icUpdate,
+                   json::array{S(key), Round2(IndexValue(m))}});
+  }
+  ALastMinute = AMinute;
+  return out;
 }
 
 bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t AExtraI,
@@ -467,10 +532,12 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       const TMarketType m = AItemId[0] == '0' ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
       const int num = std::atoi(AItemId.c_str() + 2);
       const bool composite = num == 1;
-      if (!composite && (num < 5 || num >= 5 + static_cast<int>(SectorNames().size()))) return false;
+      if (!composite &&
+          (num < kFirstSector || num >= kFirstSector + static_cast<int>(SectorNames().size())))
+        return false;
       const std::string name = composite ? (m == TMarketType::mtKOSPI ? "코스피" : "코스닥")
-                                         : SectorNames()[num - 5];
-      const double base = composite ? IndexValue(m) : IndexValue(m) * (0.3 + Hash01(num) * 2);
+                                         : SectorNames()[num - kFirstSector];
+      const double base = composite ? IndexValue(m) : SectorIndexValue(m, num);
       const double prev = base / (1 + (Hash01(FOptions.Seed + num) - 0.5) * 0.02);
       const double ch = Round2(base - prev);
       const double cr = Round2(ch * 100 / prev);
@@ -525,9 +592,13 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
       return true;
     }
     case 120: {
-      const TMarketType m = AItemId == "01" ? TMarketType::mtKOSPI
-                                            : AItemId == "001" ? TMarketType::mtKOSDAQ : TMarketType::mtNone;
-      if (m == TMarketType::mtNone) return false;
+      // The composites ("01", "001") and the sectors ("nn", "0nn").
+      const TMarketType m = AItemId.size() == 2 ? TMarketType::mtKOSPI : TMarketType::mtKOSDAQ;
+      const int32_t num = SectorNumberOf(AItemId, m);
+      if (num != 1 &&
+          (num < kFirstSector || num >= kFirstSector + static_cast<int32_t>(SectorNames().size())))
+        return false;
+      const double level = num == 1 ? IndexValue(m) : SectorIndexValue(m, num);
       json::array rows;
       TDateTime d = FToday;
       for (int n = 0; n < 20;) {
@@ -535,10 +606,11 @@ bool TMarketSim::DataItemJA(int32_t ADataId, const std::string& AItemId, int32_t
         if (dow != 6 && dow != 7) {
           TJisuSPData r;
           r.T = d;
-          r.F = std::round((Hash01(FOptions.Seed + n + 11) - 0.5) * 5000);
-          r.K = std::round((Hash01(FOptions.Seed + n + 12) - 0.5) * 5000);
+          const uint64_t salt = FOptions.Seed + (num == 1 ? 0 : static_cast<uint64_t>(num) * 1000);
+          r.F = std::round((Hash01(salt + n + 11) - 0.5) * 5000);
+          r.K = std::round((Hash01(salt + n + 12) - 0.5) * 5000);
           r.R = -(r.F + r.K);
-          r.jisujuka = IndexValue(m);
+          r.jisujuka = level;
           rows.push_back(r.ToJA());
           ++n;
         }

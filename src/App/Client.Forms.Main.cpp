@@ -61,8 +61,9 @@ TMainForm*& InstancePtr() {
 
 const char* const kBarStyle =
     "#MainForm { background: #1f2530; }"
+    // Narrow side padding: every button and the stock box fit in the bar's width whole.
     "QToolButton { color: #e8ecf2; background: transparent; border: 1px solid transparent;"
-    " border-radius: 4px; padding: 2px 8px; }"
+    " border-radius: 4px; padding: 2px 4px; }"
     "QToolButton:hover { background: #394252; border-color: #4b566a; }"
     "QToolButton:disabled { color: #6c7686; }"
     "QToolButton::menu-indicator { image: none; }";

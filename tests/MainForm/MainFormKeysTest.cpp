@@ -175,6 +175,7 @@ TEST_F(MainFormKeysTest, EveryKeyOfEveryWindowReachesOneAction) {
       if (!expected)
         for (QAction* a : bar->Actions())
           if (a->shortcut() == key && a->isEnabled()) expected = a;
+      ASSERT_NE(expected, nullptr) << id << " " << key.toString().toStdString();
       fired.clear();
       Press(key[0]);
       ++checkedKeys;

@@ -62,8 +62,9 @@ TMainForm*& InstancePtr() {
 
 const char* const kBarStyle =
     "#MainForm { background: #1f2530; }"
+    // Narrow side padding: every button and the stock box fit in the bar's width whole.
     "QToolButton { color: #e8ecf2; background: transparent; border: 1px solid transparent;"
-    " border-radius: 4px; padding: 2px 8px; }"
+    " border-radius: 4px; padding: 2px 4px; }"
     "QToolButton:hover { background: #394252; border-color: #4b566a; }"
     "QToolButton:disabled { color: #6c7686; }"
     "QToolButton::menu-indicator { image: none; }";
@@ -211,7 +212,9 @@ void TMainForm::CreateBar() {
   FStockComboBox->setModel(model);
   FStockComboBox->setView(view);
   FStockComboBox->setModelColumn(0);
-  FStockComboBox->lineEdit()->installEventFilter(this);
+  InstallStockBoxKeys(FStockComboBox, FStockList, [this] {
+    OpenChartForText(FStockComboBox->currentText().trimmed().toStdString());
+  });
   connect(FStockComboBox, &QComboBox::editTextChanged, this, [this](const QString& t) {
     Guarded("TMainForm.StockComboBoxChange", [&] { DoStockBoxChange(t); });
   });
@@ -819,50 +822,79 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     QCoreApplication::exit(0);
     return true;
   }
-  // Installed on the application: everything but presses and the box's own events passes.
-  if (AEvent->type() != QEvent::MouseButtonPress && AWatched != FStockComboBox->lineEdit())
+  if (AEvent->type() == QEvent::ShortcutOverride) {
+    // Sent to the focused widget before the key is looked up among the shortcuts.
+    Guarded("TMainForm.ShortcutOverride",
+            [&] { ArmShortcuts(QKeySequence(static_cast<QKeyEvent*>(AEvent)->keyCombination())); });
     return QWidget::eventFilter(AWatched, AEvent);
+  }
+  // Installed on the application: everything but presses passes.
+  if (AEvent->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(AWatched, AEvent);
   bool handled = false;
   Guarded("TMainForm.eventFilter", [&] {
-    const QEvent::Type t = AEvent->type();
-    if (t == QEvent::MouseButtonPress) {
-      auto* me = static_cast<QMouseEvent*>(AEvent);
-      if (me->button() == Qt::LeftButton) {
-        if (FStockList.IsShowing()) FStockList.Form()->CheckFormClose();
-        if (TChartCore::Assigned()) TChartCore::Instance().CheckCloseStockListForm();
-        // The logo and the stock panel's background move the window like the bar itself.
-        if ((AWatched == FLogo || AWatched == FStockPanel) && windowHandle()) {
-          windowHandle()->startSystemMove();
-          handled = true;
-        }
-      }
-      return;
-    }
-    if (AWatched != FStockComboBox->lineEdit()) return;
-    const bool listShowing = FStockList.IsShowing();
-    if (t == QEvent::KeyPress) {
-      auto* ke = static_cast<QKeyEvent*>(AEvent);
-      switch (ke->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-          if (listShowing)
-            FStockList.Form()->SelectAndClose();
-          else
-            OpenChartForText(FStockComboBox->currentText().trimmed().toStdString());
-          handled = true;
-          break;
-        default:
-          handled = FStockList.HandleKey(ke->key());
-          break;
-      }
-    } else if (t == QEvent::KeyRelease) {
-      auto* ke = static_cast<QKeyEvent*>(AEvent);
-      if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) handled = true;
-    } else if (t == QEvent::FocusOut) {
-      FStockComboBox->lineEdit()->end(false);
+    auto* me = static_cast<QMouseEvent*>(AEvent);
+    if (me->button() != Qt::LeftButton) return;
+    if (FStockList.IsShowing()) FStockList.Form()->CheckFormClose();
+    if (TChartCore::Assigned()) TChartCore::Instance().CheckCloseStockListForm();
+    // The logo and the stock panel's background move the window like the bar itself.
+    if ((AWatched == FLogo || AWatched == FStockPanel) && windowHandle()) {
+      windowHandle()->startSystemMove();
+      handled = true;
     }
   });
   return handled || QWidget::eventFilter(AWatched, AEvent);
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+namespace {
+
+// Whether AWindow (active) has a live action of its own on AKey: an enabled action of one of
+// its shown widgets, in a shortcut context that holds where the focus is.
+bool WindowBindsKey(QWidget* AWindow, const QKeySequence& AKey) {
+  if (!AWindow || AKey.isEmpty()) return false;
+  const QWidget* focus = QApplication::focusWidget();
+  auto live = [&](QWidget* AWidget, const QAction* AAction) {
+    if (!AAction->isEnabled() || !AAction->shortcuts().contains(AKey)) return false;
+    // Menus show actions; their keys come from the widgets the actions are added to.
+    if (qobject_cast<QMenu*>(AWidget) || !AWidget->isVisible() || !AWidget->isEnabled())
+      return false;
+    switch (AAction->shortcutContext()) {
+      case Qt::WidgetShortcut:
+        return focus == AWidget;
+      case Qt::WidgetWithChildrenShortcut:
+        return focus && (focus == AWidget || AWidget->isAncestorOf(focus));
+      default:
+        return true;
+    }
+  };
+  QList<QWidget*> widgets = AWindow->findChildren<QWidget*>();
+  widgets.prepend(AWindow);
+  for (QWidget* w : widgets) {
+    if (w->window() != AWindow) continue;  // a window of its own (a pop-up) answers for itself
+    for (const QAction* a : w->actions())
+      if (live(w, a)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TMainForm::ArmShortcuts(const QKeySequence& AKey) {
+  QWidget* active = QApplication::activeWindow();
+  bool yield = false;
+  bool checked = false;
+  for (QAction* a : Actions()) {
+    if (a->shortcut() != AKey) continue;
+    if (!checked) {
+      yield = active && active != this && WindowBindsKey(active, AKey);
+      checked = true;
+    }
+    // Yielding, the key works in the bar's own window only: two live shortcuts on one key
+    // would make Qt run neither.
+    const Qt::ShortcutContext context = yield ? Qt::WindowShortcut : Qt::ApplicationShortcut;
+    if (a->shortcutContext() != context) a->setShortcutContext(context);
+  }
 }
 
 }  // namespace vantora

@@ -62,6 +62,11 @@ class TMainForm : public QWidget, public IEventSubscriber, public oa::IOpenApiSu
   void ExecuteAction(const std::string& AName);
   // Enabled state and tooltip of each action from the view registry.
   void UpdateActionStates();
+  // The bar's shortcuts work in every window of the program, but a key that the active window
+  // binds for itself runs that window's action: right before Qt looks a key up (the override
+  // check sent to the focused widget), the bar's actions on that key yield to the active
+  // window's live action on it, or take the key application-wide again when there is none.
+  void ArmShortcuts(const QKeySequence& AKey);
 
   // --- stock box
   QComboBox* StockComboBox() const { return FStockComboBox; }

@@ -21,6 +21,7 @@
 #include "Client.ChartDocs.h"
 #include "Client.Forms.Chart.h"
 #include "Client.Forms.SearchUpjong.h"
+#include "Client.Forms.StockList.h"
 #include "Client.Forms.TreeMapChart.h"
 #include "Client.Forms.UpjongList.h"
 #include "Client.MySettings.h"
@@ -234,7 +235,21 @@ void TCompIndexChartForm2::BuildUi(TChartHostKind AHostKind) {
   FUpjongComboBox->setInsertPolicy(QComboBox::NoInsert);
   FUpjongComboBox->setMaxVisibleItems(20);
   FUpjongComboBox->setFixedWidth(80);
-  FUpjongComboBox->lineEdit()->installEventFilter(this);
+  TBoxKeys keys;
+  keys.ListShowing = [this] { return FUpjongListForm && FUpjongListForm->isVisible(); };
+  keys.TakeHighlighted = [this] { FUpjongListForm->SelectAndClose(); };
+  keys.MoveUp = [this] { FUpjongListForm->MoveUp(); };
+  keys.MoveDown = [this] { FUpjongListForm->MoveDown(); };
+  keys.Enter = [this] {
+    const std::string code =
+        DirectSectorCode(FUpjongComboBox->currentText().toStdString(), FMarketType);
+    if (!code.empty()) SelectUpjong(TUpjongItems::Instance().Item(code));
+  };
+  keys.Escape = [this] {
+    CloseUpjongList();
+    return true;
+  };
+  InstallBoxKeys(FUpjongComboBox, std::move(keys));
   FSearchButton = new QPushButton(QStringLiteral("검색"), top);
   FSearchButton->setObjectName(QStringLiteral("rkGlassButton1"));
   FStockInfoButton = new QPushButton(QStringLiteral("◀"), top);
@@ -611,41 +626,6 @@ bool TCompIndexChartForm2::eventFilter(QObject* AWatched, QEvent* AEvent) {
       if (AWatched == FMenuLabels[0]) SelectTab(0);
       if (AWatched == FMenuLabels[1]) SelectTab(1);
       return;
-    }
-    if (!FUpjongComboBox || AWatched != FUpjongComboBox->lineEdit()) return;
-    if (AEvent->type() == QEvent::FocusOut) {
-      FUpjongComboBox->lineEdit()->end(false);
-      return;
-    }
-    if (AEvent->type() != QEvent::KeyPress) return;
-    const int key = static_cast<QKeyEvent*>(AEvent)->key();
-    const bool listShown = FUpjongListForm && FUpjongListForm->isVisible();
-    switch (key) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (listShown) {
-          FUpjongListForm->SelectAndClose();
-        } else {
-          const std::string code =
-              DirectSectorCode(FUpjongComboBox->currentText().toStdString(), FMarketType);
-          if (!code.empty()) SelectUpjong(TUpjongItems::Instance().Item(code));
-        }
-        handled = true;
-        break;
-      case Qt::Key_Up:
-        if (listShown) FUpjongListForm->MoveUp();
-        handled = listShown;
-        break;
-      case Qt::Key_Down:
-        if (listShown) FUpjongListForm->MoveDown();
-        handled = listShown;
-        break;
-      case Qt::Key_Escape:
-        CloseUpjongList();
-        handled = true;
-        break;
-      default:
-        break;
     }
   });
   return handled || QWidget::eventFilter(AWatched, AEvent);

@@ -189,7 +189,10 @@ void TChartForm::BuildUi() {
   FStockComboBox->setEditable(true);
   FStockComboBox->setInsertPolicy(QComboBox::NoInsert);
   FStockComboBox->setMinimumWidth(130);
-  FStockComboBox->lineEdit()->installEventFilter(this);
+  InstallStockBoxKeys(FStockComboBox, FStockList, [this] {
+    const std::string t = text::Trim(FStockComboBox->currentText().toStdString());
+    if (TStockItems::Instance().Exists(t)) InternalSetStockCode(t, true);
+  });
   FSearchButton = new QPushButton(U("조회"), top);
   FSearchButton->setObjectName(QStringLiteral("rkGlassButton1"));
   tl->addWidget(FStockNameLabel);
@@ -852,31 +855,7 @@ bool TChartForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     Guarded("TChartForm.SPDetailBasePanelResize", [&] { SpringSPDetailColumns(); });
     return false;
   }
-  if (AWatched != FStockComboBox->lineEdit()) return QWidget::eventFilter(AWatched, AEvent);
-  bool handled = false;
-  Guarded("TChartForm.StockComboBoxKey", [&] {
-    const bool listShowing = FStockList.IsShowing();
-    if (AEvent->type() == QEvent::FocusOut) {
-      FStockComboBox->lineEdit()->end(false);
-      return;
-    }
-    if (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::KeyRelease) return;
-    auto* ke = static_cast<QKeyEvent*>(AEvent);
-    const int key = ke->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      handled = true;  // swallowed on key-up too
-      if (AEvent->type() != QEvent::KeyPress) return;
-      if (listShowing) {
-        FStockList.Form()->SelectAndClose();
-      } else {
-        const std::string t = text::Trim(FStockComboBox->currentText().toStdString());
-        if (TStockItems::Instance().Exists(t)) InternalSetStockCode(t, true);
-      }
-      return;
-    }
-    if (AEvent->type() == QEvent::KeyPress) handled = FStockList.HandleKey(key);
-  });
-  return handled || QWidget::eventFilter(AWatched, AEvent);
+  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 // ---- quote header and scores --------------------------------------------------------------

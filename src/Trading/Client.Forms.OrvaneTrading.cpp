@@ -927,7 +927,13 @@ QWidget* TOrvaneTradingForm::BuildTradeMain() {
         if (!code.empty()) ChangeStockCode(code, false);
       });
     });
-    box->lineEdit()->installEventFilter(this);
+    InstallStockBoxKeys(box, FStockPicker, [this, box] {
+      const std::string t = text::Trim(box->currentText().toStdString());
+      if (TStockItems::Instance().Exists(t))
+        ChangeStockCode(t, true);
+      else if (!t.empty())
+        ShowTradeMsg(orvane::NoSuchStockText, true);
+    });
   }
   return FTradeMainPanel;
 }
@@ -1671,30 +1677,6 @@ bool TOrvaneTradingForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
         StepQty(buy, dir);
       return;
     }
-    QComboBox* box = AWatched == FStockComboBox->lineEdit()        ? FStockComboBox
-                     : AWatched == FTradeStockComboBox->lineEdit() ? FTradeStockComboBox
-                                                                   : nullptr;
-    if (!box) return;
-    if (AEvent->type() == QEvent::FocusOut) {
-      box->lineEdit()->end(false);
-      return;
-    }
-    const bool listShowing = FStockPicker.IsShowing();
-    if (enter) {
-      handled = true;  // swallowed on key-up too
-      if (AEvent->type() != QEvent::KeyPress) return;
-      if (listShowing) {
-        FStockPicker.Form()->SelectAndClose();
-      } else {
-        const std::string t = text::Trim(box->currentText().toStdString());
-        if (TStockItems::Instance().Exists(t))
-          ChangeStockCode(t, true);
-        else if (!t.empty())
-          ShowTradeMsg(orvane::NoSuchStockText, true);
-      }
-      return;
-    }
-    if (AEvent->type() == QEvent::KeyPress) handled = FStockPicker.HandleKey(key);
   });
   return handled || QWidget::eventFilter(AWatched, AEvent);
 }

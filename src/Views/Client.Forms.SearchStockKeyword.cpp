@@ -15,6 +15,7 @@
 
 #include "App.ViewRegistry.h"
 #include "Client.Core.h"
+#include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "JO.Client.Core.h"
 #include "Platform.Guard.h"
@@ -110,7 +111,9 @@ TSearchStockKeywordForm::TSearchStockKeywordForm(const QString& AName)
   FSearchComboBox->setMinimumWidth(150);
   FSearchComboBox->lineEdit()->setPlaceholderText(U("테마, 섹터, 종목 등 키워드"));
   FSearchComboBox->setToolTip(U("띄어쓰기를 하면 \"AND\" 조건 검색 가능\nex) 원통형 배터리"));
-  FSearchComboBox->lineEdit()->installEventFilter(this);
+  TBoxKeys keys;
+  keys.Enter = [this] { Search(); };
+  InstallBoxKeys(FSearchComboBox, std::move(keys));
   FSearchButton = new QPushButton(U("검색"), TopBar());
   FSearchButton->setObjectName(QStringLiteral("SearchButton"));
   FSearchButton->setFixedWidth(48);
@@ -309,18 +312,6 @@ TVSTView* TSearchStockKeywordForm::ActiveView() const { return FResultView; }
 
 int64_t TSearchStockKeywordForm::ActiveCollectionCount() const {
   return FVST ? FVST->NormalVisibleCount() : 0;
-}
-
-bool TSearchStockKeywordForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (FSearchComboBox && AWatched == FSearchComboBox->lineEdit() &&
-      AEvent->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(AEvent)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Guarded("TSearchStockKeywordForm.SearchComboBoxKeyDown", [&] { Search(); });
-      return true;  // swallowed
-    }
-  }
-  return TListFormBase::eventFilter(AWatched, AEvent);
 }
 
 }  // namespace vantora

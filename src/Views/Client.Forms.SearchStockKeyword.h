@@ -55,7 +55,6 @@ class TSearchStockKeywordForm : public TListFormBase, public IEventSubscriber {
   void acToogleUserIdColumnExecute();
 
  protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   TVSTView* ActiveView() const override;
   int64_t ActiveCollectionCount() const override;
 

@@ -1,8 +1,12 @@
 #include "Client.Forms.StockList.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Platform.Guard.h"
@@ -182,6 +186,89 @@ void TStockListPopup::Free(bool ADeleteNow) {
     delete f;
   else
     f->deleteLater();
+}
+
+// ---- keys of a box over a pick-up list
+
+namespace {
+
+class TBoxKeyFilter : public QObject {
+ public:
+  TBoxKeyFilter(QComboBox* ABox, TBoxKeys AKeys)
+      : QObject(ABox), FEdit(ABox->lineEdit()), FKeys(std::move(AKeys)) {}
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    bool handled = false;
+    Guarded("TBoxKeys.KeyDown", [&] { handled = Handle(AEvent); });
+    return handled || QObject::eventFilter(AWatched, AEvent);
+  }
+
+ private:
+  bool Handle(QEvent* AEvent) {
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::FocusOut) {
+      // Only the edit is touched: the box may be going away.
+      if (FEdit) FEdit->end(false);
+      return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    const auto* ke = static_cast<QKeyEvent*>(AEvent);
+    const bool press = type == QEvent::KeyPress;
+    const bool listShowing = FKeys.ListShowing && FKeys.ListShowing();
+    switch (ke->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (!press) return true;
+        if (listShowing) {
+          if (FKeys.TakeHighlighted) FKeys.TakeHighlighted();
+        } else if (FKeys.Enter) {
+          FKeys.Enter();
+        }
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (!listShowing) return false;
+        if (press) {
+          const auto& move = ke->key() == Qt::Key_Up ? FKeys.MoveUp : FKeys.MoveDown;
+          if (move) move();
+        }
+        return true;
+      case Qt::Key_Escape:
+        return press && FKeys.Escape && FKeys.Escape();
+      default:
+        break;
+    }
+    const bool plain = (ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    if (press && plain && FKeys.UpperCase && FEdit && ke->text().size() == 1 &&
+        ke->text().at(0).isLower()) {
+      FEdit->insert(ke->text().toUpper());
+      return true;
+    }
+    return false;
+  }
+
+  QPointer<QLineEdit> FEdit;
+  TBoxKeys FKeys;
+};
+
+}  // namespace
+
+void InstallBoxKeys(QComboBox* ABox, TBoxKeys AKeys) {
+  ABox->installEventFilter(new TBoxKeyFilter(ABox, std::move(AKeys)));
+}
+
+void InstallStockBoxKeys(QComboBox* ABox, TStockListPopup& APopup, std::function<void()> AOnEnter) {
+  TStockListPopup* popup = &APopup;
+  TBoxKeys keys;
+  keys.ListShowing = [popup] { return popup->IsShowing(); };
+  keys.TakeHighlighted = [popup] { popup->Form()->SelectAndClose(); };
+  keys.MoveUp = [popup] { popup->Form()->MoveUp(); };
+  keys.MoveDown = [popup] { popup->Form()->MoveDown(); };
+  keys.Escape = [popup] { return popup->HandleKey(Qt::Key_Escape); };
+  keys.Enter = std::move(AOnEnter);
+  keys.UpperCase = true;
+  InstallBoxKeys(ABox, std::move(keys));
 }
 
 }  // namespace vantora

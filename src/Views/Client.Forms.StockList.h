@@ -1,8 +1,8 @@
 #pragma once
 // The stock picker pop-up: a borderless list under a stock-code box that narrows the stock
 // master to the stocks whose code or name holds the typed text, and hands the chosen stock
-// back to its owner. The owner forwards edits (Filter), arrow keys (MoveUp / MoveDown),
-// Enter (SelectAndClose) and every left mouse press in the application (CheckFormClose).
+// back to its owner. The owner forwards edits (Filter) and every left mouse press in the
+// application (CheckFormClose); the keys of its box go through InstallStockBoxKeys (below).
 
 #include <QEvent>
 #include <QTreeView>
@@ -11,6 +11,8 @@
 
 #include "Client.VST.StockList.h"
 #include "Module.VST.View.h"
+
+class QComboBox;
 
 namespace vantora {
 
@@ -91,5 +93,29 @@ class TStockListPopup {
   TSelectEvent FOnSelect;
   TStockListForm* FForm = nullptr;
 };
+
+// The keys of an editable box with a pick-up list under it (every stock box, the sector box,
+// the keyword box). An editable combo box holds the focus itself and hands its keys and its
+// focus changes to its line edit by a direct call, past any filter on the line edit, so the
+// handling sits on the box. Leaving the box puts the caret after the last character.
+struct TBoxKeys {
+  // While the list shows, Enter takes its highlighted row and Up and Down move the highlight
+  // (each swallowed); otherwise Up and Down are the box's own.
+  std::function<bool()> ListShowing;
+  std::function<void()> TakeHighlighted;
+  std::function<void()> MoveUp;
+  std::function<void()> MoveDown;
+  // Enter while no list shows. Enter is swallowed on press and release alike.
+  std::function<void()> Enter;
+  // Escape: true when used (unset: Escape goes on to the window).
+  std::function<bool()> Escape;
+  // Lower-case letters typed go in raised (stock codes are upper-case).
+  bool UpperCase = false;
+};
+// Installs AKeys on ABox for as long as the box lives.
+void InstallBoxKeys(QComboBox* ABox, TBoxKeys AKeys);
+// A stock box over its picker pop-up: Enter, Up and Down act on the pop-up while it shows,
+// Escape closes it, letters go in raised, and AOnEnter runs for Enter while it is closed.
+void InstallStockBoxKeys(QComboBox* ABox, TStockListPopup& APopup, std::function<void()> AOnEnter);
 
 }  // namespace vantora

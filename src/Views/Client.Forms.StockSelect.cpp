@@ -52,7 +52,17 @@ TStockSelectForm::TStockSelectForm()
   FStockComboBox->setInsertPolicy(QComboBox::NoInsert);
   FStockComboBox->setCompleter(nullptr);
   FStockComboBox->setMaxVisibleItems(20);
-  FStockComboBox->lineEdit()->installEventFilter(this);
+  TBoxKeys keys;
+  keys.ListShowing = [this] { return FStockListForm && FStockListForm->IsShowing(); };
+  keys.TakeHighlighted = [this] { FStockListForm->SelectAndClose(); };
+  keys.MoveUp = [this] { FStockListForm->MoveUp(); };
+  keys.MoveDown = [this] { FStockListForm->MoveDown(); };
+  keys.Escape = [this] {
+    Escape();
+    return true;
+  };
+  keys.UpperCase = true;
+  InstallBoxKeys(FStockComboBox, std::move(keys));
   layout->addWidget(FStockComboBox, 1);
   FTakeButton = new QPushButton(QString::fromUtf8("선택"), this);
   FTakeButton->setObjectName(QStringLiteral("rkGlassButton1"));
@@ -161,54 +171,18 @@ void TStockSelectForm::PickStock(const TStockItemPtr& AStock) {
 void TStockSelectForm::keyPressEvent(QKeyEvent* AEvent) {
   if (AEvent->key() == Qt::Key_Escape) {
     AEvent->accept();
-    Guarded("TStockSelectForm.Escape", [&] {
-      // The list goes first, the picker with the second Escape.
-      if (FStockListForm)
-        FreeStockList();
-      else
-        close();
-    });
+    Guarded("TStockSelectForm.Escape", [&] { Escape(); });
     return;
   }
   QWidget::keyPressEvent(AEvent);
 }
 
-bool TStockSelectForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched != FStockComboBox->lineEdit()) return QWidget::eventFilter(AWatched, AEvent);
-  bool handled = false;
-  Guarded("TStockSelectForm.StockComboBoxKey", [&] {
-    if (AEvent->type() == QEvent::FocusOut) {
-      FStockComboBox->lineEdit()->end(false);
-      return;
-    }
-    if (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::KeyRelease) return;
-    auto* ke = static_cast<QKeyEvent*>(AEvent);
-    const int key = ke->key();
-    const bool listShowing = FStockListForm && FStockListForm->IsShowing();
-    if (key == Qt::Key_Escape && AEvent->type() == QEvent::KeyPress) {
-      keyPressEvent(ke);
-      handled = true;
-      return;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      handled = true;  // swallowed on key-up too
-      if (AEvent->type() == QEvent::KeyPress && listShowing) FStockListForm->SelectAndClose();
-      return;
-    }
-    if (AEvent->type() != QEvent::KeyPress) return;
-    if (ke->text().size() == 1 && ke->text().at(0).isLower()) {
-      // Upper-case input.
-      FStockComboBox->lineEdit()->insert(ke->text().toUpper());
-      handled = true;
-    } else if (listShowing && key == Qt::Key_Up) {
-      FStockListForm->MoveUp();
-      handled = true;
-    } else if (listShowing && key == Qt::Key_Down) {
-      FStockListForm->MoveDown();
-      handled = true;
-    }
-  });
-  return handled;
+void TStockSelectForm::Escape() {
+  // The list goes first, the picker with the second Escape.
+  if (FStockListForm)
+    FreeStockList();
+  else
+    close();
 }
 
 }  // namespace vantora

@@ -59,13 +59,13 @@ class TStockSelectForm : public QWidget {
  protected:
   void showEvent(QShowEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   TStockSelectForm();
   void ComboTextChanged(const QString& AText);
   void ShowStockList(const QString& AText);
   void FreeStockList();
+  void Escape();
 
   QComboBox* FStockComboBox = nullptr;
   QPushButton* FTakeButton = nullptr;

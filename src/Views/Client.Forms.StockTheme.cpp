@@ -54,6 +54,7 @@ TStockThemeForm::TStockThemeForm(const std::string& AStockThemesId)
   connect(FVST, &QAbstractItemModel::modelReset, tree, span);
   TListWindowActions actions;
   actions.Refresh = [this] { acRefreshExecute(); };
+  actions.RefreshKey = QKeySequence(Qt::Key_F5);
   AddStandardActions(actions);
   AddAction(QStringLiteral("acToggleShowPercnt"), QKeySequence(Qt::CTRL | Qt::Key_F1),
             [this] { acToggleShowPercntExecute(); });

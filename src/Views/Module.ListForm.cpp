@@ -261,14 +261,20 @@ int64_t TListFormBase::ActiveCollectionCount() const {
 }
 
 void TListFormBase::AddStandardActions(const TListWindowActions& AActions) {
-  AddAction(QString::fromUtf8("새로고침"), {}, AActions.Refresh);
-  AddAction(QStringLiteral("acTest"), QKeySequence(Qt::CTRL | Qt::Key_F1), AActions.Test);
-  AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F2), AActions.ToggleHeader);
-  AddAction(QString::fromUtf8("필터 옵션 토글"), QKeySequence(Qt::CTRL | Qt::Key_F3),
-            AActions.ToggleFilterPanel);
-  AddAction(QString::fromUtf8("필터 보이기"), QKeySequence(Qt::CTRL | Qt::Key_F10),
-            AActions.ToggleFilteredNodes);
-  AddAction({}, QKeySequence(Qt::CTRL | Qt::Key_F12), AActions.SaveDebug);
+  // An action without a handler takes no key: the key stays free for the main bar's action
+  // on it, or for another action of the window.
+  auto add = [this](const QString& ACaption, const QKeySequence& AKey,
+                    const std::function<void()>& AHandler) {
+    AddAction(ACaption, AHandler ? AKey : QKeySequence(), AHandler);
+  };
+  add(QString::fromUtf8("새로고침"), AActions.RefreshKey, AActions.Refresh);
+  add(QStringLiteral("acTest"), QKeySequence(Qt::CTRL | Qt::Key_F1), AActions.Test);
+  add({}, QKeySequence(Qt::CTRL | Qt::Key_F2), AActions.ToggleHeader);
+  add(QString::fromUtf8("필터 옵션 토글"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+      AActions.ToggleFilterPanel);
+  add(QString::fromUtf8("필터 보이기"), QKeySequence(Qt::CTRL | Qt::Key_F10),
+      AActions.ToggleFilteredNodes);
+  add({}, QKeySequence(Qt::CTRL | Qt::Key_F12), AActions.SaveDebug);
 }
 
 void TListFormBase::ToggleDebugHeaders(std::initializer_list<TKeyedListVST*> AModels) {

@@ -9,6 +9,7 @@
 // frees views before their models when the window goes. A window that exists once derives
 // from TSingleListForm (below), which adds the statics every such window has.
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,9 +75,10 @@ struct TGridSpec {
 };
 
 // The standard actions of the screening windows; an unset handler leaves the action without
-// one (it still takes its shortcut).
+// one, and without its key.
 struct TListWindowActions {
   std::function<void()> Refresh;              // "새로고침"
+  QKeySequence RefreshKey;                    // none unless the window gives one
   std::function<void()> Test;                 // "acTest", Ctrl+F1
   std::function<void()> ToggleHeader;         // Ctrl+F2
   std::function<void()> ToggleFilterPanel;    // "필터 옵션 토글", Ctrl+F3

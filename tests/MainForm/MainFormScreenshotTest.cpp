@@ -62,6 +62,27 @@ TEST_F(MainFormScreenshotTest, BarPictureAndHangulCoverage) {
       EXPECT_TRUE(MissingGlyphs(a->text(), f->font()) == 0) << a->text().toStdString();
     }
   }
+  // Every control is whole at the bar's size: inside the bar and clear of its neighbours
+  // (the stock box once covered most of its search button).
+  std::vector<QWidget*> controls;
+  for (QWidget* w : f->findChildren<QWidget*>()) {
+    const QWidget* parent = w->parentWidget();
+    if (w->isVisible() && (parent == f || parent == f->SearchStockButton()->parentWidget()) &&
+        w != f->SearchStockButton()->parentWidget())
+      controls.push_back(w);
+  }
+  EXPECT_GE(controls.size(), 12u);
+  for (QWidget* a : controls) {
+    const QRect ra(a->mapTo(f, QPoint(0, 0)), a->size());
+    EXPECT_TRUE(f->rect().contains(ra)) << a->objectName().toStdString();
+    EXPECT_GE(a->width(), a->minimumSizeHint().width()) << a->objectName().toStdString();
+    for (QWidget* b : controls) {
+      if (a == b) continue;
+      const QRect rb(b->mapTo(f, QPoint(0, 0)), b->size());
+      EXPECT_FALSE(ra.intersects(rb))
+          << a->objectName().toStdString() << " overlaps " << b->objectName().toStdString();
+    }
+  }
   // The history's top code is in the box.
   EXPECT_EQ(f->StockComboBox()->currentText().toStdString(), "005930");
 }

@@ -79,17 +79,17 @@ TEST_F(MainFormStockBoxTest, OtherTextFiltersThePickUpList) {
   EXPECT_TRUE(ChartCodes.empty());
   EXPECT_TRUE(f->StockCodeMRU().Codes().empty());
   // Enter in the box takes the highlighted row of the list.
-  QTest::keyClick(f->StockComboBox()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(f->StockComboBox(), Qt::Key_Return);
   ASSERT_EQ(ChartCodes.size(), 1u);
   EXPECT_EQ(ChartCodes[0], "005930");
   EXPECT_FALSE(f->StockListForm() && f->StockListForm()->IsShowing());
   // A name also filters; Escape closes the list.
   Type(f, "삼성");
   ASSERT_TRUE(f->StockListForm() && f->StockListForm()->IsShowing());
-  QTest::keyClick(f->StockComboBox()->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(f->StockComboBox(), Qt::Key_Escape);
   EXPECT_FALSE(f->StockListForm()->IsShowing());
   // Without the list, Enter opens a chart for the text as it stands.
-  QTest::keyClick(f->StockComboBox()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(f->StockComboBox(), Qt::Key_Return);
   EXPECT_EQ(ChartCodes.back(), "삼성");
 }
 

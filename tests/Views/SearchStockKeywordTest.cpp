@@ -156,7 +156,7 @@ TEST_F(SearchStockKeywordTest, WindowsSearchForThemselvesAndAtMostFive) {
   for (const auto& t : texts) {
     Dialogs->Calls.clear();
     a->SearchComboBox()->setEditText(QString::fromUtf8(t.Text));
-    QTest::keyClick(a->SearchComboBox()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(a->SearchComboBox(), Qt::Key_Return);
     EXPECT_EQ(DialogTexts(), t.Told ? std::vector<std::string>{t.Told} : std::vector<std::string>{})
         << t.Text;
     EXPECT_EQ(a->LastSearchText(), t.Sent) << t.Text;

@@ -179,15 +179,15 @@ TEST_F(WatchStocksFormTest, InsertThroughThePickerAndBlankRows) {
   picker = TStockSelectForm::Instance();
   picker->StockComboBox()->setEditText(QString::fromUtf8("셀트"));
   ASSERT_TRUE(picker->StockListForm() && picker->StockListForm()->IsShowing());
-  QTest::keyClick(picker->StockComboBox()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(picker->StockComboBox(), Qt::Key_Return);
   EXPECT_TRUE(PumpUntil([] { return !TStockSelectForm::Assigned(); }));
   // Escape closes the list first, then the picker, with no choice.
   f->acInsertStockExecute();
   picker = TStockSelectForm::Instance();
-  QTest::keyClick(picker->StockComboBox()->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(picker->StockComboBox(), Qt::Key_Escape);
   EXPECT_FALSE(picker->StockListForm());
   EXPECT_TRUE(TStockSelectForm::IsShowing());
-  QTest::keyClick(picker->StockComboBox()->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(picker->StockComboBox(), Qt::Key_Escape);
   EXPECT_TRUE(PumpUntil([] { return !TStockSelectForm::Assigned(); }));
   EXPECT_EQ(Requests.Sent,
             (std::vector<std::string>{

@@ -97,9 +97,10 @@ class TKeyedListVST : public TVSTBase {
   void RowsCleared() override;
 
   // The stock master's messages every stock list follows: a replaced stock object is
-  // followed by code, a removed stock loses its row, moving averages refilter, a server
-  // reset empties the list, ticks and supply/demand changes mark rows dirty.
-  void SubscribeStockMessages();
+  // followed by code, a removed stock loses its row, ticks and supply/demand changes mark
+  // rows dirty. With AFollowDataReset, moving averages refilter and a server reset empties
+  // the list (off for a list whose rows only its own model clears or reloads).
+  void SubscribeStockMessages(bool AFollowDataReset = true);
   // A stock of the master changed or went: every row of the stock follows (by code).
   void StockItemChanged(const TStockItemPtr& AStock, bool ARemoved);
   void Subscribe(TMessageSubscription ASubscription) {

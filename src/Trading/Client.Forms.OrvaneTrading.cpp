@@ -1056,7 +1056,7 @@ void TOrvaneTradingForm::FormCreate() {
   addSideGrid(FPFVST, "PFVST");
   FStockSocreTotalVST = TStockScoreVST::Create(TStockScoreType::ssTotal, this).release();
   addSideGrid(FStockSocreTotalVST, "StockSocreTotalVST");
-  FCorpPerfVST = new TCorpPerfSPVST(this);
+  FCorpPerfVST = new TCorpPerfSPVST(TCorpPerfSPVST::TCaptions::OrderWindow, this);
   bindGrid(FCorpPerfTree, FCorpPerfVST, "CorpPerfVST");
   FMajorStockHoldersVST = new TMajorStockHolderVST(this);
   bindGrid(FMajorStockHoldersTree, FMajorStockHoldersVST, "MajorStockHoldersVST");

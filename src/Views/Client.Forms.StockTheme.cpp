@@ -38,9 +38,6 @@ TStockThemeForm::TStockThemeForm(const std::string& AStockThemesId)
   FVST = new TStockThemeVST(FStockThemesId, this);
   TVSTView* view = AddGrid(QString(), QStringLiteral("VST"), FVST,
                            [this]() -> int64_t { return FVST ? FVST->StockCount() : 0; });
-  connect(FVST, &TStockThemeVST::FocusRowRequested, view, [this, view](const QString& AKey) {
-    if (FVST) view->FocusNode(FVST->RowByKey(AKey.toStdString()));
-  });
   // A theme row's caption spans the tree (every top-level row is a theme row).
   QTreeView* tree = view->VST();
   auto span = [tree] {

@@ -42,6 +42,7 @@ const TExecutivesVST::TSpec& ExecutivesSpec() {
     s.Columns = &ExecutivesColumns();
     s.NeedsMaster = false;
     s.Keyless = true;
+    s.ClearOnReset = false;  // the server's reset keeps these data sets
     s.Rows = [](const std::string& ACode, const TExecutivesVST::TSpec::TEmit& AEmit) {
       KeylessRows<TExecutivesVST::TSpec>(TExecutivesItems::Instance(), ACode, AEmit);
     };
@@ -85,6 +86,7 @@ const TMajorStockHolderVST::TSpec& HolderSpec() {
     s.Columns = &HolderColumns();
     s.NeedsMaster = false;
     s.Keyless = true;
+    s.ClearOnReset = false;  // the server's reset keeps these data sets
     s.Rows = [](const std::string& ACode, const TMajorStockHolderVST::TSpec::TEmit& AEmit) {
       KeylessRows<TMajorStockHolderVST::TSpec>(TMajorStockHolderItems::Instance(), ACode, AEmit);
     };

@@ -1,7 +1,8 @@
 #pragma once
 // The executives (data id 142) and major-shareholder (144) grids of one stock: any code
 // binds, the rows have no key, and every change notice of the bound stock's item empties
-// the grid and adds its rows again, in the order the server sent them.
+// the grid and adds its rows again, in the order the server sent them. A server data reset
+// leaves the rows: it does not reset these data sets.
 
 #include "Data.Items.Shared.h"
 #include "Module.VST.StockDetail.h"

@@ -78,6 +78,19 @@ const TVSTColumns& CorpPerfColumns() {
   return columns;
 }
 
+// The same columns under the order window's captions.
+const TVSTColumns& OrderWindowCorpPerfColumns() {
+  static const TVSTColumns columns = [] {
+    TVSTColumns c = CorpPerfColumns();
+    c[1].Caption = "영업이익 (억)";
+    c[2].Caption = "증감률";
+    c[3].Caption = "순이익 (억)";
+    c[4].Caption = "영업 이익률";
+    return c;
+  }();
+  return columns;
+}
+
 const TCorpPerfSPVST::TSpec& CorpPerfSpec() {
   static const TCorpPerfSPVST::TSpec spec = [] {
     TCorpPerfSPVST::TSpec s;
@@ -263,7 +276,12 @@ const TSPDetailVST::TSpec& DetailSpec() {
 
 // ---- TCorpPerfSPVST
 
-TCorpPerfSPVST::TCorpPerfSPVST(QObject* AParent) : TStockDetailListVST(CorpPerfSpec(), AParent) {
+TCorpPerfSPVST::TCorpPerfSPVST(QObject* AParent)
+    : TCorpPerfSPVST(TCaptions::ChartWindow, AParent) {}
+
+TCorpPerfSPVST::TCorpPerfSPVST(TCaptions ACaptions, QObject* AParent)
+    : TStockDetailListVST(CorpPerfSpec(), AParent) {
+  if (ACaptions == TCaptions::OrderWindow) SetColumns(OrderWindowCorpPerfColumns());
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgCorpPerfYrItemReceived>(
       mm, [this](const TMsgCorpPerfYrItemReceived& M) { LoadIfBound(M.Value()); }));

@@ -24,7 +24,12 @@ class TCorpPerfSPVST : public TStockDetailListVST<TFinanceDataDetail> {
   static constexpr int YearRows = 4;
   static constexpr int QuarterRows = 5;
 
+  // Whose header captions the grid shows: the chart window's ("영업이익 (억원)") or the
+  // order window's shorter ones ("영업이익 (억)").
+  enum class TCaptions { ChartWindow, OrderWindow };
+
   explicit TCorpPerfSPVST(QObject* AParent = nullptr);
+  TCorpPerfSPVST(TCaptions ACaptions, QObject* AParent);
   // "%d|%s" of the period type and the period's date text.
   static std::string RowKey(TFinanceDataPeriodType AType, const std::string& ADateText);
   // The change-rate cell: its text and colour.

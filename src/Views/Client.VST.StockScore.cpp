@@ -95,6 +95,8 @@ TListSpec<TData> MakeSpec(T AType, TCustomItems<TData>& (*AItems)()) {
   s.HighlightOnAdd = true;
   s.HighlightOnUpdate = false;
   s.RunningHighlight = TRunningHighlight::rhKeep;
+  // Showing filtered rows shows the rows the search hides too.
+  s.ShowFilteredShowsSearch = true;
   s.SortInterval = 5000;
   s.SortColumn =
       AType == T::ssTotalChange ? TStockScoreVST::ColumnScoreChange : TStockScoreVST::ColumnScore;

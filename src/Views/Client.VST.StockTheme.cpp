@@ -14,10 +14,6 @@ namespace {
 
 std::string TitleKey(const std::string& AThemeId) { return "#" + AThemeId; }
 
-const TStockThemeRow& ThemeRow(const TVSTRow& ARow) {
-  return static_cast<const TStockThemeRow&>(ARow);
-}
-
 TRgb ThemeFill(const TStockThemeRow& ARow) {
   const double rate = ARow.Theme ? ARow.Theme->ChangeRatePercnt() : 0;
   return rate > 0 ? clThemeUp : rate < 0 ? clThemeDown : clThemeFlat;
@@ -54,7 +50,8 @@ TStockThemeVST::TStockThemeVST(const std::string& AStockThemesId, QObject* APare
                                           text::Lower(R.Theme ? R.Theme->Id() : std::string()));
                   })
                   .Fill(ThemeFill));
-  SubscribeStockMessages();
+  // A server data reset leaves the tree as it is: only the theme model clears or reloads it.
+  SubscribeStockMessages(false);
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgStockThemesClear>(mm, [this](const TMsgStockThemesClear&) {
     if (!FIsDestroying) ClearAll();
@@ -182,7 +179,7 @@ void TStockThemeVST::ApplyFocusTheme() {
   if (FFocusThemeName.empty() || NodeCount() == 0) return;
   if (const TVSTRow* row = RowByKey(TitleKey(FFocusThemeName))) {
     SetFocusedNode(row);
-    Q_EMIT FocusRowRequested(QString::fromStdString(row->Key));
+    RequestFocus(*row);  // selected, focused and the top row
   }
   FFocusThemeName.clear();
 }

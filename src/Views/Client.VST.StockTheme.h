@@ -57,8 +57,8 @@ class TStockThemeVST : public TKeyedListVST {
   int StockCount() const;
   // The stock of the focused row (nullptr on a theme row or without focus).
   TStockItemPtr FocusedItem() const;
-  // Selects, focuses and scrolls to the theme row of that name now, or at the next load when
-  // the tree is empty.
+  // Selects and focuses the theme row of that name and makes it the top row, now, or at the
+  // next load when the tree is empty.
   void SetFocusThemeName(const std::string& AName);
   const std::string& FocusThemeName() const { return FFocusThemeName; }
   // The theme row's caption ("1등 테마 - 2차전지 (+1.25%)").
@@ -66,10 +66,6 @@ class TStockThemeVST : public TKeyedListVST {
   std::string ThemeStaticText(const TStockThemeRow& ARow) const;
 
   void HeaderClick(int AColumn) override { CycleSort(AColumn, false); }
-
- Q_SIGNALS:
-  // The view selects, focuses and scrolls to a row the model chose.
-  void FocusRowRequested(const QString& AKey);
 
  protected:
   std::unique_ptr<TStockRow> NewRow() const override { return std::make_unique<TStockThemeRow>(); }

@@ -275,18 +275,20 @@ void TKeyedListVST::StockItemChanged(const TStockItemPtr& AStock, bool ARemoved)
   }
 }
 
-void TKeyedListVST::SubscribeStockMessages() {
+void TKeyedListVST::SubscribeStockMessages(bool AFollowDataReset) {
   auto& mm = TMessageManager::DefaultManager();
   Subscribe(SubscribeScoped<TMsgStockItemChange>(mm, [this](const TMsgStockItemChange& M) {
     if (FIsDestroying || !M.StockItem) return;
     StockItemChanged(M.StockItem, M.ChangeType == TItemChangeType::icRemove);
   }));
-  Subscribe(SubscribeScoped<TMsgDayMAItemsLoaded>(mm, [this](const TMsgDayMAItemsLoaded&) {
-    if (!FIsDestroying) Filter();
-  }));
-  Subscribe(SubscribeScoped<TMsgClearData>(mm, [this](const TMsgClearData&) {
-    if (!FIsDestroying) ServerDataCleared();
-  }));
+  if (AFollowDataReset) {
+    Subscribe(SubscribeScoped<TMsgDayMAItemsLoaded>(mm, [this](const TMsgDayMAItemsLoaded&) {
+      if (!FIsDestroying) Filter();
+    }));
+    Subscribe(SubscribeScoped<TMsgClearData>(mm, [this](const TMsgClearData&) {
+      if (!FIsDestroying) ServerDataCleared();
+    }));
+  }
   Subscribe(SubscribeScoped<TMsgRTCandleChanged>(mm, [this](const TMsgRTCandleChanged& M) {
     if (M.Value()) StockChanged(M.Value()->StockCode());
   }));

@@ -98,9 +98,10 @@ class TKeyedListVST : public TVSTBase {
 
   // The stock master's messages every stock list follows: a replaced stock object is
   // followed by code, a removed stock loses its row (or only its stock, see
-  // FRemovedStockKeepsRows), moving averages refilter, a server reset empties the list (see
-  // ServerDataCleared), ticks and supply/demand changes mark rows dirty.
-  void SubscribeStockMessages();
+  // FRemovedStockKeepsRows), ticks and supply/demand changes mark rows dirty. With
+  // AFollowDataReset, moving averages refilter and a server reset reaches ServerDataCleared
+  // (off for a list whose rows only its own model clears or reloads).
+  void SubscribeStockMessages(bool AFollowDataReset = true);
   // A server data reset; the rows go. A view of data the reset leaves (the user's own lists)
   // shows that data again instead.
   virtual void ServerDataCleared() { Clear(); }

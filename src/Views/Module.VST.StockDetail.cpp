@@ -6,8 +6,10 @@
 
 namespace vantora {
 
-TStockDetailVSTBase::TStockDetailVSTBase(bool ANeedsMaster, bool ARedHeader, QObject* AParent)
+TStockDetailVSTBase::TStockDetailVSTBase(bool ANeedsMaster, bool ARedHeader, bool AClearOnReset,
+                                         QObject* AParent)
     : TKeyedListVST(AParent), FNeedsMaster(ANeedsMaster), FRedHeader(ARedHeader) {
+  if (!AClearOnReset) return;
   // A server reset empties the rows; the grid stays bound.
   Subscribe(SubscribeScoped<TMsgClearData>(TMessageManager::DefaultManager(),
                                            [this](const TMsgClearData&) {

@@ -40,7 +40,8 @@ inline bool AllFinite(std::initializer_list<double> AValues) {
 class TStockDetailVSTBase : public TKeyedListVST {
  public:
   // ANeedsMaster: only codes the stock master knows bind (else any text does).
-  TStockDetailVSTBase(bool ANeedsMaster, bool ARedHeader, QObject* AParent);
+  // AClearOnReset: a server data reset empties the rows (the grid stays bound).
+  TStockDetailVSTBase(bool ANeedsMaster, bool ARedHeader, bool AClearOnReset, QObject* AParent);
   ~TStockDetailVSTBase() override;
 
   const std::string& StockCode() const { return FStockCode; }
@@ -96,6 +97,8 @@ struct TStockDetailSpec {
   const TVSTColumns* Columns = nullptr;
   bool NeedsMaster = true;
   bool RedHeader = true;
+  // A server data reset empties the grid; off for data sets the reset leaves in place.
+  bool ClearOnReset = true;
   // Every load empties the grid and adds the rows again (rows have no key).
   bool Keyless = false;
   // The bound stock's rows from the collections, in order.
@@ -113,7 +116,8 @@ class TStockDetailListVST : public TStockDetailVSTBase {
   using TRow = typename TSpec::TRow;
 
   explicit TStockDetailListVST(const TSpec& ASpec, QObject* AParent = nullptr)
-      : TStockDetailVSTBase(ASpec.NeedsMaster, ASpec.RedHeader, AParent), FSpec(ASpec) {
+      : TStockDetailVSTBase(ASpec.NeedsMaster, ASpec.RedHeader, ASpec.ClearOnReset, AParent),
+        FSpec(ASpec) {
     if (FSpec.Columns) SetColumns(*FSpec.Columns);
     SetRowOrder([this](const TVSTRow& A, const TVSTRow& B) {
       return FSpec.Order ? FSpec.Order(static_cast<const TRow&>(A), static_cast<const TRow&>(B))

@@ -779,6 +779,41 @@ TEST_F(OrderWindowTest, CompanyGridsFollowTheStock) {
     SCOPED_TRACE(name);
     EXPECT_EQ(shown(grid), expected(name, a.Code));
   }
+  // The server's data reset empties the results grid (still bound); the shareholders and
+  // executives keep their rows, as the reset keeps their data sets.
+  TClientCore::Instance().ProcessClearData(nullptr, "", "");
+  EXPECT_EQ(f->CorpPerfVST()->NodeCount(), 0);
+  EXPECT_EQ(f->CorpPerfVST()->StockCode(), a.Code);
+  for (const auto& [name, grid] : grids) {
+    if (grid == f->CorpPerfVST()) continue;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(shown(grid).empty());
+    EXPECT_EQ(shown(grid), expected(name, a.Code));
+  }
+}
+
+// The results grid of the order window reads under its own, shorter captions; the chart
+// window's grid keeps its own.
+TEST_F(OrderWindowTest, ResultsGridHasTheOrderWindowsCaptions) {
+  TOrvaneTradingForm* f = Open(TOrvaneTradingFormType::stComplex);
+  auto* tree = f->findChild<QTreeView*>(QStringLiteral("CorpPerfVST"));
+  ASSERT_NE(tree, nullptr);
+  TCorpPerfSPVST chart;
+  const struct {
+    int Column;
+    const char* Order;
+    const char* Chart;
+  } cases[] = {{0, "년도/분기", "년도/분기"},
+               {1, "영업이익 (억)", "영업이익 (억원)"},
+               {2, "증감률", "증감률 (%)"},
+               {3, "순이익 (억)", "순이익 (억원)"},
+               {4, "영업 이익률", "영업이익률 (%)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Column);
+    EXPECT_EQ(tree->model()->headerData(c.Column, Qt::Horizontal).toString().toStdString(),
+              c.Order);
+    EXPECT_EQ(chart.headerData(c.Column, Qt::Horizontal).toString().toStdString(), c.Chart);
+  }
 }
 
 TEST_F(OrderWindowTest, DemoCoreMakesTheQuoteFromTheStockMaster) {

@@ -436,6 +436,9 @@ TEST_F(StockDetailTest, KeylessGridsReloadOnEveryNoticeOfTheBoundStock) {
   h.details = {{"최대주주", "본인", "법인", 1000, 20.5, 0, 0}};
   TMajorStockHolderItems::Instance().AddOrUpdate(h);
   EXPECT_EQ(v.NodeCount(), 3);
+  // A server data reset leaves the rows (it does not reset these data sets).
+  TMessageManager::DefaultManager().SendMessage(TMsgClearData());
+  EXPECT_EQ(ColumnTexts(v, 1), (std::vector<std::string>{"김하늘", "이바다", "박구름"}));
   // Removed: empty, still bound.
   TExecutivesItems::Instance().Remove(std::string(Samsung));
   EXPECT_EQ(v.NodeCount(), 0);

@@ -240,6 +240,29 @@ TEST_F(StockScoreTest, WindowTabsShareTheSearchCountTheirRowsAndStopTheCycling) 
   EXPECT_TRUE(TMySettings::Instance().FormsJO().contains("StockScoreForm"));
 }
 
+// "필터 보이기" shows every row of every tab again while the search text stays; the exclusion
+// column shows with them; toggled back, the search hides its rows again.
+TEST_F(StockScoreTest, ShowingFilteredRowsShowsTheRowsTheSearchHides) {
+  ListAll({"005930", "000660", "035720"});
+  TStockScoreForm* form = TStockScoreForm::ShowForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  form->SearchBox()->setText(QString::fromUtf8("삼성"));
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(form->TabView(i)->VisibleRowCount(), 1) << i;
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    form->acToggleFilteredNodesExecute();
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      TVSTView* view = form->TabView(i);
+      const auto* vst = static_cast<const TStockScoreVST*>(view->Model());
+      EXPECT_EQ(vst->FilterText(), "삼성");
+      EXPECT_EQ(view->VisibleRowCount(), shown ? 3 : 1);
+      EXPECT_EQ(vst->IsColumnVisible(27), shown);
+      EXPECT_EQ(view->VST()->isColumnHidden(27), !shown);
+    }
+  }
+}
+
 TEST_F(StockScoreTest, WindowPicture) {
   ListAll({"005930", "000660", "035720"});
   TStockScoreForm* form = TStockScoreForm::ShowForm();

@@ -147,11 +147,12 @@ TEST_F(ThemeTreeTest, SectorGroupShareAndFocusTheme) {
   // The focus name set before the first load is applied by that load, then forgotten.
   v.SetFocusThemeName("전기전자");
   EXPECT_EQ(v.FocusThemeName(), "전기전자");
-  QStringList focused;
-  QObject::connect(&v, &TStockThemeVST::FocusRowRequested,
-                   [&](const QString& AKey) { focused.append(AKey); });
+  QList<QModelIndex> focused;
+  QObject::connect(&v, &TVSTBase::FocusRequested,
+                   [&](const QModelIndex& AIndex) { focused.append(AIndex); });
   v.LoadData();
   ASSERT_EQ(focused.size(), 1);
+  EXPECT_EQ(v.NodeOf(focused[0]), v.RowByKey("#전기전자"));
   EXPECT_EQ(v.FocusThemeName(), "");
   EXPECT_EQ(v.FocusedItem(), nullptr);  // a theme row
   // Sector group: the share of the master's market cap, 0.00 when the total is 0.
@@ -189,6 +190,85 @@ TEST_F(ThemeTreeTest, SectorGroupShareAndFocusTheme) {
 }
 
 // ---- windows ----
+
+// Twenty themes of two stocks each: more rows than the window shows.
+static void LoadManyThemes() {
+  const char* codes[] = {"005930", "005935", "000660", "035720", "068270"};
+  json::array themes;
+  for (int i = 0; i < 20; ++i)
+    themes.push_back(
+        Theme(Format("테마%.2d", {static_cast<int64_t>(i)}), {codes[i % 5], codes[(i + 2) % 5]}));
+  json::array groups{
+      json::array{json::value("theme1"), json::value("실적테마"), 1, std::move(themes), 0}};
+  TStockThemesCore::Instance().FromJA(groups);
+}
+
+// The theme row at the top of the window's tree ("" when none).
+static std::string TopTheme(TStockThemeForm& AForm) {
+  QTreeView* tree = AForm.findChild<QTreeView*>(QStringLiteral("VST"));
+  if (!tree) return {};
+  const auto* row =
+      static_cast<const TStockThemeRow*>(AForm.VST()->NodeOf(tree->indexAt(QPoint(4, 4))));
+  return row && !row->Parent && row->Theme ? row->Theme->Id() : std::string();
+}
+
+TEST_F(ThemeTreeTest, FocusedThemeBecomesTheTopRow) {
+  LoadManyThemes();
+  auto& core = TStockThemeFormCore::Instance();
+  // The tenth theme, asked for when the window opens, then the fifteenth in the open window.
+  std::vector<std::string> ranked;
+  {
+    TStockThemeVST v("theme1");
+    v.LoadData();
+    ranked = Titles(v);
+  }
+  ASSERT_EQ(ranked.size(), 20u);
+  for (const size_t n : {9u, 14u}) {
+    SCOPED_TRACE(n);
+    TStockThemeForm* form = core.ShowForm("theme1", ranked[n]);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->VST()->FocusedNode(), form->VST()->RowByKey("#" + ranked[n]));
+    EXPECT_TRUE(PumpUntil([&] { return TopTheme(*form) == ranked[n]; }, 5000))
+        << "top row: " << TopTheme(*form);
+  }
+  QApplication::closeAllWindows();
+  PumpFor(10);
+}
+
+TEST_F(ThemeTreeTest, ServerDataResetLeavesTheOpenWindowsTrees) {
+  LoadThemes();
+  auto& core = TStockThemeFormCore::Instance();
+  TStockThemeForm* themes = core.ShowForm("theme1", {});
+  TStockThemeForm* sectors = core.ShowForm("bc", {});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(themes));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sectors));
+  struct TCount {
+    int Nodes, Stocks;
+  };
+  const TCount before[] = {{themes->VST()->NodeCount(), themes->VST()->StockCount()},
+                           {sectors->VST()->NodeCount(), sectors->VST()->StockCount()}};
+  ASSERT_EQ(before[0].Stocks, 7);
+  ASSERT_EQ(before[1].Stocks, 2);
+  // The server's reset order, then the moving averages it sends again.
+  TMessageManager::DefaultManager().SendMessage(TMsgClearData());
+  TMessageManager::DefaultManager().SendMessage(TMsgDayMAItemsLoaded());
+  PumpFor(50);
+  int i = 0;
+  for (TStockThemeForm* f : {themes, sectors}) {
+    SCOPED_TRACE(f->StockThemesId());
+    EXPECT_EQ(f->VST()->NodeCount(), before[i].Nodes);
+    EXPECT_EQ(f->VST()->StockCount(), before[i].Stocks);
+    f->UpdateCount();
+    EXPECT_EQ(f->VisibleNodeCountLabel()->text().toInt(), before[i].Stocks);
+    ++i;
+  }
+  // The theme model's own clear still empties them.
+  TMessageManager::DefaultManager().SendMessage(TMsgStockThemesClear());
+  EXPECT_EQ(themes->VST()->NodeCount(), 0);
+  EXPECT_EQ(sectors->VST()->NodeCount(), 0);
+  QApplication::closeAllWindows();
+  PumpFor(10);
+}
 
 TEST_F(ThemeTreeTest, ThemeWindowsAndRegistry) {
   RegisterClientViews();

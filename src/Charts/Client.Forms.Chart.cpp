@@ -1,5 +1,6 @@
 #include "Client.Forms.Chart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -334,7 +336,10 @@ void TChartForm::BuildUi() {
   title->setObjectName(QStringLiteral("SPDetailTitlePanel"));
   auto* titleL = new QHBoxLayout(title);
   titleL->setContentsMargins(6, 2, 6, 2);
-  titleL->addWidget(new QLabel(U("일별 순매수 상세"), title));
+  FSPDetailTitleLabel = new QLabel(U("일별 순매수 상세"), title);
+  FSPDetailTitleLabel->setObjectName(QStringLiteral("SPDetailTitleLabel"));
+  FSPDetailTitleLabel->installEventFilter(this);
+  titleL->addWidget(FSPDetailTitleLabel);
   titleL->addStretch(1);
   FSPDetailButton = new QToolButton(title);
   FSPDetailButton->setObjectName(QStringLiteral("SPDetailButton"));
@@ -349,6 +354,26 @@ void TChartForm::BuildUi() {
   dl->addWidget(FSPDetailContent, 1);
   FMainSplitter->setStretchFactor(0, 1);
   FMainSplitter->setStretchFactor(1, 0);
+  FacRefreshSPDetail = new QAction(U("새로고침"), this);
+  FacRefreshSPDetail->setObjectName(QStringLiteral("acRefreshSPDetail"));
+  connect(FacRefreshSPDetail, &QAction::triggered, this, [this] {
+    Guarded("TChartForm.acRefreshSPDetailExecute", [&] {
+      if (!FStockCode.empty()) TChartCore::Senders().ReqDataItem(100, FStockCode, 0);
+    });
+  });
+  addAction(FacRefreshSPDetail);
+  // Offered on the detail grid itself.
+  FSPDetailContent->addAction(FacRefreshSPDetail);
+  FSPDetailContent->setContextMenuPolicy(Qt::ActionsContextMenu);
+  FacShowSPDetailUI = new QAction(this);
+  FacShowSPDetailUI->setObjectName(QStringLiteral("acShowSPDetailUI"));
+  FacShowSPDetailUI->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+  FacShowSPDetailUI->setShortcutContext(Qt::WindowShortcut);
+  connect(FacShowSPDetailUI, &QAction::triggered, this, [this] {
+    Guarded("TChartForm.acShowSPDetailUIExecute",
+            [&] { FSPDetailBasePanel->setVisible(FSPDetailBasePanel->isHidden()); });
+  });
+  addAction(FacShowSPDetailUI);
   body->addWidget(FMainSplitter, 1);
   root->addLayout(body, 1);
 
@@ -850,6 +875,11 @@ void TChartForm::DoComboTextChanged(const QString& AText) {
 }
 
 bool TChartForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FSPDetailTitleLabel && AEvent->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+    Guarded("TChartForm.SPDetailTitleLabelClick", [&] { SpringSPDetailColumns(); });
+    return false;
+  }
   if (FSPDetailView && AWatched == FSPDetailView->VST()->header() &&
       AEvent->type() == QEvent::Resize) {
     Guarded("TChartForm.SPDetailBasePanelResize", [&] { SpringSPDetailColumns(); });

@@ -17,6 +17,7 @@
 #include "Module.ChartCore.h"
 #include "Platform.MessageManager.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QTimer;
@@ -113,6 +114,10 @@ class TChartForm : public QWidget, public IChartWindow {
   TMajorStockHolderVST* MajorStockHolderVST() const { return FMajorStockHolderVST.get(); }
   // Spreads the detail grid's columns over its pane.
   void SpringSPDetailColumns();
+  // "새로고침" asks the detail data of the stock again; Ctrl+F10 shows or hides the pane.
+  QAction* RefreshSPDetailAction() const { return FacRefreshSPDetail; }
+  QAction* ShowSPDetailUIAction() const { return FacShowSPDetailUI; }
+  QLabel* SPDetailTitleLabel() const { return FSPDetailTitleLabel; }
   TStockListForm* StockListForm() const { return FStockList.Form(); }
   // The page's posted message, as the page host hands it over.
   void WebMessageReceived(const boost::json::object& AJO);
@@ -182,6 +187,9 @@ class TChartForm : public QWidget, public IChartWindow {
   QLabel* FInfoImage = nullptr;
   QWidget* FSPDetailBasePanel = nullptr;
   QWidget* FSPDetailContent = nullptr;
+  QLabel* FSPDetailTitleLabel = nullptr;
+  QAction* FacRefreshSPDetail = nullptr;
+  QAction* FacShowSPDetailUI = nullptr;
   // Models before their views: the views go first.
   std::unique_ptr<TCorpPerfSPVST> FCorpPerfVST;
   std::unique_ptr<TStockDailySPVST> FStockDailySPVST;

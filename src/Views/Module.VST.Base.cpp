@@ -953,7 +953,10 @@ std::vector<int> TVSTBase::SpringColumnWidths(const std::vector<int>& AMinWidths
   int sum = 0;
   for (int w : widths) sum += w;
   const int spare = AHeaderWidth - sum - 22;
-  if (std::abs(spare) < n) {
+  // A header too narrow for the minimum widths keeps them (the tree scrolls instead), so no
+  // column is cut below the width its numbers need.
+  if (spare < 0) return widths;
+  if (spare < n) {
     widths.back() += spare;
     return widths;
   }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "Platform.Guard.h"
@@ -15,6 +16,29 @@
 namespace vantora {
 
 // ---- delegate ----------------------------------------------------------------------------
+
+namespace {
+
+// Of the palette's two text colours, the one that stands out more on AFill.
+QColor ReadableTextColor(const QColor& AFill, const QPalette& APalette) {
+  const QColor a = APalette.color(QPalette::Text);
+  const QColor b = APalette.color(QPalette::HighlightedText);
+  const int fill = qGray(AFill.rgb());
+  return std::abs(qGray(a.rgb()) - fill) >= std::abs(qGray(b.rgb()) - fill) ? a : b;
+}
+
+}  // namespace
+
+bool TVSTCellDelegate::IsNumberText(const QString& AText) {
+  bool digit = false;
+  for (const QChar c : AText) {
+    if (c.isDigit())
+      digit = true;
+    else if (!QStringLiteral("+-.,%:/() ").contains(c))
+      return false;
+  }
+  return digit;
+}
 
 TVSTCellDelegate::TVSTCellDelegate(QObject* AParent, TVSTPainter* APainter)
     : QStyledItemDelegate(AParent), FPainter(APainter ? APainter : &TVSTPainter::Default()) {}
@@ -70,16 +94,33 @@ void TVSTCellDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
       p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, stat.toString());
     }
     const QVariant tc = AIndex.data(TVSTRole::TextColor);
-    QColor text = tc.isValid() ? RgbToQColor(tc.toUInt())
-                               : opt.palette.color(selected ? QPalette::HighlightedText
-                                                            : QPalette::Text);
+    QColor text;
+    if (tc.isValid()) {
+      text = RgbToQColor(tc.toUInt());
+    } else if (!selected) {
+      text = opt.palette.color(QPalette::Text);
+    } else {
+      // A cell with a fill of its own covers the selection colour: the selection's text
+      // colour would be unreadable on it.
+      const QVariant fill = inset.isValid() ? inset : bg;
+      text = fill.isValid() ? ReadableTextColor(RgbToQColor(fill.toUInt()), opt.palette)
+                            : opt.palette.color(QPalette::HighlightedText);
+    }
     FPainter->MyPaintText(p, text);
     const QVariant align = AIndex.data(Qt::TextAlignmentRole);
     const int flags = (align.isValid() ? align.value<Qt::Alignment>().toInt()
                                        : int(Qt::AlignLeft | Qt::AlignVCenter)) |
                       Qt::TextSingleLine;
-    // Cell texts are never shortened with an ellipsis.
-    p.drawText(textRect, flags, opt.text);
+    // Texts are drawn whole, but a number that does not fit is never cut into another
+    // number: the view is asked for room, and meanwhile it is shortened at the right, which
+    // keeps its sign and shows the ellipsis.
+    QString shown = opt.text;
+    const int missing = p.fontMetrics().horizontalAdvance(shown) - textRect.width();
+    if (missing > 0 && IsNumberText(shown)) {
+      if (OnNumberCut) OnNumberCut(AIndex.column(), missing);
+      shown = p.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width());
+    }
+    p.drawText(textRect, flags, shown);
 
     if (GridLines) {
       const QColor line(0xDD, 0xDD, 0xDD);
@@ -110,6 +151,7 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
   QTreeView* t = AVST;
   if (t->model() != AModel) t->setModel(AModel);
   FDelegate = new TVSTCellDelegate(this);
+  FDelegate->OnNumberCut = [this](int AColumn, int AMissing) { NoteNumberCut(AColumn, AMissing); };
   t->setItemDelegate(FDelegate);
   t->setRootIsDecorated(false);
   t->setIndentation(0);
@@ -161,7 +203,11 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
     });
   });
   connect(h, &QHeaderView::sectionMoved, this, [this] { HeaderChanged(); });
-  connect(h, &QHeaderView::sectionResized, this, [this] { HeaderChanged(); });
+  connect(h, &QHeaderView::sectionResized, this, [this](int ACol) {
+    // A column a person sized keeps that size: it is not widened for its numbers.
+    if (!FDisableEvents && FHeaderPressed) FHandSizedColumns.insert(ACol);
+    HeaderChanged();
+  });
   connect(AModel, &TVSTBase::SortStateChanged, this, [this](int ACol, Qt::SortOrder AOrder) {
     if (!FVST) return;
     FVST->header()->setSortIndicatorShown(ACol >= 0);
@@ -213,6 +259,7 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
           });
   t->installEventFilter(this);
   t->viewport()->installEventFilter(this);
+  h->viewport()->installEventFilter(this);
   const int col = AModel->LastSortColumnIndex();
   h->setSortIndicatorShown(col >= 0);
   h->setSortIndicator(col, AModel->LastSortDirection() == TSortDirection::sdAscending
@@ -224,6 +271,7 @@ TVSTView::TVSTView(QTreeView* AVST, TKeyedListVST* AModel, QObject* AParent)
 
 TVSTView::~TVSTView() {
   FIsDestroying = true;
+  if (FDelegate) FDelegate->OnNumberCut = nullptr;
   OnClick = nullptr;
   OnNodeClick = nullptr;
   OnHeaderChanged = nullptr;
@@ -235,6 +283,7 @@ TVSTView::~TVSTView() {
   if (FVST) {
     FVST->removeEventFilter(this);
     FVST->viewport()->removeEventFilter(this);
+    FVST->header()->viewport()->removeEventFilter(this);
     disconnect(FVST, nullptr, this, nullptr);
     disconnect(FVST->header(), nullptr, this, nullptr);
     if (FVST->selectionModel()) disconnect(FVST->selectionModel(), nullptr, this, nullptr);
@@ -285,6 +334,40 @@ void TVSTView::ExecSpringColumnsFull() {
   const bool old = FDisableEvents;
   FDisableEvents = true;
   for (size_t i = 0; i < columns.size(); ++i) h->resizeSection(columns[i], std::max(widths[i], 0));
+  FDisableEvents = old;
+}
+
+void TVSTView::NoteNumberCut(int AColumn, int AMissing) {
+  if (FIsDestroying || FHandSizedColumns.contains(AColumn)) return;
+  int& missing = FNumberCuts[AColumn];
+  missing = std::max(missing, AMissing);
+  // After the paint pass: every cut cell of it has been noted by then.
+  if (!FWidenPosted) {
+    FWidenPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded("TVSTView.WidenForNumbers", [&] { WidenForNumbers(); }); },
+        Qt::QueuedConnection);
+  }
+}
+
+void TVSTView::WidenForNumbers() {
+  FWidenPosted = false;
+  std::map<int, int> cuts;
+  cuts.swap(FNumberCuts);
+  if (!FVST || FIsDestroying) return;
+  QHeaderView* h = FVST->header();
+  // The room the window has right of the last column.
+  int room = FVST->viewport()->width() - h->length();
+  const bool old = FDisableEvents;
+  FDisableEvents = true;
+  for (int v = 0; v < h->count() && room > 0; ++v) {
+    const int c = h->logicalIndex(v);
+    const auto it = cuts.find(c);
+    if (it == cuts.end() || h->isSectionHidden(c)) continue;
+    const int grow = std::min(it->second, room);
+    h->resizeSection(c, h->sectionSize(c) + grow);
+    room -= grow;
+  }
   FDisableEvents = old;
 }
 
@@ -461,6 +544,11 @@ void TVSTView::UpdateLastPopupHeaderColumnIndexByMousePos() {
 }
 
 bool TVSTView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (FVST && AWatched == FVST->header()->viewport()) {
+    if (AEvent->type() == QEvent::MouseButtonPress) FHeaderPressed = true;
+    if (AEvent->type() == QEvent::MouseButtonRelease) FHeaderPressed = false;
+    return QObject::eventFilter(AWatched, AEvent);
+  }
   if (FVST && AWatched == FVST->viewport() && AEvent->type() == QEvent::MouseButtonPress) {
     FLastMouseButton = static_cast<QMouseEvent*>(AEvent)->button();
     FIsLeftMouseDowned = FLastMouseButton == Qt::LeftButton;

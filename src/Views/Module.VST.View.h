@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "Module.VST.KeyedList.h"
@@ -33,6 +35,11 @@ class TVSTCellDelegate : public QStyledItemDelegate {
   bool RowBands = true;
   // Horizontal and vertical grid lines in #DDDDDD.
   bool GridLines = true;
+  // A number of a column did not fit its cell by AMissing pixels (it was drawn shortened).
+  std::function<void(int AColumn, int AMissing)> OnNumberCut;
+  // Whether a cell text is a number (digits with signs, separators, "%" and the like), which
+  // must never be shown cut.
+  static bool IsNumberText(const QString& AText);
 
  private:
   TVSTPainter* FPainter;
@@ -133,6 +140,9 @@ class TVSTView : public QObject {
   void SyncHiddenChildRows(const QModelIndexList& ARows);
   void SyncExpanded();
   void SyncAllHiddenRows();
+  // Numbers cut in the last paint pass: their columns widen as far as the window has room.
+  void NoteNumberCut(int AColumn, int AMissing);
+  void WidenForNumbers();
 
   QPointer<QTreeView> FVST;
   QPointer<TKeyedListVST> FModel;
@@ -146,6 +156,12 @@ class TVSTView : public QObject {
   bool FIsLeftMouseDowned = false;
   Qt::MouseButton FLastMouseButton = Qt::NoButton;
   int FDefaultFontSize = 0;
+  // Column → pixels its widest cut number missed; a widening is posted once per pass.
+  std::map<int, int> FNumberCuts;
+  bool FWidenPosted = false;
+  // Columns a person sized (a mouse button was down on the header): never widened.
+  std::set<int> FHandSizedColumns;
+  bool FHeaderPressed = false;
 };
 
 }  // namespace vantora

@@ -1,24 +1,32 @@
 // The stock chart window and the small chart against a chart page served on loopback:
 // the documents reach the page once it has loaded, the page's settings come back, and the
-// window follows its stock.
+// window follows its stock; the detail pane's actions and its columns.
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWebEnginePage>
 #include <boost/json.hpp>
 
+#include "App.Startup.h"
+#include "CellTexts.h"
 #include "ChartsTestSupport.h"
 #include "Client.ChartDocs.h"
 #include "Client.DM.Main.h"
 #include "Client.Forms.Chart.h"
 #include "Client.Forms.SimpleChart.h"
 #include "Client.MySettings.h"
+#include "Client.VST.StockDetail.h"
 #include "Client.VST.WatchStock.h"
+#include "Data.Items.Detail.h"
 #include "Data.StockItems.h"
 #include "DevAccountService.h"
 #include "Module.ChartCore.h"
@@ -31,6 +39,7 @@
 #include "Protocols.Messages.h"
 #include "Utils.JsonHelper.h"
 #include "Utils.MyDebug.h"
+#include "WindowShots.h"
 
 namespace vantora::test {
 namespace {
@@ -383,6 +392,86 @@ TEST_F(ChartFormTest, SmallChartKeepsItsSettingsInTheSettingsFile) {
   EXPECT_EQ(doc.at("UI"), json::array());  // always present
   Eval(*form.PageHost(), "chrome.webview.postMessage({UI: ['x']}); 0");
   ASSERT_TRUE(PumpUntil([&] { return TMySettings::Instance().ChartUIJA() == json::array{"x"}; }));
+}
+
+TEST_F(ChartFormTest, DetailPaneRefreshesTogglesAndRespreadsOnItsTitle) {
+  TChartForm form(nullptr, 0);
+  form.RefreshSPDetailAction()->trigger();  // no stock: nothing asked
+  EXPECT_TRUE(Requests.empty());
+  EXPECT_EQ(form.RefreshSPDetailAction()->text(), QString::fromUtf8("새로고침"));
+  form.ShowForm("005930", false);
+  ASSERT_TRUE(PumpUntil([&] { return Requests.size() == 8; }));
+  Requests.clear();
+  form.RefreshSPDetailAction()->trigger();
+  EXPECT_EQ(Requests, (std::vector<std::string>{"100:005930"}));
+
+  // Ctrl+F10, bound to the window, shows and hides the pane.
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QWidget* pane = form.SPDetailBasePanel();
+  ASSERT_FALSE(pane->isHidden());
+  EXPECT_EQ(form.ShowSPDetailUIAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F10));
+  EXPECT_EQ(form.ShowSPDetailUIAction()->shortcutContext(), Qt::WindowShortcut);
+  QTest::keyClick(&form, Qt::Key_F10, Qt::ControlModifier);
+  EXPECT_TRUE(pane->isHidden());
+  form.ShowSPDetailUIAction()->trigger();
+  EXPECT_FALSE(pane->isHidden());
+
+  // A click on the title spreads the columns over the pane again.
+  auto* tree = form.findChild<QTreeView*>(QStringLiteral("SPDetailVST"));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return tree->isVisible(); }));
+  PumpFor(100);
+  QHeaderView* h = tree->header();
+  const int spread = h->sectionSize(0);
+  h->resizeSection(0, spread + 40);
+  QTest::mouseClick(form.SPDetailTitleLabel(), Qt::LeftButton);
+  EXPECT_EQ(h->sectionSize(0), spread);
+}
+
+TEST_F(ChartFormTest, DetailPaneAtOrdinaryWidthKeepsColumnsAndNumbersWhole) {
+  const QFont appFont = QApplication::font();
+  InitKoreanFont();  // the font the program draws with
+  TMySettings::Instance().SetSPDetailPanelOpened(true);
+  {
+    TChartForm form(nullptr, 0);
+    form.resize(1280, 800);
+    form.ShowForm("005930", false);
+    TSPDetails d;
+    d.StockCode = "005930";
+    for (int back = 4; back >= 0; --back) {
+      TSPDetail r;
+      r.T = IncDay(Date(), -back);
+      r.F = 104548 + back;
+      r.K = -1005875 - back;
+      r.R = 901327;
+      r.FI = -88412;
+      r.PR = 1234567;
+      r.C = 71500;
+      r.CR = -12.34;
+      r.V = 123456789;
+      d.Arrays.push_back(r);
+    }
+    TSPDetailItems::Instance().AddOrUpdate(d);
+    form.show();
+    ASSERT_TRUE(PumpUntil([&] { return form.SPDetailVST()->NodeCount() == 5; }));
+    auto* tree = form.findChild<QTreeView*>(QStringLiteral("SPDetailVST"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return tree->isVisible(); }));
+    PumpFor(300);
+    // The pane is narrower than the columns' minimum widths: they keep them, and it scrolls.
+    ASSERT_LT(tree->viewport()->width(), 1372);
+    for (int c = 0; c < form.SPDetailVST()->columnCount(); ++c) {
+      if (tree->isColumnHidden(c)) continue;
+      EXPECT_GE(tree->header()->sectionSize(c), form.SPDetailVST()->ColumnWidth(c)) << c;
+    }
+    int numbers = 0;
+    EXPECT_EQ(CutNumberCells(*tree, &numbers), std::vector<std::string>{});
+    EXPECT_GT(numbers, 20);
+    SaveScreenshot(form.grab(), QStringLiteral("ChartForm_DetailPane.png"), 1000);
+  }
+  QApplication::setFont(appFont);
 }
 
 }  // namespace

@@ -1,11 +1,22 @@
 // The grid base's declarative columns and its stock code index: a column table answers
 // headers, widths, positions, visibility and cells; rows keyed by something other than the
 // stock code still follow live ticks and stock removals; rows without a stock are kept and
-// never filtered.
+// never filtered. The shared cell painter: a selected row's text on a cell's own fill, and
+// numbers that do not fit their cell.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+#include "App.Startup.h"
+#include "CellTexts.h"
 #include "Module.VST.KeyedList.h"
+#include "Module.VST.View.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
 
@@ -192,6 +203,91 @@ TEST_F(GridBaseTest, RowBandsUnderEveryFifthRowUnlessTurnedOff) {
   EXPECT_EQ(bands, (std::vector<int>{4, 9}));
   v.SetRowBands(false);
   EXPECT_FALSE(v.index(4, 1).data(TVSTRole::RowBand).toBool());
+}
+
+// ---- the cell painter
+
+TEST_F(GridBaseTest, SelectedRowDrawsItsTextReadableOnACellsOwnFill) {
+  TEventVST v;
+  Check(&v);
+  v.Add("k0", "005930", 5);
+  v.Add("k1", "000660", 6);
+  v.Mark("k0");  // the name cell gets a light fill of its own
+  QTreeView tree;
+  tree.resize(400, 200);
+  TVSTView view(&tree, &v);
+  tree.show();
+  view.FocusRow(0);
+  const QImage shot = tree.viewport()->grab().toImage();
+  const auto pixels = [&](int AColumn, const std::function<bool(int AGray)>& AIs) {
+    const QRect r = tree.visualRect(v.index(0, AColumn)).adjusted(3, 2, -3, -2);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += AIs(qGray(shot.pixel(x, y)));
+    return n;
+  };
+  // The name is dark on its light fill, not the selection's white.
+  EXPECT_GT(pixels(0, [](int g) { return g < 110; }), 10);
+  // A cell of the row without a fill of its own keeps the selection's colours.
+  EXPECT_EQ(pixels(1, [](int g) { return g < 40; }), 0);
+  EXPECT_GT(pixels(1, [](int g) { return g > 200; }), 5);
+}
+
+TEST_F(GridBaseTest, NumbersAreNeverCutIntoOtherNumbers) {
+  const QFont appFont = QApplication::font();
+  InitKoreanFont();  // the font the program draws with
+  TEventVST v;
+  Check(&v);
+  v.Add("k0", "005930", -1005875);
+  v.Add("k1", "000660", 184500);
+  v.Add("k2", "", 7);
+  const int amount = 1;  // the number column, 60 pixels
+  int numbers = 0, shortened = 0;
+  {
+    // The window has room right of its columns: the column widens to its widest number.
+    QTreeView tree;
+    tree.resize(500, 200);
+    TVSTView view(&tree, &v);
+    tree.show();
+    ASSERT_TRUE(PumpUntil([&] { return tree.header()->sectionSize(amount) > 60; }));
+    PumpFor(100);
+    EXPECT_EQ(CutNumberCells(tree, &numbers, &shortened), std::vector<std::string>{});
+    EXPECT_EQ(numbers, 3);
+    EXPECT_EQ(shortened, 0);
+  }
+  {
+    // No room: the number is shortened at the right, so its sign stays and the ellipsis
+    // shows that it is not whole.
+    QTreeView tree;
+    TVSTView view(&tree, &v);
+    tree.resize(190 + tree.verticalScrollBar()->sizeHint().width() + 2 * tree.frameWidth(), 200);
+    tree.show();
+    PumpFor(200);
+    ASSERT_LE(tree.viewport()->width() - tree.header()->length(), 0);
+    EXPECT_EQ(tree.header()->sectionSize(amount), 60);
+    EXPECT_EQ(CutNumberCells(tree, &numbers, &shortened), std::vector<std::string>{});
+    EXPECT_EQ(numbers, 3);
+    EXPECT_GE(shortened, 1);
+  }
+  {
+    // A column a person narrowed keeps its width.
+    QTreeView tree;
+    tree.resize(500, 200);
+    TVSTView view(&tree, &v);
+    tree.show();
+    ASSERT_TRUE(PumpUntil([&] { return tree.header()->sectionSize(amount) > 60; }));
+    QHeaderView* h = tree.header();
+    const int edge = h->sectionViewportPosition(amount) + h->sectionSize(amount) - 1;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+    QTest::mouseMove(h->viewport(), QPoint(edge - 30, 10));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge - 30, 10));
+    const int narrowed = h->sectionSize(amount);
+    ASSERT_LT(narrowed, 60);
+    PumpFor(200);
+    EXPECT_EQ(h->sectionSize(amount), narrowed);
+    EXPECT_EQ(CutNumberCells(tree, &numbers, &shortened), std::vector<std::string>{});
+  }
+  QApplication::setFont(appFont);
 }
 
 }  // namespace

@@ -388,7 +388,8 @@ TEST_F(StockDetailTest, DetailColumnsAndTheirFitting) {
   const std::vector<TCase> cases = {
       {{84, 84, 84, 84, 84}, 500, {95, 95, 95, 95, 98}},  // E 58: 11 each, 3 more to the last
       {{100, 100}, 223, {100, 101}},                      // |E| < n: all to the last
-      {{100, 100, 100}, 300, {93, 93, 92}},               // E -22 shrinks, toward zero
+      {{100, 100, 100}, 300, {100, 100, 100}},            // E -22: kept, the tree scrolls
+      {{100, 100}, 221, {100, 100}},                      // E -1 as well
       {{}, 500, {}},
   };
   for (const TCase& c : cases) EXPECT_EQ(TVSTBase::SpringColumnWidths(c.Min, c.Header), c.Widths);

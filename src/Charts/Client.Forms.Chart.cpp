@@ -295,7 +295,7 @@ void TChartForm::BuildUi() {
   FStockInfoPages = new QStackedWidget(FStockInfoSplitView);
   FStockInfoPages->setObjectName(QStringLiteral("StockInfoPageControl"));
   // Company information: server HTML, shown without scripts and without the bridge.
-  FStockInfoHost = new TPageHost(FStockInfoPages, TPageHostOptions{false, false});
+  FStockInfoHost = new TPageHost(FStockInfoPages, TPageHostOptions{false, false, {}});
   FStockInfoHost->setObjectName(QStringLiteral("EmbeddedWB"));
   FStockInfoHost->SetAllowedOrigin(ChartServerBase());
   FStockInfoPages->addWidget(FStockInfoHost);

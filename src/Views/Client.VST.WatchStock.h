@@ -97,14 +97,13 @@ class TWatchStockVST : public TCollectionListVST<TWatchStockData, TWatchStockRow
   // Sends the move request and reports no drop: the tree moves nothing.
   bool dropMimeData(const QMimeData* AData, Qt::DropAction AAction, int ARow, int AColumn,
                     const QModelIndex& AParent) override;
+  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
 
  Q_SIGNALS:
   // A confirmed move: select and focus the row at that index (without reporting a click).
   void SelectRowRequested(const QString& AKey);
   // A confirmed insert: scroll the row at that index into view.
   void ScrollToRowRequested(const QString& AKey);
-
-  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
 
  protected:
   QVariant CellData(const TVSTRow& ARow, int ARowIndex, int AColumn, int ARole) const override;

@@ -33,9 +33,9 @@ TListFormBase::TListFormBase(const QString& AName, const QString& ACaption,
 
 TListFormBase::TListFormBase(const TListWindowSpec& ASpec, QWidget* AParent)
     : QWidget(AParent, Qt::Window),
-      FSettingsKey(ASpec.PlacementKey),
       FMinGridHeight(ASpec.MinGridHeight),
-      FTabs(ASpec.Tabs) {
+      FTabs(ASpec.Tabs),
+      FSettingsKey(ASpec.PlacementKey) {
   setObjectName(ASpec.Name);
   setWindowTitle(ASpec.Caption);
   QFont f(ASpec.FontName);

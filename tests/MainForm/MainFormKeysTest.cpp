@@ -48,15 +48,21 @@ class MainFormKeysTest : public TMainFormTest {
     return QTest::qWaitForWindowActive(AWindow, 10000);
   }
   // A key pressed as a user presses it: to the focused widget (the window without one).
-  static void Press(QKeyCombination AKey) {
-    QWidget* target = QApplication::focusWidget();
+  // Keys go to the focused widget. The offscreen platform activates every window it shows,
+  // the stock list pop-up too (a real display leaves the focus in the box), so a stock-box
+  // test names its box.
+  static void Press(QKeyCombination AKey, QWidget* ATarget = nullptr) {
+    QWidget* target = ATarget ? ATarget : QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, AKey.key(), AKey.keyboardModifiers());
+    // The list moves its highlight by a posted key of its own: let it arrive.
+    QCoreApplication::processEvents();
   }
-  static void Type(const char* AText) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(AText));
+  static void Type(const char* AText, QWidget* ATarget = nullptr) {
+    QWidget* target = ATarget ? ATarget : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClicks(target, QString::fromLatin1(AText));
   }
   static QAction* ActionByText(QWidget* AWindow, const char* AText) {
     for (QAction* a : AWindow->findChildren<QAction*>())
@@ -193,22 +199,23 @@ TEST_F(MainFormKeysTest, BarStockBoxTakesArrowsEnterAndLowerCaseCodes) {
   ASSERT_TRUE(Activate(f));
   f->StockComboBox()->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), f->StockComboBox());
-  Type("0000");
+  QWidget* box = f->StockComboBox();
+  Type("0000", box);
   ASSERT_TRUE(f->StockListForm() && f->StockListForm()->IsShowing());
   const std::string first = Code(f->StockListForm()->FocusedStock());
   ASSERT_FALSE(first.empty());
-  Press(Qt::Key_Down);
+  Press(Qt::Key_Down, box);
   const std::string second = Code(f->StockListForm()->FocusedStock());
   EXPECT_NE(second, first);
-  Press(Qt::Key_Up);
+  Press(Qt::Key_Up, box);
   EXPECT_EQ(Code(f->StockListForm()->FocusedStock()), first);
-  Press(Qt::Key_Down);
-  Press(Qt::Key_Return);
+  Press(Qt::Key_Down, box);
+  Press(Qt::Key_Return, box);
   EXPECT_EQ(ChartCodes, (std::vector<std::string>{second}));
   EXPECT_FALSE(f->StockListForm() && f->StockListForm()->IsShowing());
   // A code typed in lower case is the stock's code.
   f->StockComboBox()->clearEditText();
-  Type("00104k");
+  Type("00104k", box);
   EXPECT_EQ(ChartCodes.back(), "00104K");
 }
 
@@ -222,16 +229,17 @@ TEST_F(MainFormKeysTest, StockPickerTakesArrowsEnterAndLowerCaseCodes) {
   picker->ShowForm(TStockSelectEditsMode::smInsert, QPoint(200, 200), pick);
   ASSERT_TRUE(Activate(picker));
   picker->StockComboBox()->setFocus();
-  Type("0000");
+  QWidget* box = picker->StockComboBox();
+  Type("0000", box);
   ASSERT_TRUE(picker->StockListForm() && picker->StockListForm()->IsShowing());
   const std::string first = Code(picker->StockListForm()->FocusedStock());
-  Press(Qt::Key_Down);
+  Press(Qt::Key_Down, box);
   const std::string second = Code(picker->StockListForm()->FocusedStock());
   EXPECT_NE(second, first);
-  Press(Qt::Key_Up);
+  Press(Qt::Key_Up, box);
   EXPECT_EQ(Code(picker->StockListForm()->FocusedStock()), first);
-  Press(Qt::Key_Down);
-  Press(Qt::Key_Return);
+  Press(Qt::Key_Down, box);
+  Press(Qt::Key_Return, box);
   EXPECT_EQ(picked, (std::vector<std::string>{second}));
   ASSERT_TRUE(PumpUntil([] { return !TStockSelectForm::Assigned(); }));
 
@@ -239,7 +247,8 @@ TEST_F(MainFormKeysTest, StockPickerTakesArrowsEnterAndLowerCaseCodes) {
   picker->ShowForm(TStockSelectEditsMode::smInsert, QPoint(200, 200), pick);
   ASSERT_TRUE(Activate(picker));
   picker->StockComboBox()->setFocus();
-  Type("00104k");
+  box = picker->StockComboBox();
+  Type("00104k", box);
   EXPECT_EQ(picked.back(), "00104K");
 }
 

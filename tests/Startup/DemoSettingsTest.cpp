@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Client.MySettings.h"
+#include "Platform.BaseFolder.h"
 #include "Platform.JsonWriter.h"
 #include "Platform.Singletons.h"
 #include "TestSupport.h"
@@ -22,7 +23,8 @@ class DemoSettingsTest : public TVantoraTest {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VANTORA_SOURCE_DIR "/scripts/demo-settings"),
-            {QString::fromStdString((Base() / "vantora.settings.json").string()), QString(),
+            {QString::fromStdString((Base() / (ExecutableName() + ".settings.json")).string()),
+              QString(),
              QStringLiteral("21801"), QStringLiteral("21802"), QStringLiteral("21803"),
              QStringLiteral("21880"), QStringLiteral("21805")});
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -20,9 +20,9 @@ struct TTestItem : TOpenApiObject {
 class TTestStore : public TOpenApiHashedList<TTestItem> {
  public:
   explicit TTestStore(bool AEventEnabled) : TOpenApiHashedList(AEventEnabled) {
-    OnAddItem = [this](const TItemPtr& i, const std::string& k) { Calls.push_back("add:" + k); };
-    OnDeleteItem = [this](const TItemPtr& i, const std::string& k) { Calls.push_back("del:" + k); };
-    OnUpdatedItem = [this](const TItemPtr& i, const std::string& k) {
+    OnAddItem = [this](const TItemPtr&, const std::string& k) { Calls.push_back("add:" + k); };
+    OnDeleteItem = [this](const TItemPtr&, const std::string& k) { Calls.push_back("del:" + k); };
+    OnUpdatedItem = [this](const TItemPtr&, const std::string& k) {
       Calls.push_back("upd:" + k);
     };
     OnBeginUdate = [this](auto&) { Calls.push_back("begin"); };

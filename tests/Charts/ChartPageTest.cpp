@@ -197,13 +197,14 @@ TEST_F(ChartPageTest, DetailPanesShowTheServersDataSets) {
   }
   SaveScreenshot(QPixmap::fromImage(pages), QStringLiteral("chart_detail_pages.png"));
 
-  // The detail pane's columns fill it; every Hangul caption and cell has its glyphs.
+  // The detail pane's columns fill it (or, below their minimum widths, reach past it and the
+  // pane scrolls); every Hangul caption and cell has its glyphs.
   auto* detail = form.findChild<QTreeView*>(QStringLiteral("SPDetailVST"));
   ASSERT_NE(detail, nullptr);
   int sum = 0;
   for (int c = 0; c < detail->model()->columnCount(); ++c)
     if (!detail->isColumnHidden(c)) sum += detail->header()->sectionSize(c);
-  EXPECT_EQ(sum, detail->header()->width() - 22);
+  EXPECT_GE(sum, detail->header()->width() - 22);
   for (QTreeView* tree : form.findChildren<QTreeView*>()) {
     const QAbstractItemModel* m = tree->model();
     for (int c = 0; c < m->columnCount(); ++c) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -228,8 +229,18 @@ TEST_F(ThemeTreeTest, FocusedThemeBecomesTheTopRow) {
     TStockThemeForm* form = core.ShowForm("theme1", ranked[n]);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     EXPECT_EQ(form->VST()->FocusedNode(), form->VST()->RowByKey("#" + ranked[n]));
-    EXPECT_TRUE(PumpUntil([&] { return TopTheme(*form) == ranked[n]; }, 5000))
-        << "top row: " << TopTheme(*form);
+    // The top row, or as near the top as the tree scrolls when the rows below it are few.
+    QTreeView* tree = form->findChild<QTreeView*>(QStringLiteral("VST"));
+    ASSERT_NE(tree, nullptr);
+    auto atTop = [&] {
+      if (TopTheme(*form) == ranked[n]) return true;
+      const QScrollBar* bar = tree->verticalScrollBar();
+      const QModelIndex focused = tree->currentIndex();
+      return bar->value() == bar->maximum() && bar->maximum() > 0 && focused.isValid() &&
+             tree->visualRect(focused).top() > 0 &&
+             tree->visualRect(focused).bottom() <= tree->viewport()->height();
+    };
+    EXPECT_TRUE(PumpUntil(atTop, 5000)) << "top row: " << TopTheme(*form);
   }
   QApplication::closeAllWindows();
   PumpFor(10);

@@ -114,19 +114,8 @@ void TCompIndexChartForm2::SubscribeWeb2App() {
   FChromium->OnWeb2App = [this](int32_t ACmd, const std::string& AParams, const json::object*) {
     FWBHelper->Web2App(ACmd, AParams);
   };
-  FSubscriptions.push_back(SubscribeScoped<TMsgWeb2App>(
-      TPubSubMsgManEx::Instance().PubSubMsg("Web2App"), [this](const TMsgWeb2App& M) {
-        Guarded("TCompIndexChartForm2.OnWeb2App", [&] {
-          // Every page's commands pass this channel: only this window's page counts.
-          if (TBrowserHelper::Sending() != FWBHelper) return;
-          if (M.Cmd == 50) {
-            if (!FWBHelper->DocumentReady()) FWBHelper->SetDocumentReady();
-            setWindowOpacity(1.0);
-          } else if (M.Cmd == 60 && M.ParamJO) {
-            WebMessageReceived(*M.ParamJO);
-          }
-        });
-      }));
+  FSubscriptions.push_back(FWBHelper->SubscribeOwnPage(
+      this, "TCompIndexChartForm2", [this](const json::object& AJO) { WebMessageReceived(AJO); }));
 }
 
 TCompIndexChartForm2::~TCompIndexChartForm2() {

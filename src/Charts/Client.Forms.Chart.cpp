@@ -470,19 +470,8 @@ void TChartForm::WebChartInit() {
     if (ACmd == 40) ApplyStockInfo();
     FWBHelper->Web2App(ACmd, AParams);
   };
-  FSubscriptions.push_back(SubscribeScoped<TMsgWeb2App>(
-      TPubSubMsgManEx::Instance().PubSubMsg("Web2App"), [this](const TMsgWeb2App& M) {
-        Guarded("TChartForm.OnWeb2App", [&] {
-          // Every page's commands pass this channel: only this window's page counts.
-          if (TBrowserHelper::Sending() != FWBHelper) return;
-          if (M.Cmd == 50) {
-            if (!FWBHelper->DocumentReady()) FWBHelper->SetDocumentReady();
-            setWindowOpacity(1.0);
-          } else if (M.Cmd == 60 && M.ParamJO) {
-            WebMessageReceived(*M.ParamJO);
-          }
-        });
-      }));
+  FSubscriptions.push_back(FWBHelper->SubscribeOwnPage(
+      this, "TChartForm", [this](const json::object& AJO) { WebMessageReceived(AJO); }));
 }
 
 void TChartForm::keyPressEvent(QKeyEvent* AEvent) {

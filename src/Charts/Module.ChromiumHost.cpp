@@ -1,6 +1,7 @@
 #include "Module.ChromiumHost.h"
 
 #include <QVariant>
+#include <QWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -236,6 +237,25 @@ void TBrowserHelper::LoadURL(const std::string& AUrl, bool) {
 void TBrowserHelper::SetDebugMode(bool AValue) {
   FIsDebugMode = AValue;
   if (AValue) FRefreshEnabled = true;
+}
+
+TMessageSubscription TBrowserHelper::SubscribeOwnPage(
+    QWidget* AWindow, const std::string& AWhere,
+    std::function<void(const json::object&)> AOnSettings) {
+  return SubscribeScoped<TMsgWeb2App>(
+      TPubSubMsgManEx::Instance().PubSubMsg("Web2App"),
+      [this, AWindow, AWhere, AOnSettings = std::move(AOnSettings)](const TMsgWeb2App& M) {
+        Guarded(AWhere + ".OnWeb2App", [&] {
+          // Every page's commands pass this channel: only this helper's page counts.
+          if (Sending() != this) return;
+          if (M.Cmd == 50) {
+            if (!DocumentReady()) SetDocumentReady();
+            AWindow->setWindowOpacity(1.0);
+          } else if (M.Cmd == 60 && M.ParamJO) {
+            AOnSettings(*M.ParamJO);
+          }
+        });
+      });
 }
 
 }  // namespace vantora

@@ -107,6 +107,11 @@ class TBrowserHelper : public QObject {
   // The helper whose Web2App is delivering right now (nullptr otherwise), so a window acts
   // only on its own page's commands.
   static TBrowserHelper* Sending();
+  // Follows the "Web2App" commands of this helper's own page for the window AWindow: 50
+  // (the page is ready) marks the document ready and shows the window whole, 60 hands its
+  // settings object to AOnSettings. AWhere names the window in exception log lines.
+  TMessageSubscription SubscribeOwnPage(QWidget* AWindow, const std::string& AWhere,
+                                        std::function<void(const json::object&)> AOnSettings);
 
  private:
   TChromiumEx* FChromiumEx;

@@ -98,26 +98,10 @@ TEST_F(KickoutProcessTest, KickOutShowsItsMessageAndEndsWhicheverConnectionBring
   ASSERT_TRUE(broker.Start());
   for (const char* transport : {"mqtt", "ws"}) {
     SCOPED_TRACE(transport);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildTransportEnv), QString::fromLatin1(transport));
-    env.insert(QString::fromLatin1(ChildBrokerPortEnv), QString::number(broker.Port()));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=KickoutChild.DISABLED_KickOutEndsTheClient")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool ended = PumpUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
-    if (!ended) {
-      child.kill();
-      child.waitForFinished();
-    }
-    const std::string output = child.readAll().toStdString();
-    ASSERT_TRUE(ended) << "the client froze\n" << output;
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    ExpectChildTestPasses("KickoutChild.DISABLED_KickOutEndsTheClient",
+                          {{ChildTransportEnv, transport},
+                           {ChildBrokerPortEnv, std::to_string(broker.Port())}},
+                          30000, "the client");
   }
 }
 

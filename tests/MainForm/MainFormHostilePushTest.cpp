@@ -59,25 +59,9 @@ TEST_F(MainFormHostilePushTest, ChildHugeNoticeBody) {
 
 TEST_F(MainFormHostilePushTest, HugeNoticeBodyFromTheMarketServerDoesNotFreezeTheClient) {
   if (qEnvironmentVariableIsSet(ChildVariable)) GTEST_SKIP() << "the child runs only its part";
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=MainFormHostilePushTest.ChildHugeNoticeBody")});
-  ASSERT_TRUE(child.waitForStarted());
   // A bounded body takes well under a second; the unbounded one froze for hours.
-  const bool ended = PumpUntil([&] { return child.state() == QProcess::NotRunning; }, 90000);
-  if (!ended) {
-    child.kill();
-    child.waitForFinished();
-  }
-  const std::string output = child.readAll().toStdString();
-  ASSERT_TRUE(ended) << "the client froze on the notice\n" << output;
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-  EXPECT_EQ(child.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  ExpectChildTestPasses("MainFormHostilePushTest.ChildHugeNoticeBody", {{ChildVariable, "1"}},
+                        90000, "the client, on the notice,");
 }
 
 TEST_F(MainFormHostilePushTest, BodyIsCutOnlyBeyondTheBoundAndAtACharacter) {

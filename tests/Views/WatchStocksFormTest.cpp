@@ -378,25 +378,9 @@ TEST_F(WatchStocksFormTest, ChildHugeWholeListAnswer) {
 
 TEST_F(WatchStocksFormTest, AHugeWholeListAnswerDoesNotFreezeTheOpenWindow) {
   if (qEnvironmentVariableIsSet(HugeAnswerChild)) GTEST_SKIP() << "the child runs only its part";
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(HugeAnswerChild), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=WatchStocksFormTest.ChildHugeWholeListAnswer")});
-  ASSERT_TRUE(child.waitForStarted());
   // Followed once the answer settled it takes about a second; row by row it froze the window.
-  const bool ended = PumpUntil([&] { return child.state() == QProcess::NotRunning; }, 20000);
-  if (!ended) {
-    child.kill();
-    child.waitForFinished();
-  }
-  const std::string output = child.readAll().toStdString();
-  ASSERT_TRUE(ended) << "the window froze on the answer\n" << output;
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-  EXPECT_EQ(child.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  ExpectChildTestPasses("WatchStocksFormTest.ChildHugeWholeListAnswer", {{HugeAnswerChild, "1"}},
+                        20000, "the window, on the answer,");
 }
 
 TEST_F(WatchStocksFormTest, OpensFromTheViewRegistry) {

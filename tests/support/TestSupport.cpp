@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -84,6 +85,31 @@ TScopedCommaLocale::~TScopedCommaLocale() {
     ::setenv("LOCPATH", FOldLocPath.c_str(), 1);
   else
     ::unsetenv("LOCPATH");
+}
+
+void ExpectChildTestPasses(const std::string& AFilter,
+                           const std::vector<std::pair<std::string, std::string>>& AEnv,
+                           int ATimeoutMs, const std::string& AWhat) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : AEnv)
+    env.insert(QString::fromStdString(name), QString::fromStdString(value));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"),
+               QStringLiteral("--gtest_filter=") + QString::fromStdString(AFilter)});
+  ASSERT_TRUE(child.waitForStarted());
+  const bool ended = PumpUntil([&] { return child.state() == QProcess::NotRunning; }, ATimeoutMs);
+  if (!ended) {
+    child.kill();
+    child.waitForFinished();
+  }
+  const std::string output = child.readAll().toStdString();
+  ASSERT_TRUE(ended) << AWhat << " froze\n" << output;
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs) {

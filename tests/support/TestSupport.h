@@ -79,6 +79,13 @@ bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 // Runs the event loop for a while (lets queued calls and timers fire).
 void PumpFor(int AMs);
 
+// Runs one test of this test program in a child process with the extra environment AEnv
+// (name, value pairs) and ADone of time: a hang guard for work that once froze the client.
+// Expects the child to end in time and pass its one test; AWhat names what froze.
+void ExpectChildTestPasses(const std::string& AFilter,
+                           const std::vector<std::pair<std::string, std::string>>& AEnv,
+                           int ATimeoutMs, const std::string& AWhat);
+
 // Records every dialog request and answers with a preset result.
 class TRecordingDialogService : public IDialogService {
  public:

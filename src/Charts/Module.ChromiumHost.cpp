@@ -1,10 +1,10 @@
 #include "Module.ChromiumHost.h"
 
 #include <QVariant>
-#include <QWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWidget>
 #include <algorithm>
 #include <boost/json.hpp>
 

@@ -98,10 +98,10 @@ TEST_F(KickoutProcessTest, KickOutShowsItsMessageAndEndsWhicheverConnectionBring
   ASSERT_TRUE(broker.Start());
   for (const char* transport : {"mqtt", "ws"}) {
     SCOPED_TRACE(transport);
-    ExpectChildTestPasses("KickoutChild.DISABLED_KickOutEndsTheClient",
-                          {{ChildTransportEnv, transport},
-                           {ChildBrokerPortEnv, std::to_string(broker.Port())}},
-                          30000, "the client");
+    ExpectChildTestPasses(
+        "KickoutChild.DISABLED_KickOutEndsTheClient",
+        {{ChildTransportEnv, transport}, {ChildBrokerPortEnv, std::to_string(broker.Port())}},
+        30000, "the client");
   }
 }
 

@@ -24,8 +24,7 @@ class DemoSettingsTest : public TVantoraTest {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VANTORA_SOURCE_DIR "/scripts/demo-settings"),
             {QString::fromStdString((Base() / (ExecutableName() + ".settings.json")).string()),
-              QString(),
-             QStringLiteral("21801"), QStringLiteral("21802"), QStringLiteral("21803"),
+             QString(), QStringLiteral("21801"), QStringLiteral("21802"), QStringLiteral("21803"),
              QStringLiteral("21880"), QStringLiteral("21805")});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();

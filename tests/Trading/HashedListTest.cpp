@@ -22,9 +22,7 @@ class TTestStore : public TOpenApiHashedList<TTestItem> {
   explicit TTestStore(bool AEventEnabled) : TOpenApiHashedList(AEventEnabled) {
     OnAddItem = [this](const TItemPtr&, const std::string& k) { Calls.push_back("add:" + k); };
     OnDeleteItem = [this](const TItemPtr&, const std::string& k) { Calls.push_back("del:" + k); };
-    OnUpdatedItem = [this](const TItemPtr&, const std::string& k) {
-      Calls.push_back("upd:" + k);
-    };
+    OnUpdatedItem = [this](const TItemPtr&, const std::string& k) { Calls.push_back("upd:" + k); };
     OnBeginUdate = [this](auto&) { Calls.push_back("begin"); };
     OnEndUpdate = [this](auto&) { Calls.push_back("end"); };
   }

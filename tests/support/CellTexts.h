@@ -77,7 +77,8 @@ class TTextRecorder : public QPaintDevice {
     void drawLines(const QLine*, int) override {}
     void drawEllipse(const QRectF&) override {}
     void drawPoints(const QPointF*, int) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
     void drawTextItem(const QPointF& APoint, const QTextItem& AItem) override {
       const QPointF at = painter()->transform().map(APoint);
       FDevice->Texts.push_back({AItem.text(), QRectF(at.x(), at.y() - AItem.ascent(), AItem.width(),

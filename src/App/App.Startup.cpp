@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 
+#include "App.ClientViews.h"
 #include "App.Probe.h"
 #include "App.ViewRegistry.h"
 #include "Client.DM.Main.h"

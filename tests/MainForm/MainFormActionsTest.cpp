@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.Menus.h"
 #include "Data.Extra.h"

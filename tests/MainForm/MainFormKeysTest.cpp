@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.SearchStockKeyword.h"
 #include "Client.Forms.StockList.h"

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Data.Extra.h"
 #include "MainFormTestSupport.h"

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.VPLogic.h"
 #include "Client.MySettings.h"

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.TopPicks.h"
 #include "Client.Forms.TotalPickups.h"

@@ -9,13 +9,14 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "App.WindowRegistry.h"
 #include "Client.Forms.SPLogic.h"
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
-#include "Platform.BaseFolder.h"
 #include "Data.Items.Rank.h"
+#include "Platform.BaseFolder.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
 

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.HPrice.h"
 #include "Client.MySettings.h"

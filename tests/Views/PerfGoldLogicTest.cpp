@@ -8,6 +8,7 @@
 #include <QTest>
 #include <functional>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.PerfGoldLogic.h"
 #include "Client.MySettings.h"

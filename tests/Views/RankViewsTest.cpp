@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.CRRankLogic.h"
 #include "Client.MySettings.h"

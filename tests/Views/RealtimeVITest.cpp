@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.RealtimeVI.h"
 #include "Client.MySettings.h"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.SearchStockKeyword.h"
 #include "Client.MySettings.h"

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.StockComp.h"
 #include "Client.MySettings.h"

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.StockScore.h"
 #include "Client.MySettings.h"

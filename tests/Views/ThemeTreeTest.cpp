@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "App.ClientViews.h"
 #include "App.MainForm.Rules.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.StockTheme.h"

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "App.ClientViews.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.TopMarketCap.h"
 #include "Client.MySettings.h"

@@ -71,7 +71,4 @@ class TViewRegistry {
   TChatTarget FChat;
 };
 
-// Registers every window of the client that exists so far, and the chart placeholder.
-void RegisterClientViews();
-
 }  // namespace vantora

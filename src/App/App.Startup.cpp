@@ -322,6 +322,18 @@ int RunEntrySequence() {
 
 }  // namespace
 
+void EndClient() {
+  // The windows closed on the way out (the main window closes every other one) wait for a
+  // deferred delete that no event loop runs any more. They go first, while the singletons
+  // their ends use are still there; then the singletons, which free the windows they keep;
+  // then what those ends left for a deferred delete, and any singleton that made.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TSingletonRegistry::DestroyAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TSingletonRegistry::DestroyAll();
+  SetDialogService(nullptr);
+}
+
 int RunClient(int argc, char** argv, std::span<const TInitStep> AInitList) {
   PrepareApplicationEnvironment();
   int rc = 0;
@@ -346,8 +358,7 @@ int RunClient(int argc, char** argv, std::span<const TInitStep> AInitList) {
       rc = 1;
     }
     TMyDebug::Instance().DebugOutput("Vantora.Stop|종료", {}, false, true, "App");
-    TSingletonRegistry::DestroyAll();
-    SetDialogService(nullptr);
+    EndClient();
   }
   spdlog::shutdown();
   return rc;

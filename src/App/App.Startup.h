@@ -26,8 +26,13 @@ void InitKoreanFont();
 
 // Sets the process-wide attributes that must precede the application object.
 void PrepareApplicationEnvironment();
+// The program's end, before the application object goes: frees every window left (those
+// closed on the way out, those the singletons keep) and then the singletons. No web page may
+// outlive it: the web engine's profile goes with the application object and complains of
+// every page still there.
+void EndClient();
 // Creates the application object, runs the init list in order, then the update check, the
-// login window, the main window and the event loop; tears the singletons down at the end.
+// login window, the main window and the event loop; ends with EndClient.
 int RunClient(int argc, char** argv, std::span<const TInitStep> AInitList);
 
 }  // namespace vantora

@@ -89,7 +89,7 @@ TScopedCommaLocale::~TScopedCommaLocale() {
 
 void ExpectChildTestPasses(const std::string& AFilter,
                            const std::vector<std::pair<std::string, std::string>>& AEnv,
-                           int ATimeoutMs, const std::string& AWhat) {
+                           int ATimeoutMs, const std::string& AWhat, std::string* AOutput) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const auto& [name, value] : AEnv)
@@ -106,6 +106,7 @@ void ExpectChildTestPasses(const std::string& AFilter,
     child.waitForFinished();
   }
   const std::string output = child.readAll().toStdString();
+  if (AOutput) *AOutput = output;
   ASSERT_TRUE(ended) << AWhat << " froze\n" << output;
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(child.exitCode(), 0) << output;

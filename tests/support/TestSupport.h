@@ -81,10 +81,12 @@ void PumpFor(int AMs);
 
 // Runs one test of this test program in a child process with the extra environment AEnv
 // (name, value pairs) and ADone of time: a hang guard for work that once froze the client.
-// Expects the child to end in time and pass its one test; AWhat names what froze.
+// Expects the child to end in time and pass its one test; AWhat names what froze. AOutput
+// (when given) receives what the child wrote, its end included.
 void ExpectChildTestPasses(const std::string& AFilter,
                            const std::vector<std::pair<std::string, std::string>>& AEnv,
-                           int ATimeoutMs, const std::string& AWhat);
+                           int ATimeoutMs, const std::string& AWhat,
+                           std::string* AOutput = nullptr);
 
 // Records every dialog request and answers with a preset result.
 class TRecordingDialogService : public IDialogService {

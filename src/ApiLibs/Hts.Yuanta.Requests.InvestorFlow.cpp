@@ -23,8 +23,6 @@
 namespace vantora::hts {
 namespace {
 
-constexpr const char* InBlock = "InBlock1";
-
 std::string DayText(TDateTime ADate) { return FormatDateTime("yyyymmdd", ADate); }
 
 uint8_t ReadByte(const boost::json::object& AJO, std::string_view AKey) {

@@ -358,11 +358,11 @@ void TYuantaLibBase::TestAuto1B_Future60() {
   try {
     TMyDebug::Instance().DebugOutput("=========> 60분봉 테스트(1) <===========", {}, false, true,
                                      "");
-    // A twelve-character literal; GCC's copy-size warning on this assignment is a false positive.
+    // Short literals; GCC's copy-size warning on these assignments is a false positive.
     VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
     FTestAuto1B_JongCodeOrg = "F000101P3000";
-    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     FTestAuto1B_Type = "2";
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     FTestAuto1B_Time.clear();
     FTestAuto1B_Value = 75;
     FTestAuto1B_ValueBef = 0;

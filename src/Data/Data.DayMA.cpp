@@ -81,10 +81,8 @@ double TMAItem::PrevValue() const { return FRA.size() < 2 ? 0 : FRA[FRA.size() -
 
 // ---- TDayMAItem -------------------------------------------------------------------------
 
-TDayMAItem::TDayMAItem(const std::string& AStockCode, TDayMAItems* AOwner)
-    : FOwner(AOwner),
-      FStockCode(AStockCode),
-      FFileName(BaseFolder() / "_dayma" / (AStockCode + ".json")) {}
+TDayMAItem::TDayMAItem(const std::string& AStockCode)
+    : FStockCode(AStockCode), FFileName(BaseFolder() / "_dayma" / (AStockCode + ".json")) {}
 
 std::vector<uint32_t> TDayMAItem::TA() const {
   std::lock_guard lock(FLock);
@@ -353,7 +351,7 @@ std::shared_ptr<TDayMAItem> TDayMAItems::Find(const std::string& AStockCode) con
 std::shared_ptr<TDayMAItem> TDayMAItems::Item(const std::string& AStockCode) {
   std::lock_guard lock(FLock);
   if (auto found = Find(AStockCode)) return found;
-  auto item = std::make_shared<TDayMAItem>(AStockCode, this);
+  auto item = std::make_shared<TDayMAItem>(AStockCode);
   // Needs no store pointer: the entry may outlive a store that is being torn down.
   item->SetOnItemUpdate([](TDayMAItem& AItem) {
     SendItemChange(TItemChangeType::icUpdate, AItem.shared_from_this());
@@ -432,7 +430,7 @@ void TDayMAItems::FromJA(const std::string& AStockCode, const json::array* AJA) 
     SendItemChange(TItemChangeType::icUpdate, item);
     return;
   }
-  auto item = std::make_shared<TDayMAItem>(AStockCode, this);
+  auto item = std::make_shared<TDayMAItem>(AStockCode);
   item->FromJA(AJA);
   Add(std::move(item));
 }

@@ -66,7 +66,7 @@ class TDayMAItem : public std::enable_shared_from_this<TDayMAItem> {
  public:
   using TDayMAItemUpdate = std::function<void(TDayMAItem&)>;
 
-  TDayMAItem(const std::string& AStockCode, TDayMAItems* AOwner);
+  explicit TDayMAItem(const std::string& AStockCode);
 
   void Lock() { FLock.lock(); }
   void Unlock() { FLock.unlock(); }
@@ -113,7 +113,6 @@ class TDayMAItem : public std::enable_shared_from_this<TDayMAItem> {
   bool ScanCross(bool AGolden, uint32_t& ADateU, int32_t& AClose) const;
 
   mutable std::recursive_mutex FLock;
-  TDayMAItems* FOwner = nullptr;
   std::string FStockCode;
   std::filesystem::path FFileName;
   std::unordered_map<int32_t, std::shared_ptr<TMAItem>> FDic;

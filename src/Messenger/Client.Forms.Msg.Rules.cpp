@@ -29,7 +29,9 @@ std::string FirstChars(const std::string& AText, size_t ACount) {
 std::string ImageServerBase() {
   const TMessengerClient& c = TMessengerClient::Instance();
   std::string base = "http://" + c.ImageServerHost();
-  if (c.ImageServerPort() != 80) base += ":" + std::to_string(c.ImageServerPort());
+  // Appended piece by piece: GCC 12 warns falsely (-Wstringop-overflow) on a text literal
+  // joined in front of a temporary string.
+  if (c.ImageServerPort() != 80) base.append(":").append(std::to_string(c.ImageServerPort()));
   return base;
 }
 

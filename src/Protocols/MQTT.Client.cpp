@@ -555,8 +555,11 @@ void TMQTTClientBase::DeliverInbox() {
       FInbox.clear();
       return;
     }
-    auto [topic, text] = std::move(FInbox.front());
+    // Named copies, not a structured binding: the handler lambda below captures them.
+    auto entry = std::move(FInbox.front());
     FInbox.pop_front();
+    const std::string& topic = entry.first;
+    const std::string& text = entry.second;
     GuardedWith(
         "TMQTTClientBase.DoMQTTPublish", [&] { DoMQTTPublish(topic, text); },
         [&](const std::string& AError) {

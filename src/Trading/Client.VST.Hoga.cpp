@@ -5,6 +5,7 @@
 #include "Client.VST.TradingText.h"
 #include "OpenApi.Core.h"
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.Guard.h"
 
 namespace vantora {
@@ -26,6 +27,14 @@ QString Qty(int64_t AValue) { return tradinglist::Num(static_cast<double>(AValue
 // Rates: two decimals, zero shown.
 QString Rate(double AValue, const char* APostfix) {
   return Q(TVSTBase::GetCommaValueText(AValue, 2, false, APostfix, false));
+}
+
+// A price row's key: "S" (sell) or "B" (buy) and the line's index. Appended rather than
+// "S" + number: GCC 12 warns falsely (-Wstringop-overflow) on a literal put in front.
+std::string PriceRowKey(THogaLineType ASide, int32_t AIndex) {
+  std::string key(1, ASide == THogaLineType::htSell ? 'S' : 'B');
+  key += std::to_string(AIndex);
+  return key;
 }
 
 bool IsSellColumn(int AColumn) {
@@ -129,7 +138,7 @@ void THogaVST::RebuildRows() {
     const auto addPriceRow = [this](THogaLineType ASide, int32_t AIndex) {
       const bool sell = ASide == THogaLineType::htSell;
       auto row = std::make_unique<THogaRow>();
-      row->Key = (sell ? "S" : "B") + std::to_string(AIndex);
+      row->Key = PriceRowKey(ASide, AIndex);
       row->Kind = THogaRowKind::hrkPrice;
       row->Side = ASide;
       row->HogaIndex = AIndex;
@@ -140,7 +149,10 @@ void THogaVST::RebuildRows() {
     for (int32_t i = FMaxHogaLines - 1; i >= 0; --i) addPriceRow(THogaLineType::htSell, i);
     for (int32_t i = 0; i < FMaxHogaLines; ++i) addPriceRow(THogaLineType::htBuy, i);
     auto footer = std::make_unique<THogaRow>();
+    // A one-character literal; GCC's copy-size warning on this assignment is a false positive.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
     footer->Key = "F";
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     footer->Kind = THogaRowKind::hrkFooter;
     footer->Color = THogaColors::FooterBG;
     footer->OrderNo = 30;
@@ -164,9 +176,8 @@ THogaLine* THogaVST::HogaLineAt(int ARow) const {
 }
 
 int THogaVST::RowOfLine(THogaLineType ASide, int32_t AIndex) const {
-  if (ASide == THogaLineType::htSell) return RowOf("S" + std::to_string(AIndex));
-  if (ASide == THogaLineType::htBuy) return RowOf("B" + std::to_string(AIndex));
-  return -1;
+  if (ASide != THogaLineType::htSell && ASide != THogaLineType::htBuy) return -1;
+  return RowOf(PriceRowKey(ASide, AIndex));
 }
 
 void THogaVST::HeaderCheckClick(bool AChecked) {

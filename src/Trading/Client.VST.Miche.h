@@ -22,6 +22,8 @@ class TCustomMicheVST : public TTradingListVST<oa::TMicheItem> {
   // Reloads from the core's open-order store.
   void LoadData();
   using TTradingListVST::LoadData;
+  // The order-number form sits beside the keyed one, which stays callable.
+  using TTradingListVST::RemoveNode;
   bool RemoveNode(int32_t AOrderNo) {
     return TTradingListVST::RemoveNode(std::to_string(AOrderNo));
   }

@@ -20,6 +20,8 @@ class TCustomTodayTradeVST : public TTradingListVST<oa::TTodayOrderItem> {
   // Reloads from the core's today's-orders store.
   void LoadData();
   using TTradingListVST::LoadData;
+  // The order-number form sits beside the keyed one, which stays callable.
+  using TTradingListVST::RemoveNode;
   bool RemoveNode(int32_t AOrderNo) {
     return TTradingListVST::RemoveNode(std::to_string(AOrderNo));
   }

@@ -18,6 +18,7 @@
 #include "Client.Forms.StockList.h"
 #include "Client.MySettings.h"
 #include "JO.Client.Core.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.Guard.h"
 #include "Platform.Text.h"
 #include "Protocols.Client.h"
@@ -55,7 +56,10 @@ TListWindowSpec WindowSpec(const QString& AName) {
   TListWindowSpec s;
   s.Name = AName;
   s.Caption = U("종목 키워드 검색");
+  // "_" put in front of the window name; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   s.PlacementKey = "_" + AName.toStdString();
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   s.Size = QSize(822, 661);
   s.MaxWidth = 840;
   s.CountIntervalMs = 500;

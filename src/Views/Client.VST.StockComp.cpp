@@ -80,10 +80,13 @@ TStockCompSpecHolder::TStockCompSpecHolder() {
     ARow.Day = AItem->Data().Title();
   };
   // The newest day first, whatever the sort column and direction.
-  s.Titles = TTitleRowsOf<R>()
-                 .Text([](const R& ARow) { return ARow.Day; })
-                 .OrderBy([](const R& ARow) { return DateOf(ARow.Item->Data().RegDate); },
-                          /*ADescending=*/true);
+  // Built in a local and moved in: copying the chain's temporary makes GCC 12 warn falsely
+  // (-Wmaybe-uninitialized inside std::function's copy).
+  TTitleRowsOf<R> titles;
+  titles.Text([](const R& ARow) { return ARow.Day; })
+      .OrderBy([](const R& ARow) { return DateOf(ARow.Item->Data().RegDate); },
+               /*ADescending=*/true);
+  s.Titles = std::move(titles);
   // Every change of an entry highlights its row anew; a load highlights none.
   s.HighlightOnUpdate = true;
   s.RunningHighlight = TRunningHighlight::rhRestart;

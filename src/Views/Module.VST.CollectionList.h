@@ -267,8 +267,17 @@ class TCollectionListVST : public TBase {
     for (const std::string& k : keys) this->Remove(k);
   }
 
-  // Mark and sweep against the collection, or a given one.
+  // Mark and sweep against the collection, or a given one. Over a base that declares
+  // LoadData() virtual (the score lists) this overrides it; over the others there is nothing
+  // to override, so it cannot say override and clang's consistency warning is off here.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   void LoadData() { LoadData(Items()); }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   void LoadData(const TItems& AItems) {
     this->BeginLoad();
     try {

@@ -70,7 +70,9 @@ std::string UrlOrigin(const std::string& AUrl) {
   if (defaultPort < 0) return {};
   std::string origin = scheme.toStdString() + "://" + url.host().toLower().toStdString();
   const int port = url.port(defaultPort);
-  if (port != defaultPort) origin += ":" + std::to_string(port);
+  // Appended piece by piece: GCC 12 warns falsely (-Wstringop-overflow) on a text literal
+  // joined in front of a temporary string.
+  if (port != defaultPort) origin.append(":").append(std::to_string(port));
   return origin;
 }
 

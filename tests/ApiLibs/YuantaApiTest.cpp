@@ -246,7 +246,13 @@ TEST(YuantaStrUtil, FixedWidthHelpers) {
   EXPECT_EQ(a, std::string(4, '\0'));
   EXPECT_EQ(TStrUtil::ByteLength(u"ab"), 4);
   EXPECT_EQ(TStrUtil::ByteLength(u""), 0);
-  EXPECT_EQ(TStrUtil::TrimEx(std::u16string(u"  10") + u'\0' + u"0x  "), u"10");
+  // A NUL inside: the text ends there. Nine characters from one literal (GCC 12 warned
+  // falsely about the bounds of the same text joined from pieces).
+  const std::u16string withNul(
+      u"  10\0"
+      u"0x  ",
+      9);
+  EXPECT_EQ(TStrUtil::TrimEx(withNul), u"10");
 }
 
 TEST(YuantaTypes, SignalsAndExecutions) {

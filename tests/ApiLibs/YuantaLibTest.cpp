@@ -946,12 +946,16 @@ TEST(HtsTimeTexts, RealtimeAndIndexTimes) {
 // A master-table line: market, code at 8, name at 26, managed/stopped flags at 117/118.
 std::string MasterLine(const std::string& AMarket, const std::string& ACode,
                        const std::string& ACp949Name, char AManaged, char AStopped) {
-  std::string l(119, ' ');
-  l.replace(0, AMarket.size(), AMarket);
-  l.replace(8, ACode.size(), ACode);
-  l.replace(26, std::min<size_t>(ACp949Name.size(), 27), ACp949Name.substr(0, 27));
-  l[117] = AManaged;
-  l[118] = AStopped;
+  // Each field appended and padded to the next (GCC 12 warned falsely about the bounds of
+  // replacements inside a line of blanks).
+  std::string l = AMarket;
+  l.resize(8, ' ');
+  l += ACode;
+  l.resize(26, ' ');
+  l += ACp949Name.substr(0, 27);
+  l.resize(117, ' ');
+  l += AManaged;
+  l += AStopped;
   return l;
 }
 

@@ -13,6 +13,7 @@
 
 #include "Data.Custom.h"
 #include "Platform.BaseFolder.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.Files.h"
 #include "Platform.JsonRead.h"
 #include "TestSupport.h"
@@ -307,7 +308,7 @@ TEST_F(DataCustomTest, FailedFromJAKeepsExactlyTheProcessedElements) {
 // failing element, exactly the elements before it are applied and announced, in order.
 TEST_F(DataCustomTest, LargeFromJAAppliesInOrderUpToAFailingElement) {
   const auto code = [](int AIndex) {
-    char c[8];
+    char c[16];  // room for any int
     std::snprintf(c, sizeof c, "K%02d", AIndex);
     return std::string(c);
   };
@@ -655,7 +656,10 @@ TEST_F(DataCustomTest, ManyRemovalsKeepOrderPositionsAndKeys) {
   TRecItems items(50);
   std::vector<std::string> expected;
   for (int i = 0; i < 200; ++i) {
+    // "K" put in front of a number; GCC's copy-size warning here is a false positive.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
     const std::string code = "K" + std::to_string(i);
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     items.AddOrUpdate(Rec(code, i));
     expected.push_back(code);
     if (expected.size() > 50) expected.erase(expected.begin());
@@ -688,13 +692,19 @@ TEST_F(DataCustomTest, ManyRemovalsKeepOrderPositionsAndKeys) {
 // also after later removals squeeze the gaps out.
 TEST_F(DataCustomTest, SortedItemsStayFindableAndRemovable) {
   TRecItems items;
+  // "K" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   for (int i = 0; i < 40; ++i) items.AddOrUpdate(Rec("K" + std::to_string(i), (i * 7) % 40));
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   items.SortItems([](const TRecItems::TItemPtr& A, const TRecItems::TItemPtr& B) {
     return A->Data().Value - B->Data().Value;
   });
   std::vector<std::string> expected = items.Codes();
   for (int i = 0; i < 40; i += 2) {
+    // As above.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
     const std::string gone = "K" + std::to_string(i);
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     items.Remove(gone);
     expected.erase(std::find(expected.begin(), expected.end(), gone));
   }

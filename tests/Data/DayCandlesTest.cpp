@@ -8,6 +8,7 @@
 #include "Data.DayCandles.h"
 #include "Data.StockDayCandles.h"
 #include "DataTestHelpers.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.Files.h"
 #include "Platform.JsonWriter.h"
 #include "Protocols.Messages.h"
@@ -250,7 +251,10 @@ TEST_F(DayCandlesTest, SaveAndLoadRoundTripKeepingTheFirstBackup) {
   EXPECT_EQ(ReadText(Base() / "data" / "candles_day.backup"), "old");
   const std::string text = ReadText(file);
   EXPECT_EQ(text.substr(0, 12), "{\"005930\":[[");
+  // "[" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   EXPECT_NE(text.find("[" + std::to_string(kFriday) + ",100,100,100,100,1000]"), std::string::npos);
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   EXPECT_NE(text.find("\"000660\":[]"), std::string::npos);
 
   TMsgRecorder<TMsgNewHighPriceData> msgs;

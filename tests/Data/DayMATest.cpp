@@ -40,7 +40,7 @@ TEST_F(DayMATest, ReaderKeepsTheNewestValuesAndSizesToWhatItRead) {
   }
   for (int i = 0; i < 1400; ++i) values.emplace_back(i);
   const json::array stock{days, closes, json::array{json::array{5, values}}};
-  TDayMAItem item("005930", nullptr);
+  TDayMAItem item("005930");
   item.FromJA(&stock);
   EXPECT_EQ(item.TA(), (std::vector<uint32_t>{400, 500, 600, 700, 800}));
   EXPECT_EQ(item.CA(), (std::vector<double>{40, 50, 60, 70, 80}));
@@ -57,7 +57,7 @@ TEST_F(DayMATest, ReaderKeepsTheNewestValuesAndSizesToWhatItRead) {
 }
 
 TEST_F(DayMATest, MismatchedDaysAndClosesEmptyTheDaysAndKeepTheAverages) {
-  TDayMAItem item("005930", nullptr);
+  TDayMAItem item("005930");
   const auto good = StockJA(kDays, kCloses, {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1});
   item.FromJA(&good);
   const auto bad = StockJA(kDays, {100, 110, 120, 130}, {9}, {9});
@@ -72,7 +72,7 @@ TEST_F(DayMATest, MismatchedDaysAndClosesEmptyTheDaysAndKeepTheAverages) {
 }
 
 TEST_F(DayMATest, GetLastMAByIndex) {
-  TDayMAItem item("005930", nullptr);
+  TDayMAItem item("005930");
   const auto stock = StockJA(kDays, kCloses, {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1});
   item.FromJA(&stock);
   EXPECT_EQ(item.GetLastMA(5, 0).T, 5000u);
@@ -111,7 +111,7 @@ TEST_F(DayMATest, CrossScans) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TDayMAItem item("005930", nullptr);
+    TDayMAItem item("005930");
     const auto stock = StockJA(kDays, kCloses, c.MA5, c.MA20);
     item.FromJA(&stock);
     TMsgRecorder<TMsgGoldenCrossDataUpdate> golden;
@@ -133,7 +133,7 @@ TEST_F(DayMATest, CrossScans) {
 }
 
 TEST_F(DayMATest, CrossThatDisappearsIsAnnouncedOnceAsZero) {
-  TDayMAItem item("005930", nullptr);
+  TDayMAItem item("005930");
   const auto crossing = StockJA(kDays, kCloses, {10, 10, 10, 10, 30}, {20, 20, 20, 20, 20});
   item.FromJA(&crossing);
   item.CalcGoldenCrossData();
@@ -218,7 +218,7 @@ TEST_F(DayMATest, SaveWritesTheNewestFiveNewestStockFirst) {
   const auto& averages = saved[0].as_array()[1].as_array()[2].as_array();
   EXPECT_EQ(JsonWrite(averages[0]), "[5,[3,4,5,6,7]]");
   // Read back, the store gives the same days, closes and averages.
-  TDayMAItem back("000002", nullptr);
+  TDayMAItem back("000002");
   back.FromJA(&saved[0].as_array()[1].as_array());
   EXPECT_EQ(back.TA(), kDays);
   EXPECT_EQ(back.GetLastMA(20, 0).Value, 7);

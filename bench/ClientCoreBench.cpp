@@ -49,7 +49,7 @@ constexpr int StockCount = 2000;
 constexpr size_t BatchSize = 5000;
 
 std::string Code(int AIndex) {
-  char code[8];
+  char code[16];  // room for any int
   std::snprintf(code, sizeof code, "%06d", 100000 + AIndex);
   return code;
 }

@@ -6,6 +6,7 @@
 
 #include "DevServer.Messenger.h"
 #include "DevServer.Users.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.JsonRead.h"
 #include "TestSupport.h"
 
@@ -29,8 +30,11 @@ TEST(MessengerBoardTest, OnlyAdministratorsPostAndDeleteAndEachChangeIsPublished
   board.SetPublish(
       [&](const std::string& T, const std::string& F) { published.emplace_back(T, F); });
   TDevUser user, admin;
+  // One-character literals; GCC's copy-size warning on these assignments is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   user.Id = "u";
   admin.Id = "a";
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   admin.Level = 2;
   std::string why;
   EXPECT_FALSE(board.Post(user, PostJA("CP001", "x"), why));

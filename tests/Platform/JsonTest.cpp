@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.JsonRead.h"
 #include "Platform.JsonWriter.h"
 
@@ -136,8 +137,11 @@ TEST(JsonRead, FrameCopiesOutliveLaterFramesAndTheParser) {
     const int i = static_cast<int>(n) * 7;
     EXPECT_EQ(JsonWrite(copies[n]), JsonWrite(ParseJson(frame(i)).as_array()[1]));
   }
+  // "[" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   for (size_t n = 0; n < scalars.size(); ++n)
     EXPECT_EQ(JsonWrite(scalars[n]), "[" + std::to_string(n * 5) + ",\"" + std::string(60, 'z') + "\"]");
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
 }
 
 TEST(JsonRead, FramesBeyondTheParsersOwnBufferParseWhole) {
@@ -148,8 +152,11 @@ TEST(JsonRead, FramesBeyondTheParsersOwnBufferParseWhole) {
   std::string keptText;
   for (int n : {10, 3000, 10, 20000, 5, 20000, 10}) {
     json::array a;
+    // "t" put in front of a number; GCC's copy-size warning here is a false positive.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
     for (int i = 0; i < n; ++i)
       a.emplace_back(i % 3 ? json::value(i) : json::value("t" + std::to_string(i)));
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     const std::string text = JsonWrite(a);
     p.ParseFrame(text, [&](const json::value& AValue) {
       EXPECT_EQ(JsonWrite(AValue), text);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Module.WebSockets.Core.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.JsonWriter.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -183,7 +184,10 @@ TEST_F(WebSocketClientTest, ABurstIsHandledInOrderAlsoInsideAHandlersNestedLoop)
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(PumpUntil([this] { return FServer->ConnectionCount() == 1; }));
   // Commands from 11 on (1 to 3 are channel frames).
+  // "[" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   for (int i = 11; i <= 50; ++i) FServer->SendToAll("[" + std::to_string(i) + ",[]]");
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   ASSERT_TRUE(PumpUntil([&] { return seen.size() == 40; })) << testing::PrintToString(seen);
   std::vector<int32_t> expected(40);
   for (int i = 0; i < 40; ++i) expected[i] = i + 11;

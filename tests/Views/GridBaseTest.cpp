@@ -17,6 +17,7 @@
 #include "CellTexts.h"
 #include "Module.VST.KeyedList.h"
 #include "Module.VST.View.h"
+#include "Platform.Diagnostics.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
 
@@ -196,7 +197,10 @@ TEST_F(GridBaseTest, StockIndexFollowsTicksAndRemovalsWhateverTheKey) {
 
 TEST_F(GridBaseTest, RowBandsUnderEveryFifthRowUnlessTurnedOff) {
   TEventVST v;
+  // "k" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   for (int i = 0; i < 10; ++i) v.Add("k" + std::to_string(i), "", i);
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   std::vector<int> bands;
   for (int r = 0; r < v.NodeCount(); ++r)
     if (v.index(r, 1).data(TVSTRole::RowBand).toBool()) bands.push_back(r);

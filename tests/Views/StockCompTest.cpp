@@ -56,8 +56,12 @@ class StockCompTest : public TViewsTest {
     for (int t = 0; t < AView.rowCount(); ++t) {
       const QModelIndex title = AView.index(t, 0);
       std::string line = title.data().toString().toStdString() + ":";
-      for (int c = 0; c < AView.rowCount(title); ++c)
-        line += " " + AView.index(c, 0, title).data().toString().toStdString();
+      // Appended in two steps: GCC 12 warns falsely (-Wstringop-overflow) on " " + a
+      // temporary string.
+      for (int c = 0; c < AView.rowCount(title); ++c) {
+        line += ' ';
+        line += AView.index(c, 0, title).data().toString().toStdString();
+      }
       out.push_back(line);
     }
     return out;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Module.VST.KeyedList.h"
+#include "Platform.Diagnostics.h"
 #include "Protocols.Messages.h"
 #include "ViewsTestSupport.h"
 
@@ -101,9 +102,13 @@ TEST_F(StockIndexRandomTest, IndexKeysAndCountsHoldThroughARandomRun) {
     return pick(6) == 5 ? std::string() : Codes[static_cast<size_t>(pick(5))];
   };
   const char* searches[] = {"", "가나", "000030", "다", "없음"};
+  // "k" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
+  const auto keyOf = [](int AIndex) { return "k" + std::to_string(AIndex); };
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   for (int step = 0; step < 1500; ++step) {
     SCOPED_TRACE(step);
-    const std::string key = "k" + std::to_string(pick(40));
+    const std::string key = keyOf(pick(40));
     switch (pick(10)) {
       case 0:
       case 1:
@@ -117,7 +122,7 @@ TEST_F(StockIndexRandomTest, IndexKeysAndCountsHoldThroughARandomRun) {
         std::map<std::string, std::pair<std::string, int>> rows;
         for (int r = 0; r < v.NodeCount(); ++r)
           if (pick(3) != 0) rows[v.RowAt(r)->Key] = {v.RowAt(r)->StockCode, pick(100)};
-        for (int n = pick(4); n > 0; --n) rows["k" + std::to_string(pick(40))] = {codeOrNone(), 1};
+        for (int n = pick(4); n > 0; --n) rows[keyOf(pick(40))] = {codeOrNone(), 1};
         v.Load(rows);
         break;
       }

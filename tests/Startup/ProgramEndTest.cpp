@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "App.ClientViews.h"
 #include "App.Startup.h"
 #include "App.ViewRegistry.h"
 #include "Client.Forms.Main.h"

@@ -34,7 +34,9 @@ class HtsActiveOrdersTest : public test::TVantoraTest {
                                                                                       v.c_str());
   }
   void Order(int ARow, const std::string& ACode, const std::string& AGubun, int APrice, int AOpen) {
-    const std::string r = "." + std::to_string(ARow), p = "field.210006.OutBlock2.";
+    // Built by appending: GCC 12 warns falsely (-Wstringop-overflow) on "." + a temporary.
+    const std::string r = std::string(".").append(std::to_string(ARow));
+    const std::string p = "field.210006.OutBlock2.";
     Set(p + "jong_code" + r, ACode + "/이름");
     Set(p + "order_gubun" + r, AGubun);
     Set(p + "order_price" + r, std::to_string(APrice));

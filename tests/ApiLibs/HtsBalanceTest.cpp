@@ -32,7 +32,8 @@ struct TFakeReply {
   }
   void Holding(int ARow, const std::string& ACode, const std::string& AName, double AAvg,
                double ACur, double AProfit, double AMedo) {
-    const std::string r = "." + std::to_string(ARow);
+    // Built by appending: GCC 12 warns falsely (-Wstringop-overflow) on "." + a temporary.
+    const std::string r = std::string(".").append(std::to_string(ARow));
     Set("field.202021.OutBlock4.stk_code" + r, ACode);
     Set("field.202021.OutBlock4.stk_name" + r, ACode + "/" + AName);
     Set("field.202021.OutBlock2.jangbu_price" + r, std::to_string(AAvg));

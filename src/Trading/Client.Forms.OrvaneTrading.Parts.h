@@ -6,12 +6,13 @@
 #include <QString>
 #include <string>
 
+#include "Client.VST.TradingText.h"
 #include "Platform.Dialogs.h"
 #include "Utils.MessageDlg.h"
 
 namespace vantora::orvaneform {
 
-inline QString Q(const std::string& AText) { return QString::fromStdString(AText); }
+using tradinglist::Q;
 inline QString U(const char* AText) { return QString::fromUtf8(AText); }
 
 inline QLabel* MakeLabel(QWidget* AParent, const char* AName, const char* AText = "",

@@ -4,8 +4,9 @@
 #include "Hts.Stocks.h"
 #include "Hts.Yuanta.ActiveOrders.h"
 #include "Hts.Yuanta.Dll.Api.h"
-#include "Yuanta.Lib.h"
+#include "Platform.Diagnostics.h"
 #include "TestSupport.h"
+#include "Yuanta.Lib.h"
 
 namespace vantora::hts {
 namespace {
@@ -34,9 +35,10 @@ class HtsActiveOrdersTest : public test::TVantoraTest {
                                                                                       v.c_str());
   }
   void Order(int ARow, const std::string& ACode, const std::string& AGubun, int APrice, int AOpen) {
-    // Built by appending: GCC 12 warns falsely (-Wstringop-overflow) on "." + a temporary.
-    const std::string r = std::string(".").append(std::to_string(ARow));
-    const std::string p = "field.210006.OutBlock2.";
+    // "." put in front of a number; GCC's copy-size warning here is a false positive.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
+    const std::string r = "." + std::to_string(ARow), p = "field.210006.OutBlock2.";
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     Set(p + "jong_code" + r, ACode + "/이름");
     Set(p + "order_gubun" + r, AGubun);
     Set(p + "order_price" + r, std::to_string(APrice));

@@ -4,6 +4,7 @@
 #include "Hts.Yuanta.Balance.h"
 #include "Hts.Yuanta.Dll.Api.h"
 #include "Hts.Yuanta.Lib.h"
+#include "Platform.Diagnostics.h"
 #include "Platform.Files.h"
 #include "TestSupport.h"
 
@@ -32,8 +33,10 @@ struct TFakeReply {
   }
   void Holding(int ARow, const std::string& ACode, const std::string& AName, double AAvg,
                double ACur, double AProfit, double AMedo) {
-    // Built by appending: GCC 12 warns falsely (-Wstringop-overflow) on "." + a temporary.
-    const std::string r = std::string(".").append(std::to_string(ARow));
+    // "." put in front of a number; GCC's copy-size warning here is a false positive.
+    VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
+    const std::string r = "." + std::to_string(ARow);
+    VANTORA_STRING_COPY_FALSE_POSITIVE_END
     Set("field.202021.OutBlock4.stk_code" + r, ACode);
     Set("field.202021.OutBlock4.stk_name" + r, ACode + "/" + AName);
     Set("field.202021.OutBlock2.jangbu_price" + r, std::to_string(AAvg));

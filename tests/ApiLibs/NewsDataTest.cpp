@@ -4,6 +4,7 @@
 
 #include "OpenApi.Libs.Yuanta.NewsData.h"
 #include "Platform.DateTime.h"
+#include "Platform.Diagnostics.h"
 #include "TestSupport.h"
 
 namespace vantora::oalib {
@@ -42,10 +43,11 @@ TEST_F(NewsDataTest, ItemsAndTheirFields) {
 
 TEST_F(NewsDataTest, EachCodeKeepsItsCapacity) {
   auto& news = TNewsData::Instance();
-  // Titles built by appending: GCC 12 warns falsely (-Wstringop-overflow) on "n" + a temporary.
+  // "n" put in front of a number; GCC's copy-size warning here is a false positive.
+  VANTORA_STRING_COPY_FALSE_POSITIVE_BEGIN
   for (int i = 0; i < 21; ++i)
-    news.Add(true, "20260305", "090000", "005930", "", std::string("n").append(std::to_string(i)),
-             "", 0);
+    news.Add(true, "20260305", "090000", "005930", "", "n" + std::to_string(i), "", 0);
+  VANTORA_STRING_COPY_FALSE_POSITIVE_END
   auto list = boost::json::parse(news.GetNewsJson("005930")).as_object().at("005930").as_array();
   ASSERT_EQ(list.size(), 20u);
   EXPECT_EQ(Title(list.front()), "n20");

@@ -80,7 +80,7 @@ bool PumpUntil(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 void PumpFor(int AMs);
 
 // Runs one test of this test program in a child process with the extra environment AEnv
-// (name, value pairs) and ADone of time: a hang guard for work that once froze the client.
+// (name, value pairs) and ATimeoutMs to end: a hang guard for work that once froze the client.
 // Expects the child to end in time and pass its one test; AWhat names what froze. AOutput
 // (when given) receives what the child wrote, its end included.
 void ExpectChildTestPasses(const std::string& AFilter,
